@@ -1,0 +1,31 @@
+# Every compiler setting the project shares lives in this one interface
+# target; each library and program links it.
+add_library(quillo_options INTERFACE)
+target_compile_features(quillo_options INTERFACE cxx_std_20)
+target_compile_definitions(quillo_options INTERFACE
+  QT_NO_CAST_FROM_ASCII
+  QT_NO_CAST_TO_ASCII
+  QT_NO_CAST_FROM_BYTEARRAY
+  QT_NO_CONTEXTLESS_CONNECT
+  QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+  QT_NO_URL_CAST_FROM_STRING
+  QT_NO_KEYWORDS
+  QUILLO_VERSION="${PROJECT_VERSION}")
+target_compile_options(quillo_options INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+if(QUILLO_WERROR)
+  target_compile_options(quillo_options INTERFACE -Werror)
+endif()
+
+if(QUILLO_SANITIZE)
+  set(_san -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_compile_options(quillo_options INTERFACE ${_san})
+  target_link_options(quillo_options INTERFACE ${_san})
+endif()
+if(QUILLO_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "QUILLO_FUZZ needs clang (libFuzzer)")
+  endif()
+  # Coverage for everything the fuzzers reach; the fuzz targets add the
+  # libFuzzer driver themselves.
+  target_compile_options(quillo_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()

@@ -1,0 +1,35 @@
+// A received datagram of any length and content: reading it never leaves
+// the record or the bytes received, and its texts decode in any code page.
+#include "codepage.h"
+#include "datagram.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cstring>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  static TCodePage western(QStringLiteral("windows-1252"));
+  static TCodePage vietnamese(QStringLiteral("windows-1258"));
+  TChatDatagram d;
+  const size_t n = std::min<size_t>(size, DatagramSize);
+  if (n > 0)
+    std::memcpy(d.Bytes.data(), data, n);
+  ClampTextToReceived(d, static_cast<int>(n));
+
+  const QByteArray text = GetText(d);
+  if (text.size() > MaxTextBytes || HeaderSize + text.size() > std::max<int>(static_cast<int>(n), HeaderSize))
+    __builtin_trap();
+  if (WireLength(d) > DatagramSize)
+    __builtin_trap();
+  const QByteArray nick = GetNic(d), recipient = GetRecipient(d);
+  (void)GetPartMark(d);
+  (void)IsNextPart(d);
+  (void)IsHiddenMark(d);
+  (void)GetColor(d);
+  for (const TCodePage *cp : {&western, &vietnamese}) {
+    const QString decoded = cp->Decode(text) + cp->Decode(nick) + cp->Decode(recipient);
+    (void)cp->Encode(decoded);
+  }
+  return 0;
+}

@@ -1,0 +1,98 @@
+#include "netinterfaces.h"
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+using namespace Qt::StringLiterals;
+
+QString DottedAddress(uint32_t address) {
+  in_addr a{};
+  a.s_addr = address;
+  char text[INET_ADDRSTRLEN] = {};
+  inet_ntop(AF_INET, &a, text, sizeof text);
+  return QString::fromLatin1(text);
+}
+
+uint32_t ParseDottedAddress(const QString &text) {
+  in_addr a{};
+  if (inet_aton(text.toLatin1().constData(), &a) == 0)
+    return INADDR_NONE;
+  return a.s_addr;
+}
+
+TNetInterfaceInfo::TNetInterfaceInfo(TNetInterfaceInfoList &owner, const TRawNetInterface &raw)
+    : Owner(owner), IsUp(raw.IsUp), Address(raw.Address), Netmask(raw.Netmask), Broadcast(raw.Address | ~raw.Netmask),
+      IsLoopback(raw.IsLoopback), IsPointToPoint(raw.IsPointToPoint) {}
+
+TNetInterfaceInfoList::TNetInterfaceInfoList() : Source(&TNetInterfaceInfoList::QuerySystem) {}
+
+TNetInterfaceInfoList::TNetInterfaceInfoList(TSource source) : Source(std::move(source)) {}
+
+TNetInterfaceInfoList::~TNetInterfaceInfoList() = default;
+
+void TNetInterfaceInfoList::Clear() { Entries.clear(); }
+
+void TNetInterfaceInfoList::Refresh() {
+  Clear();
+  const auto raw = Source ? Source() : std::nullopt;
+  if (!raw)
+    return;
+  for (const TRawNetInterface &r : *raw)
+    Entries.push_back(std::make_unique<TNetInterfaceInfo>(*this, r));
+}
+
+void TNetInterfaceInfoList::RefreshUsable() {
+  Refresh();
+  for (auto i = static_cast<int>(Entries.size()) - 1; i >= 0; --i) {
+    const TNetInterfaceInfo &e = *Entries[static_cast<size_t>(i)];
+    if (!e.IsUp || e.IsLoopback)
+      Entries.erase(Entries.begin() + i);
+  }
+}
+
+int TNetInterfaceInfoList::IndexOf(const TNetInterfaceInfo &entry) const {
+  for (size_t i = 0; i < Entries.size(); ++i) {
+    if (Entries[i].get() == &entry)
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
+TNetInterfaceInfo *TNetInterfaceInfoList::FindByBroadcast(const QString &text) const {
+  if (Entries.empty())
+    return nullptr;
+  const uint32_t wanted = ParseDottedAddress(text);
+  for (const auto &e : Entries) {
+    if (e->Broadcast == wanted)
+      return e.get();
+  }
+  return Entries.front().get();
+}
+
+QString TNetInterfaceInfoList::DescribeAdapter(const TNetInterfaceInfo &entry) const {
+  return u"Adapter #%1 (%2 / %3) Broadcast: %4"_s.arg(IndexOf(entry) + 1)
+      .arg(DottedAddress(entry.Address), DottedAddress(entry.Netmask), DottedAddress(entry.Broadcast));
+}
+
+std::optional<std::vector<TRawNetInterface>> TNetInterfaceInfoList::QuerySystem() {
+  ifaddrs *list = nullptr;
+  if (getifaddrs(&list) != 0)
+    return std::nullopt;
+  std::vector<TRawNetInterface> result;
+  for (const ifaddrs *i = list; i; i = i->ifa_next) {
+    if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET)
+      continue;
+    TRawNetInterface r;
+    r.IsUp = (i->ifa_flags & IFF_UP) != 0;
+    r.IsLoopback = (i->ifa_flags & IFF_LOOPBACK) != 0;
+    r.IsPointToPoint = (i->ifa_flags & IFF_POINTOPOINT) != 0;
+    r.Address = reinterpret_cast<const sockaddr_in *>(i->ifa_addr)->sin_addr.s_addr;
+    r.Netmask = i->ifa_netmask ? reinterpret_cast<const sockaddr_in *>(i->ifa_netmask)->sin_addr.s_addr : 0;
+    result.push_back(r);
+  }
+  freeifaddrs(list);
+  return result;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class TNetInterfaceInfoList;
+
+// One IPv4 adapter as the platform reports it. Addresses are in network order.
+struct TRawNetInterface {
+  bool IsUp = false;
+  bool IsLoopback = false;
+  bool IsPointToPoint = false;
+  uint32_t Address = 0;
+  uint32_t Netmask = 0;
+};
+
+class TNetInterfaceInfo {
+public:
+  TNetInterfaceInfo(TNetInterfaceInfoList &owner, const TRawNetInterface &raw);
+
+  TNetInterfaceInfoList &Owner;
+  bool IsUp;
+  uint32_t Address;
+  uint32_t Netmask;
+  uint32_t Broadcast; // Address OR NOT Netmask; the platform's own value is not used
+  bool IsLoopback;
+  bool IsPointToPoint;
+};
+
+// The machine's IPv4 adapters in the order the platform lists them.
+class TNetInterfaceInfoList {
+public:
+  // Where the list comes from; nullopt when the query fails.
+  using TSource = std::function<std::optional<std::vector<TRawNetInterface>>()>;
+
+  TNetInterfaceInfoList();
+  explicit TNetInterfaceInfoList(TSource source);
+  virtual ~TNetInterfaceInfoList();
+  TNetInterfaceInfoList(const TNetInterfaceInfoList &) = delete;
+  TNetInterfaceInfoList &operator=(const TNetInterfaceInfoList &) = delete;
+
+  void Refresh();
+  // Refresh, without the adapters that are down and the loopback adapter.
+  void RefreshUsable();
+  void Clear();
+
+  int Count() const { return static_cast<int>(Entries.size()); }
+  TNetInterfaceInfo &Items(int index) const { return *Entries.at(static_cast<size_t>(index)); }
+  int IndexOf(const TNetInterfaceInfo &entry) const;
+  TNetInterfaceInfo *FindByBroadcast(const QString &text) const;
+  QString DescribeAdapter(const TNetInterfaceInfo &entry) const;
+
+  // The interfaces of this machine, from getifaddrs().
+  static std::optional<std::vector<TRawNetInterface>> QuerySystem();
+
+private:
+  TSource Source;
+  std::vector<std::unique_ptr<TNetInterfaceInfo>> Entries;
+};
+
+// The program's one list of usable adapters.
+class TAvailableNetInterfaces : public TNetInterfaceInfoList {
+public:
+  using TNetInterfaceInfoList::TNetInterfaceInfoList;
+};
+
+// Dotted text of an address in network order.
+QString DottedAddress(uint32_t address);
+// Parses dotted text the way the system's address parser does; text that
+// does not parse gives 255.255.255.255, as it did for the peers we talk to.
+uint32_t ParseDottedAddress(const QString &text);

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "datagram.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class TNetInterfaceInfoList;
+
+// The chat's one UDP socket: bound to the chat port on all local addresses,
+// allowed to broadcast, sending every datagram to one destination. Every
+// operation that can fail returns false and sets `error` to the errno value.
+// Used from the main thread only.
+class TUdpTransport {
+public:
+  TUdpTransport() = default;
+  ~TUdpTransport();
+  TUdpTransport(const TUdpTransport &) = delete;
+  TUdpTransport &operator=(const TUdpTransport &) = delete;
+
+  // The `udp_port` setting as read at start-up; only its low 16 bits count.
+  void SetRunPort(int32_t runPort) { RunPort = runPort; }
+  int32_t GetRunPort() const { return RunPort; }
+  // The UDP port a setting gives on the wire: its two low bytes swapped,
+  // as the first copies of the chat stored it (9567 -> 24357).
+  static uint16_t WirePort(int32_t runPort);
+
+  void ResetSocketState();
+  void SetDestination(uint32_t address); // network order
+  uint32_t DestinationAddress() const { return Destination; }
+  uint16_t DestinationPort() const { return WirePort(RunPort); }
+
+  bool OpenSocket(int &error);
+  bool PollReadable(int &error);
+  // Reads one datagram; a datagram longer than the record fails with
+  // EMSGSIZE (and is consumed). `received`, when given, gets its length.
+  bool ReceiveDatagram(TChatDatagram &buffer, int &error, int *received = nullptr);
+  bool SendDatagram(const TChatDatagram &datagram, int &error);
+  bool CloseSocket(int &error);
+
+  const QString &LocalHostName() const { return HostName; }
+  const QString &LocalAddress() const { return HostAddress; }
+
+  bool IsOpen() const { return Open; }
+  int SocketHandle() const { return Handle; }
+
+  // Told the socket's handle after it opens and -1 before it closes.
+  void SetSocketListener(std::function<void(int)> listener) { Listener = std::move(listener); }
+
+private:
+  void ReadLocalHost();
+
+  int Handle = -1;
+  bool Open = false;
+  int32_t RunPort = 0;
+  uint32_t Destination = 0xFFFFFFFF;
+  QString HostName;
+  QString HostAddress;
+  std::function<void(int)> Listener;
+};
+
+// The destination of all datagrams from the `broadcast_ip` setting: blanks
+// trimmed; when that leaves nothing, the setting becomes the first adapter's
+// broadcast address (or 255.255.255.255 without adapters). Returns the
+// address in network order; text that does not parse gives 255.255.255.255.
+uint32_t ChooseDestination(QString &broadcastIp, const TNetInterfaceInfoList &adapters);

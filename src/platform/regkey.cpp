@@ -1,0 +1,330 @@
+#include "regkey.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringDecoder>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qint64 MaxFileBytes = 64 * 1024 * 1024;
+constexpr qsizetype HexLineWidth = 77;
+
+QString FullKeyName(const QString &keyPath) { return u"HKEY_CURRENT_USER\\"_s + keyPath; }
+
+QString DecodeFile(const QByteArray &file) {
+  if (file.startsWith("\xFF\xFE")) {
+    QStringDecoder decoder(QStringDecoder::Utf16LE);
+    return decoder(QByteArrayView(file).sliced(2));
+  }
+  QByteArrayView body(file);
+  if (body.startsWith("\xEF\xBB\xBF"))
+    body = body.sliced(3);
+  return QString::fromUtf8(body);
+}
+
+// Reads a quoted text starting at `pos` (which holds the opening quote).
+// Only \\ and \" are escapes, as in an export; returns the position after
+// the closing quote, or -1 when there is none.
+qsizetype ReadQuoted(QStringView line, qsizetype pos, QString &out) {
+  out.clear();
+  for (qsizetype i = pos + 1; i < line.size(); ++i) {
+    const QChar c = line[i];
+    if (c == u'"')
+      return i + 1;
+    if (c == u'\\' && i + 1 < line.size()) {
+      out += line[++i];
+      continue;
+    }
+    out += c;
+  }
+  return -1;
+}
+
+bool ParseHexNumber(QStringView text, uint32_t &value) {
+  if (text.isEmpty() || text.size() > 8)
+    return false;
+  bool ok = false;
+  value = text.toUInt(&ok, 16);
+  return ok;
+}
+
+bool ParseHexBytes(QStringView text, QByteArray &data) {
+  data.clear();
+  const QStringView trimmed = text.trimmed();
+  if (trimmed.isEmpty())
+    return true;
+  for (QStringView part : trimmed.split(u',')) {
+    part = part.trimmed();
+    if (part.isEmpty() || part.size() > 2)
+      return false;
+    bool ok = false;
+    const uint byte = part.toUInt(&ok, 16);
+    if (!ok)
+      return false;
+    data.append(static_cast<char>(byte));
+  }
+  return true;
+}
+
+QByteArray Utf16Data(const QString &text) {
+  QByteArray data;
+  data.reserve((text.size() + 1) * 2);
+  for (const QChar c : text) {
+    data.append(static_cast<char>(c.unicode() & 0xFF));
+    data.append(static_cast<char>(c.unicode() >> 8));
+  }
+  data.append('\0');
+  data.append('\0');
+  return data;
+}
+
+// The value part of a line: the text after "=".
+bool ParseData(QStringView text, TRegValue &value) {
+  if (text.startsWith(u'"')) {
+    QString s;
+    const qsizetype end = ReadQuoted(text, 0, s);
+    if (end < 0 || !text.sliced(end).trimmed().isEmpty())
+      return false;
+    value.Type = RegType::Sz;
+    value.Data = Utf16Data(s);
+    return true;
+  }
+  if (text.startsWith(u"dword:")) {
+    uint32_t v = 0;
+    if (!ParseHexNumber(text.sliced(6).trimmed(), v))
+      return false;
+    value.Type = RegType::Dword;
+    value.Data = QByteArray(4, '\0');
+    for (int i = 0; i < 4; ++i)
+      value.Data[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    return true;
+  }
+  if (text.startsWith(u"hex:")) {
+    value.Type = RegType::Binary;
+    return ParseHexBytes(text.sliced(4), value.Data);
+  }
+  if (text.startsWith(u"hex(")) {
+    const qsizetype close = text.indexOf(u"):");
+    if (close < 0)
+      return false;
+    if (!ParseHexNumber(text.sliced(4, close - 4), value.Type))
+      return false;
+    return ParseHexBytes(text.sliced(close + 2), value.Data);
+  }
+  return false;
+}
+
+QString Escape(const QString &text) {
+  QString out;
+  out.reserve(text.size() + 2);
+  for (const QChar c : text) {
+    if (c == u'\\' || c == u'"')
+      out += u'\\';
+    out += c;
+  }
+  return out;
+}
+
+// A REG_SZ value is written as a quoted text when that reads back to the
+// same bytes; anything else (odd length, embedded zeros, line breaks) as hex.
+bool SzAsText(const QByteArray &data, QString &text) {
+  if (data.size() < 2 || data.size() % 2 != 0)
+    return false;
+  text.clear();
+  const qsizetype units = data.size() / 2 - 1;
+  for (qsizetype i = 0; i <= units; ++i) {
+    const char16_t unit =
+        static_cast<char16_t>(static_cast<uint8_t>(data[2 * i]) | (static_cast<uint8_t>(data[2 * i + 1]) << 8));
+    if (i == units)
+      return unit == 0 && QStringView(text).isValidUtf16();
+    if (unit < 0x20)
+      return false;
+    text += QChar(unit);
+  }
+  return false;
+}
+
+void AppendHex(QString &line, QString &out, const QByteArray &data) {
+  static constexpr char Digits[] = "0123456789abcdef";
+  for (qsizetype i = 0; i < data.size(); ++i) {
+    const auto byte = static_cast<uint8_t>(data[i]);
+    line += QLatin1Char(Digits[byte >> 4]);
+    line += QLatin1Char(Digits[byte & 0xF]);
+    if (i + 1 < data.size()) {
+      line += u',';
+      if (line.size() >= HexLineWidth) {
+        out += line + u"\\\n"_s;
+        line = u"  "_s;
+      }
+    }
+  }
+}
+
+} // namespace
+
+QList<TRegValue> TRegFileFormat::Parse(const QByteArray &file, const QString &keyPath) {
+  const QString text = DecodeFile(file);
+  const QString ourKey = FullKeyName(keyPath);
+  QList<TRegValue> values;
+  QHash<QString, qsizetype> index;
+  bool sectionSeen = false;
+  bool inOurKey = false;
+
+  const QList<QStringView> rawLines = QStringView(text).split(u'\n');
+  for (qsizetype n = 0; n < rawLines.size(); ++n) {
+    // Join the continuation lines of a long hex value.
+    QString line = rawLines[n].trimmed().toString();
+    while (line.endsWith(u'\\') && n + 1 < rawLines.size()) {
+      line.chop(1);
+      line += rawLines[++n].trimmed();
+    }
+    if (line.isEmpty() || line.startsWith(u';'))
+      continue;
+    if (line.startsWith(u'[')) {
+      sectionSeen = true;
+      inOurKey =
+          line.endsWith(u']') && QStringView(line).sliced(1, line.size() - 2).compare(ourKey, Qt::CaseInsensitive) == 0;
+      continue;
+    }
+    if (sectionSeen && !inOurKey)
+      continue;
+
+    TRegValue value;
+    qsizetype pos = 0;
+    if (line.startsWith(u'@')) {
+      pos = 1;
+    } else if (line.startsWith(u'"')) {
+      pos = ReadQuoted(line, 0, value.Name);
+      if (pos < 0)
+        continue;
+    } else {
+      continue; // the export header, or a line that is not a value
+    }
+    QStringView rest = QStringView(line).sliced(pos).trimmed();
+    if (!rest.startsWith(u'='))
+      continue;
+    rest = rest.sliced(1).trimmed();
+
+    const QString key = value.Name.toLower();
+    if (rest == u"-") {
+      if (const auto it = index.constFind(key); it != index.cend()) {
+        values.removeAt(*it);
+        index.clear();
+        for (qsizetype i = 0; i < values.size(); ++i)
+          index.insert(values[i].Name.toLower(), i);
+      }
+      continue;
+    }
+    if (!ParseData(rest, value))
+      continue;
+    if (const auto it = index.constFind(key); it != index.cend()) {
+      values[*it] = value;
+    } else {
+      index.insert(key, values.size());
+      values.append(value);
+    }
+  }
+  return values;
+}
+
+QByteArray TRegFileFormat::Format(const QList<TRegValue> &values, const QString &keyPath) {
+  QString out = u"Windows Registry Editor Version 5.00\n\n["_s + FullKeyName(keyPath) + u"]\n"_s;
+  for (const TRegValue &value : values) {
+    QString line = value.Name.isEmpty() ? u"@="_s : u'"' + Escape(value.Name) + u"\"="_s;
+    QString text;
+    if (value.Type == RegType::Sz && SzAsText(value.Data, text)) {
+      line += u'"' + Escape(text) + u'"';
+    } else if (value.Type == RegType::Dword && value.Data.size() == 4) {
+      uint32_t v = 0;
+      for (int i = 0; i < 4; ++i)
+        v |= static_cast<uint32_t>(static_cast<uint8_t>(value.Data[i])) << (8 * i);
+      line += u"dword:"_s + QString::number(v, 16).rightJustified(8, u'0');
+    } else {
+      line += value.Type == RegType::Binary ? u"hex:"_s : u"hex(%1):"_s.arg(value.Type, 0, 16);
+      AppendHex(line, out, value.Data);
+    }
+    out += line + u'\n';
+  }
+  return out.toUtf8();
+}
+
+TRegistryKey::TRegistryKey(QString configRoot) : ConfigRoot(std::move(configRoot)) {}
+
+QString TRegistryKey::FileForKeyPath(const QString &keyPath, const QString &configRoot) {
+  QStringList parts;
+  for (QString part : keyPath.split(u'\\', Qt::SkipEmptyParts)) {
+    if (parts.isEmpty() && part.compare(u"SOFTWARE", Qt::CaseInsensitive) == 0)
+      continue;
+    part.replace(u'/', u'_').replace(QChar(0), u'_');
+    if (part == u"." || part == u"..")
+      part = u"_"_s;
+    parts.append(part);
+  }
+  if (parts.isEmpty())
+    parts.append(u"default"_s);
+  return configRoot + u'/' + parts.join(u'/') + u".reg"_s;
+}
+
+bool TRegistryKey::Open(const QString &keyPath) {
+  const QString root =
+      ConfigRoot.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) : ConfigRoot;
+  Key = keyPath;
+  Path = FileForKeyPath(keyPath, root);
+  ValuesInOrder.clear();
+  IndexByName.clear();
+  Dirty = false;
+
+  QFile file(Path);
+  if (!file.exists())
+    return true;
+  if (!file.open(QIODevice::ReadOnly))
+    return false;
+  ValuesInOrder = TRegFileFormat::Parse(file.read(MaxFileBytes), Key);
+  for (qsizetype i = 0; i < ValuesInOrder.size(); ++i)
+    IndexByName.insert(ValuesInOrder[i].Name.toLower(), i);
+  return true;
+}
+
+std::optional<TRegValue> TRegistryKey::Value(const QString &name) const {
+  const auto it = IndexByName.constFind(name.toLower());
+  if (it == IndexByName.cend())
+    return std::nullopt;
+  return ValuesInOrder[*it];
+}
+
+bool TRegistryKey::HasValue(const QString &name) const { return IndexByName.contains(name.toLower()); }
+
+void TRegistryKey::SetValue(const QString &name, uint32_t type, const QByteArray &data) {
+  const QString key = name.toLower();
+  if (const auto it = IndexByName.constFind(key); it != IndexByName.cend()) {
+    TRegValue &value = ValuesInOrder[*it];
+    if (value.Type == type && value.Data == data)
+      return;
+    value.Type = type;
+    value.Data = data;
+  } else {
+    IndexByName.insert(key, ValuesInOrder.size());
+    ValuesInOrder.append(TRegValue{name, type, data});
+  }
+  Dirty = true;
+}
+
+bool TRegistryKey::Flush() {
+  if (!Dirty)
+    return true;
+  if (Path.isEmpty() || !QDir().mkpath(QFileInfo(Path).absolutePath()))
+    return false;
+  QSaveFile file(Path);
+  if (!file.open(QIODevice::WriteOnly))
+    return false;
+  const QByteArray bytes = TRegFileFormat::Format(ValuesInOrder, Key);
+  if (file.write(bytes) != bytes.size() || !file.commit())
+    return false;
+  Dirty = false;
+  return true;
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "regkey.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+enum TConfigKind : uint8_t { ckInteger = 0, ckBoolean = 1, ckString = 2 };
+
+// One descriptor: the kind letter, "/", the value name, "/", the default.
+struct TDefConfigValue {
+  uint8_t Id;
+  QByteArray Definition;
+};
+
+struct TConfigValue {
+  uint8_t Id = 0;
+  QByteArray Name;
+  TConfigKind Kind = ckString;
+  bool BoolValue = false;
+  bool BoolDefault = false;
+  int32_t IntValue = 0;
+  int32_t IntDefault = 0;
+  QString StrValue;
+  QString StrDefault;
+};
+
+// What differs between the two programs' stores.
+struct TConfigProfile {
+  QList<TDefConfigValue> Table;
+  int MaxTextLen;      // characters kept of any text
+  int ReadBufferBytes; // largest string value that can be read
+  bool CheckKinds;     // accessors assert the entry's kind
+};
+
+// The typed settings table of one program, held in memory and mirrored,
+// one value per setting, in the program's registry key. Setters touch
+// memory only; LoadAll and SaveAll move the whole table.
+class TConfig {
+public:
+  // `configRoot` is where the key files live; empty for the user's
+  // configuration folder.
+  explicit TConfig(TConfigProfile profile, QString configRoot = {});
+  ~TConfig();
+  TConfig(const TConfig &) = delete;
+  TConfig &operator=(const TConfig &) = delete;
+
+  void OpenKey(const QString &keyPath);
+  void LoadAll();
+  // Returns false when the key could not be written; the values stay in memory.
+  bool SaveAll();
+  void LoadValue(uint8_t id);
+  bool SaveValue(uint8_t id);
+  void ResetAll();
+  void ResetValue(uint8_t id);
+
+  int32_t GetInt(uint8_t id) const;
+  bool GetBool(uint8_t id) const;
+  QString GetStr(uint8_t id) const;
+  void SetInt(uint8_t id, int32_t value);
+  void SetBool(uint8_t id, bool value);
+  void SetStr(uint8_t id, const QString &value);
+  int32_t GetIntDefault(uint8_t id) const;
+
+  int Count() const { return static_cast<int>(Values.size()); }
+  const TConfigValue &Entry(uint8_t id) const;
+  const QString &KeyPath() const { return Key; }
+  int MaxTextLen() const { return Profile.MaxTextLen; }
+
+  // Parses one descriptor (exposed for tests of the table).
+  static TConfigValue ParseDefinition(const TDefConfigValue &descriptor, int maxTextLen);
+
+private:
+  TConfigValue *At(uint8_t id);
+  const TConfigValue *At(uint8_t id) const;
+  const TConfigValue *Checked(uint8_t id, TConfigKind kind) const;
+  TConfigValue *Checked(uint8_t id, TConfigKind kind);
+  void StoreText(QString &target, const QString &text) const;
+  bool ReadValue(TConfigValue &entry, const TRegValue &stored) const;
+  void WriteValue(const TConfigValue &entry);
+
+  TConfigProfile Profile;
+  QList<TConfigValue> Values;
+  QString Key;
+  std::unique_ptr<TRegistryKey> Registry;
+};

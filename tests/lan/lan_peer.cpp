@@ -1,0 +1,106 @@
+// One simulated chat host for the LAN tests. Run inside a network
+// namespace; it opens the chat transport and reports on stdout:
+//   READY <wire port>        the socket is open
+//   RECV <type> <nick> <len> a datagram was handled
+//   ERROR <errno>            a receive failed
+// Commands on stdin: "send <nick>" broadcasts an entering datagram,
+// "quit" ends. With --raw <size> it instead sends one datagram of that
+// many zero bytes to the chat port and exits.
+#include "netinterfaces.h"
+#include "receivenotifier.h"
+#include "udptransport.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <cstdio>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int SendRaw(uint32_t to, uint16_t wirePort, int size) {
+  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  const int on = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(wirePort);
+  a.sin_addr.s_addr = to;
+  const QByteArray bytes(size, '\0');
+  const bool ok =
+      ::sendto(fd, bytes.constData(), static_cast<size_t>(size), 0, reinterpret_cast<sockaddr *>(&a), sizeof a) == size;
+  ::close(fd);
+  return ok ? 0 : 1;
+}
+
+void Say(const QByteArray &line) {
+  std::fputs(line.constData(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+  QCoreApplication app(argc, argv);
+  QCommandLineParser parser;
+  parser.addOptions({{u"run-port"_s, u"udp_port setting"_s, u"n"_s},
+                     {u"broadcast"_s, u"broadcast_ip setting"_s, u"ip"_s},
+                     {u"raw"_s, u"send one datagram of this size and exit"_s, u"bytes"_s}});
+  parser.process(app);
+
+  const int32_t runPort = parser.value(u"run-port"_s).toInt();
+  QString broadcast = parser.value(u"broadcast"_s);
+  TNetInterfaceInfoList adapters;
+  adapters.RefreshUsable();
+  const uint32_t destination = ChooseDestination(broadcast, adapters);
+  if (parser.isSet(u"raw"_s))
+    return SendRaw(destination, TUdpTransport::WirePort(runPort), parser.value(u"raw"_s).toInt());
+
+  TUdpTransport transport;
+  transport.SetRunPort(runPort);
+  transport.SetDestination(destination);
+  TReceiveNotifier receiver(transport, [&] {
+    TChatDatagram d;
+    int error = 0, received = 0;
+    if (transport.ReceiveDatagram(d, error, &received))
+      Say("RECV " + QByteArray::number(GetMsgType(d)) + ' ' + GetNic(d) + ' ' + QByteArray::number(received));
+    else
+      Say("ERROR " + QByteArray::number(error));
+  });
+  int error = 0;
+  if (!transport.OpenSocket(error)) {
+    Say("OPENFAIL " + QByteArray::number(error));
+    return 1;
+  }
+  receiver.Resume();
+  Say("READY " + QByteArray::number(TUdpTransport::WirePort(runPort)));
+
+  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+  QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+    char line[256] = {};
+    const ssize_t n = ::read(STDIN_FILENO, line, sizeof line - 1);
+    if (n <= 0) {
+      QCoreApplication::quit();
+      return;
+    }
+    for (const QByteArray &command : QByteArray(line, n).split('\n')) {
+      if (command.startsWith("send ")) {
+        int sendError = 0;
+        if (!transport.SendDatagram(MakeCommand(dtEnter, command.mid(5), 0), sendError))
+          Say("SENDFAIL " + QByteArray::number(sendError));
+      } else if (command == "quit") {
+        QCoreApplication::quit();
+      }
+    }
+  });
+  QTimer::singleShot(30000, &app, &QCoreApplication::quit); // never outlive a broken test
+  return QCoreApplication::exec();
+}
