@@ -16,10 +16,21 @@ constexpr qsizetype HexLineWidth = 77;
 
 QString FullKeyName(const QString &keyPath) { return u"HKEY_CURRENT_USER\\"_s + keyPath; }
 
+// Lone surrogates cannot be written back as UTF-8; they read as U+FFFD.
+QString ReplaceLoneSurrogates(QString text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+      ++i;
+    else if (text[i].isSurrogate())
+      text[i] = QChar::ReplacementCharacter;
+  }
+  return text;
+}
+
 QString DecodeFile(const QByteArray &file) {
   if (file.startsWith("\xFF\xFE")) {
     QStringDecoder decoder(QStringDecoder::Utf16LE);
-    return decoder(QByteArrayView(file).sliced(2));
+    return ReplaceLoneSurrogates(decoder(QByteArrayView(file).sliced(2)));
   }
   QByteArrayView body(file);
   if (body.startsWith("\xEF\xBB\xBF"))

@@ -93,6 +93,16 @@ TEST(RegFileFormat, ReadsAUtf16ExportFromWindows) {
   EXPECT_EQ(values[0].Data, Bytes({0x4a, 0, 0xfc, 0, 0, 0}));
 }
 
+TEST(RegFileFormat, ALoneSurrogateInAUtf16FileReadsAsAReplacementCharacter) {
+  QByteArray file("\xFF\xFE\x22\x00\x00\xD8\x22\x00\x3D\x00\x64\x00\x77\x00\x6F\x00\x72\x00\x64\x00"
+                  "\x3A\x00\x31\x00",
+                  26);
+  const auto values = TRegFileFormat::Parse(file, Key);
+  ASSERT_EQ(values.size(), 1);
+  EXPECT_EQ(values[0].Name, QString(QChar::ReplacementCharacter));
+  EXPECT_EQ(TRegFileFormat::Parse(TRegFileFormat::Format(values, Key), Key), values);
+}
+
 TEST(RegFileFormat, FormatReadsBackToTheSameValues) {
   const QList<TRegValue> values{
       {u"dword"_s, RegType::Dword, Bytes({1, 2, 3, 4})},
