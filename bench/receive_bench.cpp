@@ -7,6 +7,7 @@
 #include "udptransport.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QThread>
 #include <QTimer>
 
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
-#include <atomic>
 #include <cstring>
 #include <ctime>
 #include <netinet/in.h>
@@ -78,6 +78,7 @@ struct TReceiver {
   TUdpTransport Transport;
   QObject Target;
   std::vector<int64_t> Latencies;
+  size_t Expected = 0; // the event loop ends when this many have arrived
   std::unique_ptr<TReceiveNotifier> Notifier;
   std::unique_ptr<TPollingThread> Thread;
 
@@ -93,6 +94,8 @@ struct TReceiver {
         int64_t sent = 0;
         std::memcpy(&sent, d.Bytes.data() + DatagramField::Text, sizeof sent);
         Latencies.push_back(now - sent);
+        if (Latencies.size() == Expected)
+          QCoreApplication::quit();
       }
     };
     if (path == TPath::Notifier) {
@@ -105,14 +108,19 @@ struct TReceiver {
   }
   ~TReceiver() {
     if (Thread) {
+      // The thread may be waiting for the main thread to run a handler.
       Thread->requestInterruption();
-      Thread->wait();
+      while (!Thread->wait(QDeadlineTimer(10)))
+        QCoreApplication::processEvents();
     }
   }
 };
 
 void RunEventLoopFor(int64_t ms) {
-  QTimer::singleShot(std::chrono::milliseconds(ms), QCoreApplication::instance(), &QCoreApplication::quit);
+  QTimer limit; // scoped, so that it cannot end a later run's loop
+  limit.setSingleShot(true);
+  QObject::connect(&limit, &QTimer::timeout, QCoreApplication::instance(), &QCoreApplication::quit);
+  limit.start(std::chrono::milliseconds(ms));
   QCoreApplication::exec();
 }
 
@@ -133,7 +141,7 @@ void BM_Latency(benchmark::State &state) {
     const uint16_t port = FreeWirePort();
     TReceiver receiver(path, port);
     const int count = Seconds() * 1000;
-    std::atomic<bool> done{false};
+    receiver.Expected = static_cast<size_t>(count);
     std::thread sender([&] {
       const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
       sockaddr_in to{};
@@ -156,10 +164,9 @@ void BM_Latency(benchmark::State &state) {
                  sizeof to);
       }
       ::close(fd);
-      done = true;
     });
     const int64_t cpu0 = NowNs(CLOCK_PROCESS_CPUTIME_ID), wall0 = NowNs();
-    RunEventLoopFor(Seconds() * 1000LL + 500);
+    RunEventLoopFor(Seconds() * 1000LL + 5000); // ends early once all have arrived
     const int64_t cpu = NowNs(CLOCK_PROCESS_CPUTIME_ID) - cpu0, wall = NowNs() - wall0;
     sender.join();
     std::vector<int64_t> &l = receiver.Latencies;
