@@ -3,6 +3,7 @@
 //  - latency: from a sender's sendto() to the start of the handler on the
 //    main thread, at 1,000 datagrams per second on loopback (p50 / p99).
 // QUILLO_BENCH_SECONDS sets the length of each run (default 10).
+#include "loopback.h"
 #include "receivenotifier.h"
 #include "udptransport.h"
 
@@ -34,18 +35,6 @@ int64_t NowNs(clockid_t clock = CLOCK_MONOTONIC) {
 int Seconds() {
   const int s = qEnvironmentVariableIntValue("QUILLO_BENCH_SECONDS");
   return s > 0 ? s : 10;
-}
-
-uint16_t FreeWirePort() {
-  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
-  ::close(fd);
-  return ntohs(a.sin_port);
 }
 
 // The original design: a thread that polls the socket with a 10 µs timeout

@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <QtEndian>
 
 using namespace Qt::StringLiterals;
 
@@ -82,18 +83,6 @@ bool ParseHexBytes(QStringView text, QByteArray &data) {
   return true;
 }
 
-QByteArray Utf16Data(const QString &text) {
-  QByteArray data;
-  data.reserve((text.size() + 1) * 2);
-  for (const QChar c : text) {
-    data.append(static_cast<char>(c.unicode() & 0xFF));
-    data.append(static_cast<char>(c.unicode() >> 8));
-  }
-  data.append('\0');
-  data.append('\0');
-  return data;
-}
-
 // The value part of a line: the text after "=".
 bool ParseData(QStringView text, TRegValue &value) {
   if (text.startsWith(u'"')) {
@@ -102,7 +91,7 @@ bool ParseData(QStringView text, TRegValue &value) {
     if (end < 0 || !text.sliced(end).trimmed().isEmpty())
       return false;
     value.Type = RegType::Sz;
-    value.Data = Utf16Data(s);
+    value.Data = RegUtf16Data(s);
     return true;
   }
   if (text.startsWith(u"dword:")) {
@@ -110,9 +99,7 @@ bool ParseData(QStringView text, TRegValue &value) {
     if (!ParseHexNumber(text.sliced(6).trimmed(), v))
       return false;
     value.Type = RegType::Dword;
-    value.Data = QByteArray(4, '\0');
-    for (int i = 0; i < 4; ++i)
-      value.Data[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    value.Data = RegDwordData(v);
     return true;
   }
   if (text.startsWith(u"hex:")) {
@@ -177,6 +164,22 @@ void AppendHex(QString &line, QString &out, const QByteArray &data) {
 }
 
 } // namespace
+
+QByteArray RegDwordData(uint32_t value) {
+  QByteArray data(4, Qt::Uninitialized);
+  qToLittleEndian<quint32>(value, data.data());
+  return data;
+}
+
+uint32_t RegDwordValue(const QByteArray &data) {
+  return data.size() == 4 ? qFromLittleEndian<quint32>(data.constData()) : 0;
+}
+
+QByteArray RegUtf16Data(const QString &text) {
+  QByteArray data((text.size() + 1) * 2, Qt::Uninitialized);
+  qToLittleEndian<quint16>(text.utf16(), text.size() + 1, data.data()); // with the terminator
+  return data;
+}
 
 QList<TRegValue> TRegFileFormat::Parse(const QByteArray &file, const QString &keyPath) {
   const QString text = DecodeFile(file);
@@ -251,10 +254,7 @@ QByteArray TRegFileFormat::Format(const QList<TRegValue> &values, const QString 
     if (value.Type == RegType::Sz && SzAsText(value.Data, text)) {
       line += u'"' + Escape(text) + u'"';
     } else if (value.Type == RegType::Dword && value.Data.size() == 4) {
-      uint32_t v = 0;
-      for (int i = 0; i < 4; ++i)
-        v |= static_cast<uint32_t>(static_cast<uint8_t>(value.Data[i])) << (8 * i);
-      line += u"dword:"_s + QString::number(v, 16).rightJustified(8, u'0');
+      line += u"dword:"_s + QString::number(RegDwordValue(value.Data), 16).rightJustified(8, u'0');
     } else {
       line += value.Type == RegType::Binary ? u"hex:"_s : u"hex(%1):"_s.arg(value.Type, 0, 16);
       AppendHex(line, out, value.Data);

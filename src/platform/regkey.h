@@ -19,6 +19,14 @@ inline constexpr uint32_t Dword = 4;
 inline constexpr uint32_t MultiSz = 7;
 } // namespace RegType
 
+// The data of a REG_DWORD value (4 bytes, little-endian), and back; data
+// of another size reads as 0.
+QByteArray RegDwordData(uint32_t value);
+uint32_t RegDwordValue(const QByteArray &data);
+// A text as UTF-16LE code units and one zero code unit, as the registry
+// keeps texts.
+QByteArray RegUtf16Data(const QString &text);
+
 struct TRegValue {
   QString Name;
   uint32_t Type = RegType::None;

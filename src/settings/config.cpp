@@ -101,9 +101,7 @@ bool TConfig::ReadValue(TConfigValue &entry, const TRegValue &stored) const {
   case ckBoolean: {
     if (stored.Type != RegType::Dword || stored.Data.size() != 4)
       return false;
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i)
-      v |= static_cast<uint32_t>(static_cast<uint8_t>(stored.Data[i])) << (8 * i);
+    const uint32_t v = RegDwordValue(stored.Data);
     if (entry.Kind == ckInteger)
       entry.IntValue = static_cast<int32_t>(v);
     else
@@ -166,11 +164,7 @@ void TConfig::WriteValue(const TConfigValue &entry) {
   }
   case ckString:
     type = RegType::Binary;
-    for (const QChar c : entry.StrValue) {
-      data.append(static_cast<char>(c.unicode() & 0xFF));
-      data.append(static_cast<char>(c.unicode() >> 8));
-    }
-    data.append(2, '\0');
+    data = RegUtf16Data(entry.StrValue);
     break;
   }
   Registry->SetValue(QString::fromLatin1(entry.Name), type, data);

@@ -10,22 +10,11 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QByteArray Utf16(const QString &text, bool terminator = true) {
-  QByteArray data;
-  for (QChar c : text) {
-    data.append(static_cast<char>(c.unicode() & 0xFF));
-    data.append(static_cast<char>(c.unicode() >> 8));
-  }
-  if (terminator)
-    data.append(2, '\0');
-  return data;
+  const QByteArray data = RegUtf16Data(text);
+  return terminator ? data : data.chopped(2);
 }
 
-QByteArray Dword(uint32_t v) {
-  QByteArray d;
-  for (int i = 0; i < 4; ++i)
-    d.append(static_cast<char>((v >> (8 * i)) & 0xFF));
-  return d;
-}
+QByteArray Dword(uint32_t v) { return RegDwordData(v); }
 
 // A chat program store over a key file in a folder of its own.
 class ChatConfig : public ::testing::Test {
