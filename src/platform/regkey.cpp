@@ -289,12 +289,15 @@ bool TRegistryKey::Open(const QString &keyPath) {
   ValuesInOrder.clear();
   IndexByName.clear();
   Dirty = false;
+  ReadOnly = false;
 
   QFile file(Path);
   if (!file.exists())
     return true;
-  if (!file.open(QIODevice::ReadOnly))
+  if (!file.open(QIODevice::ReadOnly)) {
+    ReadOnly = true;
     return false;
+  }
   ValuesInOrder = TRegFileFormat::Parse(file.read(MaxFileBytes), Key);
   for (qsizetype i = 0; i < ValuesInOrder.size(); ++i)
     IndexByName.insert(ValuesInOrder[i].Name.toLower(), i);
@@ -328,7 +331,7 @@ void TRegistryKey::SetValue(const QString &name, uint32_t type, const QByteArray
 bool TRegistryKey::Flush() {
   if (!Dirty)
     return true;
-  if (Path.isEmpty() || !QDir().mkpath(QFileInfo(Path).absolutePath()))
+  if (ReadOnly || Path.isEmpty() || !QDir().mkpath(QFileInfo(Path).absolutePath()))
     return false;
   QSaveFile file(Path);
   if (!file.open(QIODevice::WriteOnly))

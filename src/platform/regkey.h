@@ -58,8 +58,10 @@ public:
   // "SOFTWARE\Vendor\Product" -> "<root>/Vendor/Product.reg".
   static QString FileForKeyPath(const QString &keyPath, const QString &configRoot);
 
-  // Opens the key, reading what its file holds; a missing or unreadable file
-  // is an empty key. Returns false only when the file exists but cannot be read.
+  // Opens the key, reading what its file holds; a missing file is an empty
+  // key. A file that exists but cannot be read also gives an empty key, which
+  // then is never written, so that the file is not replaced by defaults;
+  // Open returns false in that case.
   bool Open(const QString &keyPath);
 
   std::optional<TRegValue> Value(const QString &name) const;
@@ -81,4 +83,5 @@ private:
   QList<TRegValue> ValuesInOrder;
   QHash<QString, qsizetype> IndexByName; // registry names ignore letter case
   bool Dirty = false;
+  bool ReadOnly = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -160,4 +161,18 @@ TEST(RegistryKey, AFailedWriteKeepsTheValuesInMemory) {
   TRegistryKey again(dir.path());
   again.Open(Key);
   EXPECT_TRUE(again.HasValue(u"x"_s));
+}
+
+TEST(RegistryKey, AFileThatCannotBeReadIsNeverReplaced) {
+  QTemporaryDir dir;
+  const QString path = TRegistryKey::FileForKeyPath(Key, dir.path());
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  // A folder where the file should be cannot be read as a file.
+  ASSERT_TRUE(QDir().mkpath(path));
+  TRegistryKey key(dir.path());
+  EXPECT_FALSE(key.Open(Key));
+  key.SetValue(u"x"_s, RegType::Dword, RegDwordData(1));
+  EXPECT_FALSE(key.Flush());
+  EXPECT_TRUE(QFileInfo(path).isDir());
+  EXPECT_TRUE(key.HasValue(u"x"_s)); // memory carries on
 }
