@@ -95,9 +95,10 @@ TEST(RegFileFormat, ReadsAUtf16ExportFromWindows) {
 }
 
 TEST(RegFileFormat, ALoneSurrogateInAUtf16FileReadsAsAReplacementCharacter) {
-  QByteArray file("\xFF\xFE\x22\x00\x00\xD8\x22\x00\x3D\x00\x64\x00\x77\x00\x6F\x00\x72\x00\x64\x00"
-                  "\x3A\x00\x31\x00",
-                  26);
+  // "<lone high surrogate>"=dword:1 in UTF-16LE with a byte-order mark.
+  static const char utf16[] = "\xFF\xFE\x22\x00\x00\xD8\x22\x00\x3D\x00\x64\x00\x77\x00\x6F\x00\x72\x00"
+                              "\x64\x00\x3A\x00\x31\x00";
+  const QByteArray file(utf16, sizeof utf16 - 1);
   const auto values = TRegFileFormat::Parse(file, Key);
   ASSERT_EQ(values.size(), 1);
   EXPECT_EQ(values[0].Name, QString(QChar::ReplacementCharacter));
