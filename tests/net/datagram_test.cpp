@@ -1,6 +1,8 @@
 #include "codepage.h"
 #include "datagram.h"
 
+#include "qtgtest.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;

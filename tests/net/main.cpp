@@ -2,6 +2,8 @@
 // QCoreApplication.
 #include <QCoreApplication>
 
+#include "qtgtest.h"
+
 #include <gtest/gtest.h>
 
 int main(int argc, char *argv[]) {

@@ -1,7 +1,9 @@
 #include "netinterfaces.h"
 
+#include "qtgtest.h"
 #include <algorithm>
 #include <arpa/inet.h>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;

@@ -5,6 +5,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "qtgtest.h"
+
 #include <gtest/gtest.h>
 #include <poll.h>
 

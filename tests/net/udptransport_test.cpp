@@ -1,7 +1,9 @@
 #include "loopback.h"
 #include "netinterfaces.h"
 
+#include "qtgtest.h"
 #include <cerrno>
+
 #include <gtest/gtest.h>
 #include <poll.h>
 

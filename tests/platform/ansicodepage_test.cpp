@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include "qtgtest.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;

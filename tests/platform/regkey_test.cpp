@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "qtgtest.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;

@@ -3,6 +3,8 @@
 
 #include <QTemporaryDir>
 
+#include "qtgtest.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;

@@ -1,5 +1,7 @@
 #include "codepage.h"
 
+#include "qtgtest.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;

@@ -1,0 +1,45 @@
+// The language files that ship with the chat are complete and keep the
+// placeholders of the English texts.
+#include "defaultstrings.h"
+#include "langcontrol.h"
+#include "langfile.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+#include "qtgtest.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Assets = QStringLiteral(QUILLO_ASSETS);
+
+} // namespace
+
+TEST(ShippedLanguages, EveryFileHoldsEveryIdWithItsPlaceholders) {
+  const QDir folder(Assets + u"/Language"_s);
+  const QStringList files = folder.entryList({u"*.lng"_s}, QDir::Files);
+  ASSERT_GE(files.size(), 2);
+  for (const QString &name : files) {
+    SCOPED_TRACE(name.toStdString());
+    const TLanguageFile file(folder.filePath(name), 4);
+    for (int id = 0; id < DefaultStringCount; ++id) {
+      const QString text = file.GetString(id);
+      EXPECT_FALSE(text.isEmpty()) << "id " << id;
+      EXPECT_EQ(text.count(u"%s"_s), DefaultText(id).count(u"%s"_s)) << "id " << id;
+    }
+    EXPECT_TRUE(file.GetString(107).contains(QString::fromLatin1(ProductHomePage)));
+  }
+}
+
+TEST(ShippedLanguages, AreListedByTheirNames) {
+  const QString program = Assets + u'/';
+  TLangControl lang(program);
+  QStringList files, names;
+  lang.GetLanguages(files, names);
+  EXPECT_TRUE(names.contains(u"German (Deutsch)"_s));
+  EXPECT_TRUE(names.contains(u"Russian (Русский)"_s));
+}
