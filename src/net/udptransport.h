@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datagram.h"
+#include "datagramchannel.h"
 
 #include <QString>
 
@@ -13,10 +14,10 @@ class TNetInterfaceInfoList;
 // allowed to broadcast, sending every datagram to one destination. Every
 // operation that can fail returns false and sets `error` to the errno value.
 // Used from the main thread only.
-class TUdpTransport {
+class TUdpTransport : public IDatagramChannel {
 public:
   TUdpTransport() = default;
-  ~TUdpTransport();
+  ~TUdpTransport() override;
   TUdpTransport(const TUdpTransport &) = delete;
   TUdpTransport &operator=(const TUdpTransport &) = delete;
 
@@ -36,8 +37,9 @@ public:
   bool PollReadable(int &error);
   // Reads one datagram; a datagram longer than the record fails with
   // EMSGSIZE (and is consumed). `received`, when given, gets its length.
-  bool ReceiveDatagram(TChatDatagram &buffer, int &error, int *received = nullptr);
-  bool SendDatagram(const TChatDatagram &datagram, int &error);
+  bool ReceiveDatagram(TChatDatagram &buffer, int &error, int *received);
+  bool ReceiveDatagram(TChatDatagram &buffer, int &error) override { return ReceiveDatagram(buffer, error, nullptr); }
+  bool SendDatagram(const TChatDatagram &datagram, int &error) override;
   bool CloseSocket(int &error);
 
   const QString &LocalHostName() const { return HostName; }

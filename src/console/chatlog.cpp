@@ -1,0 +1,161 @@
+#include "chatlog.h"
+
+#include "codepage.h"
+#include "timestamp.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStandardPaths>
+
+#include <sys/file.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qint64 MoveChunk = 64 * 1024;
+
+// The offset just after the first `lines` line ends (CR LF, CR or LF), or
+// the file's size when it has fewer lines: whole lines, whatever their ends.
+qint64 OffsetAfterLines(QFile &file, qint64 lines, qint64 size) {
+  qint64 offset = 0;
+  bool afterCr = false; // a CR was the last line end; an LF right after it belongs to it
+  while (lines > 0 || afterCr) {
+    const QByteArray chunk = file.read(MoveChunk);
+    if (chunk.isEmpty())
+      break;
+    for (const char c : chunk) {
+      if (afterCr) {
+        afterCr = false;
+        if (c == '\n') {
+          ++offset;
+          continue;
+        }
+      }
+      if (lines == 0)
+        return offset;
+      ++offset;
+      if (c == '\r') {
+        --lines;
+        afterCr = true;
+      } else if (c == '\n') {
+        --lines;
+      }
+    }
+  }
+  return std::min(offset, size);
+}
+
+} // namespace
+
+TChatLog::TChatLog(const TCodePage &codePage, TClock now) : CodePage(codePage), Now(std::move(now)) {
+  if (!Now)
+    Now = [] { return QDateTime::currentDateTime(); };
+}
+
+TChatLog::~TChatLog() { CloseFile(); }
+
+QString TChatLog::DefaultHistoryFileName() {
+  return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + u"/QuilloChat.history"_s;
+}
+
+bool TChatLog::IsUsableHistoryFileName(const QString &path) {
+  if (QFileInfo::exists(path))
+    return true;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadWrite | QIODevice::NewOnly))
+    return false;
+  file.close();
+  file.remove();
+  return true;
+}
+
+bool TChatLog::OpenFile() {
+  if (File.isOpen())
+    return true;
+  File.setFileName(FileName);
+  return !FileName.isEmpty() && File.open(QIODevice::WriteOnly | QIODevice::Append);
+}
+
+void TChatLog::CloseFile() {
+  if (File.isOpen())
+    File.close();
+}
+
+void TChatLog::SetEnabled(bool on) {
+  if (on) {
+    Enabled = OpenFile();
+  } else {
+    Enabled = false;
+    CloseFile();
+  }
+}
+
+void TChatLog::WriteLine(const QByteArray &line) {
+  if (!Enabled || !OpenFile())
+    return;
+  File.write(line + "\r\n");
+  File.flush();
+  if (FirstLinePending) {
+    FirstLinePending = false;
+    if (OnFirstLine)
+      OnFirstLine();
+  }
+  if (SizeLimitKb != 0) {
+    CloseFile();
+    TrimFile(FileName, SizeLimitKb);
+    OpenFile();
+  }
+}
+
+void TChatLog::LogMarker(const QString &text, bool withEmptyLine) {
+  const QDateTime now = Now();
+  const QLocale locale = QLocale::system();
+  const QString line = locale.toString(now.date(), ShortDateFormat()) + u' ' +
+                       locale.toString(now.time(), LongTimeFormat()) + u' ' + text;
+  WriteLine(CodePage.Encode(line));
+  if (withEmptyLine)
+    WriteLine({});
+}
+
+void TChatLog::LogMessage(QByteArrayView nick, QByteArrayView text) {
+  QByteArray line = CodePage.Encode(TimeStamp(Now()));
+  line += '<';
+  line += nick;
+  line += "> ";
+  line += text;
+  WriteLine(line);
+}
+
+bool TChatLog::TrimFile(const QString &path, int limitKb) {
+  const QFileInfo info(path);
+  if (!info.exists())
+    return false;
+  const qint64 size = info.size();
+  if (size / 1024 < limitKb)
+    return true;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadWrite))
+    return false;
+  // Another program writing the file at the same time would lose lines.
+  if (::flock(file.handle(), LOCK_EX | LOCK_NB) != 0)
+    return false;
+  const qint64 drop = OffsetAfterLines(file, size / 1280, size);
+  if (drop == 0)
+    return true;
+  // Move the kept tail to the front, chunk by chunk: every kept byte is read
+  // before anything is written over it, so a failure midway leaves lines
+  // doubled at worst, never lost.
+  qint64 from = drop, to = 0;
+  while (from < size) {
+    if (!file.seek(from))
+      return false;
+    const QByteArray chunk = file.read(std::min(MoveChunk, size - from));
+    if (chunk.isEmpty() || !file.seek(to) || file.write(chunk) != chunk.size())
+      return false;
+    from += chunk.size();
+    to += chunk.size();
+  }
+  return file.flush() && file.resize(size - drop);
+}

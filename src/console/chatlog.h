@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QFile>
+#include <QString>
+
+#include <functional>
+
+class TCodePage;
+
+// The automatic message history: one plain-text file in the wire code
+// page, a line per message ("[time] <nick> text") and a marker line at the
+// start and end of each run, kept under a size limit by dropping the
+// oldest lines in place.
+class TChatLog {
+public:
+  using TClock = std::function<QDateTime()>;
+
+  explicit TChatLog(const TCodePage &codePage, TClock now = {});
+  ~TChatLog();
+  TChatLog(const TChatLog &) = delete;
+  TChatLog &operator=(const TChatLog &) = delete;
+
+  // Switching on opens (or creates) the file; history stays off when that fails.
+  void SetEnabled(bool on);
+  bool LogEnabled() const { return Enabled; }
+  // Taken when the file is next opened.
+  void SetLogFileName(const QString &path) { FileName = path; }
+  const QString &LogFileName() const { return FileName; }
+  // In units of 1024 bytes; 0 for no limit.
+  void SetSizeLimitKb(int limit) { SizeLimitKb = limit; }
+
+  // "<short date> <long time> <text>", and an empty line after it when asked.
+  void LogMarker(const QString &text, bool withEmptyLine);
+  // "[time] <nick> text"; nick and text are 8-bit code page text, as received.
+  void LogMessage(QByteArrayView nick, QByteArrayView text);
+
+  // Run once, after the first line of the run has been written.
+  std::function<void()> OnFirstLine;
+
+  // QuilloChat.history in the user's documents folder.
+  static QString DefaultHistoryFileName();
+  // True when the file exists or can be created (it is removed again).
+  static bool IsUsableHistoryFileName(const QString &path);
+
+  // Drops whole lines from the top of `path` while it is at or above
+  // `limitKb` KB: size / 1280 lines at a time, moving the rest to the front
+  // of the file. False when the file could not be rewritten (it is left
+  // as it was).
+  static bool TrimFile(const QString &path, int limitKb);
+
+private:
+  bool OpenFile();
+  void CloseFile();
+  void WriteLine(const QByteArray &line);
+
+  const TCodePage &CodePage;
+  TClock Now;
+  QFile File;
+  QString FileName;
+  int SizeLimitKb = 0;
+  bool Enabled = false;
+  bool FirstLinePending = true;
+};

@@ -1,0 +1,80 @@
+#include "chatcontext.h"
+
+#include "codepage.h"
+#include "config.h"
+#include "configtable.h"
+#include "datagram.h"
+#include "datagramchannel.h"
+#include "langcontrol.h"
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+QString TChatContext::String(int id) const { return Lang.GetString(id); }
+
+QByteArray TChatContext::OwnNick() const { return CodePage.Encode(Config.GetStr(ChatCfg::user_name)).left(MaxNicLen); }
+
+uint8_t TChatContext::OwnGender() const { return static_cast<uint8_t>(Config.GetInt(ChatCfg::user_gender)); }
+
+void TChatContext::ReportSendError(bool scroll, int error) const {
+  FrontEnd.WriteErrorLine(TPage::Conference, scroll, String(109), error);
+}
+
+bool TChatContext::Send(const TChatDatagram &datagram) const {
+  int error = 0;
+  if (Channel.SendDatagram(datagram, error))
+    return true;
+  ReportSendError(FrontEnd.AutoScroll(), error);
+  return false;
+}
+
+QString TrimBlanks(const QString &text) {
+  qsizetype from = 0, to = text.size();
+  while (from < to && text[from].unicode() <= 0x20)
+    ++from;
+  while (to > from && text[to - 1].unicode() <= 0x20)
+    --to;
+  return text.sliced(from, to - from);
+}
+
+TAddressForm ParseAddressForm(const QString &text) {
+  const qsizetype colon = text.indexOf(u':');
+  if (colon < 0)
+    return {QString(), TrimBlanks(text)};
+  qsizetype bodyStart = colon + 1;
+  if (bodyStart < text.size() && text[bodyStart] == u' ')
+    ++bodyStart;
+  return {TrimBlanks(text.left(colon)), TrimBlanks(text.sliced(bodyStart))};
+}
+
+namespace {
+
+// The text with "%s" replaced; nullopt when it holds any other placeholder
+// or a second "%s", which one argument cannot fill.
+std::optional<QString> FormatOne(const QString &text, const QString &argument) {
+  QString out;
+  bool used = false;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] != u'%') {
+      out += text[i];
+      continue;
+    }
+    if (i + 1 >= text.size())
+      return std::nullopt;
+    const QChar next = text[++i];
+    if (next == u'%') {
+      out += u'%';
+    } else if (next == u's' && !used) {
+      out += argument;
+      used = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return out;
+}
+
+} // namespace
+
+QString FormatWithNick(const QString &text, const QString &nick) { return FormatOne(text, nick).value_or(text); }

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "frontend.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class IDatagramChannel;
+class TChatLog;
+class TCodePage;
+class TConfig;
+class TContactList;
+class TLangControl;
+struct TChatDatagram;
+
+// The chat states, shown in the status bar.
+enum TChatStateValue : uint8_t {
+  csReady = 0,
+  csConnecting = 1,
+  csStarting = 2,
+  csRegistering = 3,
+  csInterrogating = 4,
+};
+
+// What the parts of the engine share: the objects of the program they work
+// with, and the chat state. Created once by TChatEngine.
+struct TChatContext {
+  TConfig &Config;
+  IDatagramChannel &Channel;
+  TContactList &Contacts;
+  TChatLog &Log;
+  const TLangControl &Lang;
+  const TCodePage &CodePage;
+  IChatFrontEnd &FrontEnd;
+  std::function<QDateTime()> Now;
+  uint8_t ChatState = csStarting;
+
+  QString String(int id) const;
+  // `user_name` as it travels: in the code page, at most 32 bytes.
+  QByteArray OwnNick() const;
+  uint8_t OwnGender() const;
+  bool CanSend() const { return ChatState == csReady || ChatState == csInterrogating; }
+  // The error line of a failed send: string 109 and the error number.
+  void ReportSendError(bool scroll, int error) const;
+  // Sends and reports a failure with the console's auto-scroll flag.
+  bool Send(const TChatDatagram &datagram) const;
+};
+
+// The two parts of the private addressing form "Nick: message".
+struct TAddressForm {
+  QString Address;
+  QString Body;
+};
+TAddressForm ParseAddressForm(const QString &text);
+// Removes blanks and control characters (up to U+0020) at both ends.
+QString TrimBlanks(const QString &text);
+// Puts `nick` into the text's "%s". A text with any other placeholder, which
+// one nick cannot fill, comes back as it is.
+QString FormatWithNick(const QString &text, const QString &nick);

@@ -1,0 +1,110 @@
+#include "contactlist.h"
+
+#include "datagram.h"
+
+#include <QCollator>
+
+#include <algorithm>
+
+int IconIndex(const TContactInfo &contact) {
+  if (contact.Ignored)
+    return 6;
+  const int hidden = contact.Hidden ? 1 : 0;
+  switch (contact.Gender) {
+  case 2:
+    return 0 + hidden;
+  case 0:
+    return 2 + hidden;
+  default:
+    return 4 + hidden;
+  }
+}
+
+TContactList::TContactList(TDisplay display) : Display(std::move(display)) {
+  if (!Display)
+    Display = [](const QByteArray &nick) { return QString::fromLatin1(nick); };
+}
+
+TContactList::~TContactList() = default;
+
+TContactInfo *TContactList::FindContact(QByteArrayView nick) const {
+  for (const auto &c : Contacts) {
+    if (c->Nic == nick)
+      return c.get();
+  }
+  return nullptr;
+}
+
+bool TContactList::AddContact(QByteArrayView nick, uint8_t gender) {
+  if (FindContact(nick))
+    return false;
+  auto contact = std::make_unique<TContactInfo>();
+  contact->Nic = nick.first(std::min<qsizetype>(nick.size(), MaxNicLen)).toByteArray();
+  contact->Gender = gender;
+  Contacts.push_back(std::move(contact));
+  if (Observer)
+    Observer->ContactAdded(*Contacts.back());
+  return true;
+}
+
+void TContactList::RemoveContact(const TContactInfo *contact) {
+  const auto it = std::find_if(Contacts.begin(), Contacts.end(), [&](const auto &c) { return c.get() == contact; });
+  if (it == Contacts.end())
+    return;
+  const QByteArray nick = (*it)->Nic;
+  Contacts.erase(it);
+  if (Observer)
+    Observer->ContactRemoved(nick);
+}
+
+void TContactList::RemoveByNic(QByteArrayView nick) { RemoveContact(FindContact(nick)); }
+
+bool TContactList::SetHidden(QByteArrayView nick, bool hidden) {
+  TContactInfo *contact = FindContact(nick);
+  if (!contact)
+    return false;
+  contact->Hidden = hidden;
+  if (Observer)
+    Observer->ContactChanged(*contact);
+  return true;
+}
+
+bool TContactList::SetIgnored(QByteArrayView nick, bool ignored) {
+  TContactInfo *contact = FindContact(nick);
+  if (!contact)
+    return false;
+  contact->Ignored = ignored;
+  if (Observer)
+    Observer->ContactChanged(*contact);
+  return true;
+}
+
+void TContactList::ClearContacts() {
+  Contacts.clear();
+  if (Observer)
+    Observer->ContactsCleared();
+}
+
+void TContactList::CopyTo(TContactList &snapshot) const {
+  snapshot.ClearContacts();
+  for (const auto &c : Contacts) {
+    snapshot.AddContact(c->Nic, c->Gender);
+    TContactInfo &copy = *snapshot.Contacts.back();
+    copy.Ignored = c->Ignored;
+    copy.Hidden = c->Hidden;
+  }
+}
+
+QString TContactList::DisplayName(const TContactInfo &contact) const { return Display(contact.Nic); }
+
+std::vector<const TContactInfo *> TContactList::SortedContacts() const {
+  std::vector<const TContactInfo *> sorted;
+  for (const auto &c : Contacts)
+    sorted.push_back(c.get());
+  QCollator collator;
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  std::stable_sort(sorted.begin(), sorted.end(), [&](const TContactInfo *a, const TContactInfo *b) {
+    return collator.compare(Display(a->Nic), Display(b->Nic)) < 0;
+  });
+  return sorted;
+}

@@ -1,0 +1,210 @@
+#include "dispatcher.h"
+
+#include "chatlog.h"
+#include "chatsender.h"
+#include "codepage.h"
+#include "config.h"
+#include "configtable.h"
+#include "contactlist.h"
+#include "datagram.h"
+#include "datagramchannel.h"
+#include "presence.h"
+
+#include <QFileInfo>
+#include <QLocale>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr qint64 DuplicateWindowMs = 2000;
+}
+
+TReceiveDispatcher::TReceiveDispatcher(TChatContext &context, TPresence &presence) : Ctx(context), Presence(presence) {}
+
+bool TReceiveDispatcher::IsOwnNickIgnoringCase(const QByteArray &nick) const {
+  const QLocale locale = QLocale::system();
+  return locale.toUpper(Ctx.CodePage.Decode(nick)) == locale.toUpper(Ctx.CodePage.Decode(Ctx.OwnNick()));
+}
+
+bool TReceiveDispatcher::SoundsAllowed() const {
+  const TConfig &c = Ctx.Config;
+  return c.GetBool(ChatCfg::enable_sounds) &&
+         !(c.GetBool(ChatCfg::sound_only_if_chat_inactive) && Ctx.FrontEnd.IsProgramActive());
+}
+
+void TReceiveDispatcher::PlaySoundIfOn(int enabledId, int fileId) {
+  const QString file = Ctx.Config.GetStr(static_cast<uint8_t>(fileId));
+  if (Ctx.Config.GetBool(static_cast<uint8_t>(enabledId)) && !file.isEmpty() && QFileInfo(file).isFile())
+    Ctx.FrontEnd.PlaySound(file);
+}
+
+void TReceiveDispatcher::RecTimerTimer() {
+  TChatDatagram d;
+  int error = 0;
+  if (!Ctx.Channel.ReceiveDatagram(d, error)) {
+    Ctx.FrontEnd.WriteErrorLine(TPage::Conference, Ctx.FrontEnd.AutoScroll(), Ctx.String(110), error);
+    return;
+  }
+  Dispatch(d);
+}
+
+// Messages in the Ready state: only from present contacts, without the second
+// copy of the own message, with sounds, and not from ignored contacts.
+bool TReceiveDispatcher::PassesReadyFilter(const TChatDatagram &d) {
+  const QByteArray nick = GetNic(d);
+  const TContactInfo *sender = Ctx.Contacts.FindContact(nick);
+  if (!sender) {
+    Presence.UpdateClients();
+    return false;
+  }
+  const QByteArray text = GetText(d);
+  const QDateTime now = Ctx.Now();
+  if (text == LastText && nick == LastNic && IsOwnNick(nick) && LastTime.isValid() &&
+      std::abs(LastTime.msecsTo(now)) < DuplicateWindowMs)
+    return false;
+  LastText = text;
+  LastNic = nick;
+  LastTime = now;
+
+  if (SoundsAllowed()) {
+    if (GetMsgType(d) == dtPrivateMsg && GetRecipient(d) == Ctx.OwnNick())
+      PlaySoundIfOn(ChatCfg::sound_enabled_incoming_private_msg, ChatCfg::sound_file_incoming_private_msg);
+    else if (GetMsgType(d) == dtPublicMsg && !IsOwnNick(nick))
+      PlaySoundIfOn(ChatCfg::sound_enabled_incoming_msg, ChatCfg::sound_file_incoming_msg);
+  }
+  return !sender->Ignored;
+}
+
+void TReceiveDispatcher::Dispatch(const TChatDatagram &d) {
+  const uint8_t type = GetMsgType(d);
+  if (Ctx.ChatState == csReady && (type == dtPublicMsg || type == dtPrivateMsg) && !PassesReadyFilter(d))
+    return;
+
+  switch (type) {
+  case dtPublicMsg:
+    PublicMessage(d);
+    break;
+  case dtPrivateMsg:
+    PrivateMessage(d);
+    break;
+  case dtQueryUnique:
+    if (Ctx.ChatState != csRegistering && IsOwnNickIgnoringCase(GetNic(d)))
+      SendCommand(Ctx, dtNicUsed, Ctx.OwnNick(), Ctx.OwnGender());
+    break;
+  case dtNicUsed:
+    if (Ctx.ChatState == csRegistering && IsOwnNickIgnoringCase(GetNic(d)))
+      Presence.NickClash();
+    break;
+  case dtEnter:
+    Entering(d);
+    break;
+  case dtLeave:
+    Leaving(d);
+    break;
+  case dtHidden:
+    Ctx.Contacts.SetHidden(GetNic(d), true);
+    break;
+  case dtVisible:
+    Ctx.Contacts.SetHidden(GetNic(d), false);
+    break;
+  case dtQueryUpdate:
+    if (Ctx.ChatState != csRegistering) {
+      TChatDatagram answer = MakeCommand(dtUpdateReply, Ctx.OwnNick(), Ctx.OwnGender());
+      if (LocallyHidden)
+        SetRecipient(answer, HiddenMark);
+      Ctx.Send(answer);
+    }
+    break;
+  case dtUpdateReply:
+    RollCallAnswer(d);
+    break;
+  default:
+    break; // types above 9 mean nothing to this chat
+  }
+}
+
+void TReceiveDispatcher::PublicMessage(const TChatDatagram &d) {
+  const QByteArray nick = GetNic(d), text = GetText(d);
+  const bool continuation = nick == LastNic && IsNextPart(d);
+  const QString nickText = Ctx.CodePage.Decode(nick);
+  const QString shown = Ctx.CodePage.Decode(text);
+  IChatFrontEnd &ui = Ctx.FrontEnd;
+  ui.WriteMessageLine(TPage::Conference, true, ui.AutoScroll(), GetColor(d), nickText,
+                      Ctx.CodePage.Decode(GetRecipient(d)), shown, false, false, continuation);
+  ui.BlinkConferenceTab();
+  Ctx.Log.LogMessage(nick, text);
+  if (ui.IsChatObscured()) {
+    if (Ctx.Config.GetBool(ChatCfg::enable_popups) && !IsOwnNick(nick) &&
+        !Ctx.Config.GetBool(ChatCfg::popup_on_private_only) && !LocallyHidden)
+      ui.ShowPopup(nickText, shown, GetColor(d), false, Ctx.Config.GetInt(ChatCfg::popup_show_time),
+                   Ctx.Config.GetBool(ChatCfg::popups_animated));
+    if (!ui.IsProgramActive()) {
+      ui.TrayBlinkOn();
+      ui.FlashTaskbarButton();
+    }
+  }
+}
+
+void TReceiveDispatcher::PrivateMessage(const TChatDatagram &d) {
+  if (GetRecipient(d) != Ctx.OwnNick())
+    return;
+  const QByteArray nick = GetNic(d), text = GetText(d);
+  const bool continuation = nick == LastNic && IsNextPart(d);
+  const QString nickText = Ctx.CodePage.Decode(nick);
+  const QString shown = Ctx.CodePage.Decode(text);
+  IChatFrontEnd &ui = Ctx.FrontEnd;
+  ui.WriteMessageLine(TPage::Private, true, ui.AutoScroll(), GetColor(d), nickText,
+                      Ctx.CodePage.Decode(GetRecipient(d)), shown, true, false, continuation);
+  Ctx.Log.LogMessage(nick, Ctx.CodePage.Encode(Ctx.String(115) + u' ') + text);
+  ui.BlinkPrivateTab();
+  if (ui.IsChatObscured()) {
+    if (Ctx.Config.GetBool(ChatCfg::enable_popups) && !IsOwnNick(nick) && !LocallyHidden)
+      ui.ShowPopup(nickText, shown, GetColor(d), true, Ctx.Config.GetInt(ChatCfg::popup_show_time),
+                   Ctx.Config.GetBool(ChatCfg::popups_animated));
+    if (!ui.IsProgramActive()) {
+      ui.TrayBlinkOn();
+      ui.FlashTaskbarButton();
+    }
+  }
+}
+
+void TReceiveDispatcher::PresencePopup(const QByteArray &nick, const QString &line) {
+  const TConfig &c = Ctx.Config;
+  if (!IsOwnNick(nick) && c.GetBool(ChatCfg::enable_popups) && c.GetBool(ChatCfg::popup_on_enter_leave) &&
+      !Ctx.FrontEnd.IsMinimizedOrHidden() && !LocallyHidden)
+    Ctx.FrontEnd.ShowPopup(Ctx.CodePage.Decode(nick), line, 0, false, c.GetInt(ChatCfg::popup_show_time),
+                           c.GetBool(ChatCfg::popups_animated));
+}
+
+void TReceiveDispatcher::Entering(const TChatDatagram &d) {
+  const QByteArray nick = GetNic(d);
+  const TConfig &c = Ctx.Config;
+  if (!IsOwnNick(nick) && c.GetBool(ChatCfg::enable_sounds) &&
+      (!c.GetBool(ChatCfg::sound_only_if_chat_inactive) || !Ctx.FrontEnd.IsProgramActive()))
+    PlaySoundIfOn(ChatCfg::sound_enabled_new_contact, ChatCfg::sound_file_new_contact);
+  if (!Ctx.Contacts.AddContact(nick, GetGender(d)))
+    return;
+  const QString line = FormatWithNick(Ctx.String(120), Ctx.CodePage.Decode(nick));
+  Ctx.FrontEnd.WriteSystemLine(TPage::Conference, true, Ctx.FrontEnd.AutoScroll(), line);
+  PresencePopup(nick, line);
+}
+
+void TReceiveDispatcher::Leaving(const TChatDatagram &d) {
+  const QByteArray nick = GetNic(d);
+  if (!Ctx.Contacts.FindContact(nick))
+    return;
+  Ctx.Contacts.RemoveByNic(nick);
+  const QString line = FormatWithNick(Ctx.String(121), Ctx.CodePage.Decode(nick));
+  Ctx.FrontEnd.WriteSystemLine(TPage::Conference, true, Ctx.FrontEnd.AutoScroll(), line);
+  PresencePopup(nick, line);
+}
+
+void TReceiveDispatcher::RollCallAnswer(const TChatDatagram &d) {
+  const QByteArray nick = GetNic(d);
+  if (Ctx.ChatState != csInterrogating || Ctx.Contacts.FindContact(nick))
+    return;
+  Ctx.Contacts.AddContact(nick, GetGender(d));
+  Ctx.Contacts.SetHidden(nick, IsHiddenMark(d));
+  if (const TContactInfo *before = Presence.Snapshot().FindContact(nick))
+    Ctx.Contacts.SetIgnored(nick, before->Ignored);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+
+// Holds back a text that repeats the one sent before it: the first repeat
+// goes out after 100 ms, each further repeat after twice the wait before;
+// any other text goes at once and brings the wait back to 100 ms.
+class TFloodControl {
+public:
+  using TSend = std::function<void(const QString &text)>;
+
+  explicit TFloodControl(TSend onSend);
+
+  void Submit(const QString &text);
+  // A repeat is waiting, or a message is still going out in parts.
+  bool IsBusy() const { return RepeatTimer.isActive() || Transmitting; }
+  // The timer's handler: sends the waiting repeat.
+  void RepeatTimerTimer();
+  int RepeatInterval() const { return RepeatTimer.interval(); }
+
+  // Told when the flood control stops being busy.
+  std::function<void()> OnIdle;
+
+private:
+  void Send(const QString &text);
+
+  TSend OnSend;
+  QTimer RepeatTimer;
+  QString LastSubmitted;
+  bool Transmitting = false;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "datagram.h"
+
+// Where the chat engine gets its datagrams from and sends them to: the
+// UDP transport in the programs, a fake in tests and fuzzers. Both calls
+// return false and set `error` (an errno value) on failure.
+class IDatagramChannel {
+public:
+  virtual ~IDatagramChannel() = default;
+  virtual bool ReceiveDatagram(TChatDatagram &buffer, int &error) = 0;
+  virtual bool SendDatagram(const TChatDatagram &datagram, int &error) = 0;
+};

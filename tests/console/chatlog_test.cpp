@@ -1,0 +1,151 @@
+#include "chatlog.h"
+#include "codepage.h"
+#include "timestamp.h"
+
+#include "qtgtest.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class History : public ::testing::Test {
+protected:
+  QTemporaryDir Dir;
+  TCodePage CodePage{u"windows-1252"_s};
+  QDateTime Clock{QDate(2026, 12, 15), QTime(18, 9, 33)};
+  TChatLog Log{CodePage, [this] { return Clock; }};
+  QString Path = Dir.filePath(u"QuilloChat.history"_s);
+
+  QByteArray Content() const {
+    QFile file(Path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  void Write(const QByteArray &content) {
+    QFile file(Path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+  }
+  QByteArray Stamp() const { return CodePage.Encode(TimeStamp(Clock)); }
+};
+
+// `count` lines of `width` bytes each, CR LF included, numbered.
+QByteArray Lines(int count, int width) {
+  QByteArray out;
+  for (int i = 0; i < count; ++i) {
+    QByteArray line = QByteArray::number(i).rightJustified(6, '0');
+    out += line.leftJustified(width - 2, 'x') + "\r\n";
+  }
+  return out;
+}
+
+} // namespace
+
+TEST_F(History, WritesMarkersAndMessagesInTheCodePage) {
+  int firstLines = 0;
+  Log.OnFirstLine = [&] { ++firstLines; };
+  Log.SetLogFileName(Path);
+  Log.SetEnabled(true);
+  ASSERT_TRUE(Log.LogEnabled());
+  Log.LogMarker(u"New session started"_s, false);
+  Log.LogMessage("Anna", "Gr\xfc\xdf"
+                         "e");
+  Log.LogMessage("Bob", "two\r\nlines");
+  Log.LogMarker(u"Session finished"_s, true);
+  const QLocale locale = QLocale::system();
+  const QByteArray marker =
+      (locale.toString(Clock.date(), ShortDateFormat()) + u' ' + locale.toString(Clock.time(), LongTimeFormat()))
+          .toLatin1();
+  EXPECT_EQ(Content(), marker + " New session started\r\n" + Stamp() +
+                           "<Anna> Gr\xfc\xdf"
+                           "e\r\n" +
+                           Stamp() + "<Bob> two\r\nlines\r\n" + marker + " Session finished\r\n\r\n");
+  EXPECT_EQ(firstLines, 1);
+  EXPECT_TRUE(Stamp().startsWith("[") && Stamp().endsWith("] "));
+}
+
+TEST_F(History, WritesNothingWhileOff) {
+  Log.SetLogFileName(Path);
+  Log.LogMessage("Anna", "hi");
+  EXPECT_FALSE(QFile::exists(Path));
+  Log.SetEnabled(true);
+  Log.SetEnabled(false);
+  Log.LogMessage("Anna", "hi");
+  EXPECT_TRUE(Content().isEmpty());
+}
+
+TEST_F(History, AnUnreachableFileLeavesHistoryOff) {
+  Log.SetLogFileName(Dir.filePath(u"no/such/folder/h.history"_s));
+  Log.SetEnabled(true);
+  EXPECT_FALSE(Log.LogEnabled());
+}
+
+TEST_F(History, AppendsToWhatIsThere) {
+  Write("old\r\n");
+  Log.SetLogFileName(Path);
+  Log.SetEnabled(true);
+  Log.LogMessage("A", "new");
+  EXPECT_EQ(Content(), "old\r\n" + Stamp() + "<A> new\r\n");
+}
+
+TEST_F(History, TrimsWholeLinesFromTheTop) {
+  struct Case {
+    const char *what;
+    int lines, width, limitKb;
+    int firstKept; // number of the first line left, -1 when none is left
+  };
+  const Case cases[] = {
+      {"below the limit", 10, 100, 1, 0},
+      {"at 1 KB but below 1280 bytes", 12, 100, 1, 0}, // 1200 / 1280 = 0 lines to drop
+      {"1280 bytes", 13, 100, 1, 1},
+      {"600000 bytes, limit 500", 6000, 100, 500, 468},
+      {"fewer lines than to drop", 2, 2000, 1, -1},
+  };
+  for (const Case &c : cases) {
+    const QByteArray before = Lines(c.lines, c.width);
+    Write(before);
+    EXPECT_TRUE(TChatLog::TrimFile(Path, c.limitKb)) << c.what;
+    const QByteArray after = Content();
+    if (c.firstKept < 0) {
+      EXPECT_TRUE(after.isEmpty()) << c.what;
+      continue;
+    }
+    EXPECT_EQ(after, before.mid(qsizetype(c.firstKept) * c.width)) << c.what;
+  }
+}
+
+TEST_F(History, TrimKeepsLinesWholeWhateverTheirEnds) {
+  // Texts from the wire may hold bare CRs and LFs.
+  QByteArray content = "a\nb\rc\r\n" + QByteArray(1300, 'z') + "\r\n";
+  Write(content);
+  ASSERT_TRUE(TChatLog::TrimFile(Path, 1)); // 1307 bytes: one line to drop
+  EXPECT_EQ(Content(), content.mid(2));
+}
+
+TEST_F(History, TheSizeCheckRunsAfterEveryLine) {
+  Write(Lines(1000, 128)); // 128000 bytes
+  Log.SetLogFileName(Path);
+  Log.SetSizeLimitKb(100);
+  Log.SetEnabled(true);
+  Log.LogMessage("Anna", "newest");
+  const QByteArray after = Content();
+  // 128000 + the new line, / 1280: 100 lines dropped; the newest line stays.
+  EXPECT_TRUE(after.startsWith(Lines(101, 128).mid(100 * 128)));
+  EXPECT_TRUE(after.endsWith("<Anna> newest\r\n"));
+  Log.LogMessage("Anna", "after the trim");
+  EXPECT_TRUE(Content().endsWith("<Anna> after the trim\r\n"));
+}
+
+TEST(HistoryFileName, DefaultsToTheDocumentsFolder) {
+  EXPECT_TRUE(TChatLog::DefaultHistoryFileName().endsWith(u"/QuilloChat.history"_s));
+  QTemporaryDir dir;
+  const QString path = dir.filePath(u"new.history"_s);
+  EXPECT_TRUE(TChatLog::IsUsableHistoryFileName(path));
+  EXPECT_FALSE(QFile::exists(path)); // created and removed again
+  EXPECT_FALSE(TChatLog::IsUsableHistoryFileName(dir.filePath(u"missing/x.history"_s)));
+}

@@ -1,0 +1,240 @@
+#include "fakes.h"
+
+#include "qtgtest.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString StateName(uint8_t state) { return QString::number(state); }
+
+} // namespace
+
+// Which datagram types each chat state acts on.
+TEST(Dispatcher, StateTable) {
+  struct Case {
+    const char *what;
+    TChatDatagram datagram;
+    // What is sent back, or the first call the front end sees, per state 0..4.
+    std::array<const char *, 5> effect;
+  };
+  const Case cases[] = {
+      {"public, unknown sender", PublicFrom("Zed", "hi"), {{"sent 8", "message", "message", "message", "message"}}},
+      {"private to me, unknown sender",
+       PrivateFrom("Zed", "Me", "hi"),
+       {{"sent 8", "message", "message", "message", "message"}}},
+      {"query for ME",
+       MakeCommand(dtQueryUnique, QByteArrayView("ME"), 0),
+       {{"sent 3", "sent 3", "sent 3", "", "sent 3"}}},
+      {"nick used: Me", MakeCommand(dtNicUsed, QByteArrayView("Me"), 0), {{"", "", "", "warning", ""}}},
+      {"entering",
+       MakeCommand(dtEnter, QByteArrayView("Bob"), 0),
+       {{"system", "system", "system", "system", "system"}}},
+      {"roll call", MakeCommand(dtQueryUpdate, QByteArrayView(), 0), {{"sent 9", "sent 9", "sent 9", "", "sent 9"}}},
+      {"roll-call answer", MakeCommand(dtUpdateReply, QByteArrayView("Bob"), 0), {{"", "", "", "", "contact"}}},
+      {"type 10", MakeCommand(10, QByteArrayView("Bob"), 0), {{"", "", "", "", ""}}},
+      {"type 255", MakeCommand(255, QByteArrayView("Bob"), 0), {{"", "", "", "", ""}}},
+  };
+  for (const Case &c : cases) {
+    for (uint8_t state = 0; state <= csInterrogating; ++state) {
+      TEngineRig rig;
+      rig.SetState(state);
+      rig.Receive(c.datagram);
+      QString effect;
+      if (!rig.FrontEnd.Calls.isEmpty())
+        effect = rig.FrontEnd.Calls[0].section(u' ', 0, 0);
+      else if (!rig.Channel.Sent.empty())
+        effect = u"sent "_s + QString::number(GetMsgType(rig.Channel.Sent[0]));
+      else if (rig.Contacts.Count() > 0)
+        effect = u"contact"_s;
+      EXPECT_EQ(effect, QString::fromLatin1(c.effect[state]))
+          << c.what << " in state " << StateName(state).toStdString();
+    }
+  }
+}
+
+TEST(Dispatcher, AReceiveErrorWritesItsLine) {
+  TEngineRig rig;
+  rig.Channel.FailReceiveWith = 90;
+  rig.Engine.RecTimerTimer();
+  EXPECT_EQ(rig.FrontEnd.Calls, QStringList{u"error Conference Data receive error. #90"_s});
+}
+
+class Ready : public ::testing::Test {
+protected:
+  TEngineRig Rig;
+  void SetUp() override {
+    Rig.SetState(csReady);
+    for (const char *nick : {"Me", "Anna", "Bob"})
+      Rig.Contacts.AddContact(nick, 1);
+  }
+  QStringList Messages() const { return Rig.FrontEnd.CallsStartingWith(u"message"_s); }
+};
+
+TEST_F(Ready, TheOwnMessageIsShownOnceWithinTwoSeconds) {
+  struct Step {
+    const char *nick;
+    int advanceMs;
+    bool shown;
+  };
+  const Step steps[] = {{"Me", 0, true},  {"Me", 500, false},  {"Me", 1499, false}, // within 2 s of the first
+                        {"Me", 1, true},  {"Anna", 100, true}, {"Anna", 100, true}, // others: every time
+                        {"Me", 100, true}};                                         // LastNic was Anna
+  qsizetype shown = 0;
+  for (const Step &s : steps) {
+    Rig.Advance(s.advanceMs);
+    Rig.Receive(PublicFrom(s.nick, "same"));
+    const qsizetype now = Messages().size();
+    EXPECT_EQ(now - shown, s.shown ? 1 : 0) << s.nick << " +" << s.advanceMs;
+    shown = now;
+  }
+}
+
+TEST_F(Ready, AnIgnoredContactIsHeardButNotShown) {
+  QTemporaryDir dir;
+  const QString sound = dir.filePath(u"msg.wav"_s);
+  QFile(sound).open(QIODevice::WriteOnly);
+  Rig.Config.SetBool(ChatCfg::enable_sounds, true);
+  Rig.Config.SetBool(ChatCfg::sound_only_if_chat_inactive, false);
+  Rig.Config.SetStr(ChatCfg::sound_file_incoming_msg, sound);
+  Rig.Contacts.SetIgnored("Anna", true);
+  Rig.Receive(PublicFrom("Anna", "psst"));
+  EXPECT_EQ(Rig.FrontEnd.Calls, QStringList{u"sound "_s + sound});
+}
+
+TEST_F(Ready, SoundsFollowTheSettings) {
+  QTemporaryDir dir;
+  const QString msg = dir.filePath(u"msg.wav"_s), priv = dir.filePath(u"priv.wav"_s);
+  QFile(msg).open(QIODevice::WriteOnly);
+  QFile(priv).open(QIODevice::WriteOnly);
+  TConfig &c = Rig.Config;
+  c.SetBool(ChatCfg::enable_sounds, true);
+  c.SetStr(ChatCfg::sound_file_incoming_msg, msg);
+  c.SetStr(ChatCfg::sound_file_incoming_private_msg, priv);
+  struct Case {
+    TChatDatagram d;
+    bool active, onlyInactive;
+    const QString expected;
+  };
+  const Case cases[] = {
+      {PublicFrom("Anna", "1"), false, true, u"sound "_s + msg},
+      {PublicFrom("Anna", "2"), true, true, QString()}, // the chat is active
+      {PublicFrom("Anna", "3"), true, false, u"sound "_s + msg},
+      {PublicFrom("Me", "4"), false, true, QString()}, // not for the own message
+      {PrivateFrom("Anna", "Me", "5"), false, true, u"sound "_s + priv},
+      {PrivateFrom("Anna", "Bob", "6"), false, true, QString()}, // for somebody else
+  };
+  for (const Case &k : cases) {
+    Rig.FrontEnd.Calls.clear();
+    Rig.FrontEnd.Active = k.active;
+    c.SetBool(ChatCfg::sound_only_if_chat_inactive, k.onlyInactive);
+    Rig.Receive(k.d);
+    EXPECT_EQ(Rig.FrontEnd.CallsStartingWith(u"sound"_s).value(0), k.expected) << GetText(k.d).constData();
+  }
+}
+
+TEST_F(Ready, PrivateMessagesReachOnlyTheirAddressee) {
+  Rig.Receive(PrivateFrom("Anna", "Bob", "not for me"));
+  Rig.Receive(PrivateFrom("Anna", "me", "wrong case"));
+  EXPECT_TRUE(Rig.FrontEnd.Calls.isEmpty());
+  Rig.Receive(PrivateFrom("Anna", "Me", "for me"));
+  EXPECT_EQ(Rig.FrontEnd.Calls,
+            (QStringList{u"message Private private nick=Anna to=Me color=ff00 text=for me"_s, u"blink Private"_s}));
+}
+
+TEST_F(Ready, PartsContinueTheLineOfTheirSender) {
+  Rig.Receive(PublicFrom("Anna", "first"));
+  Rig.Receive(PublicFrom("Anna", "second", true));
+  Rig.Receive(PublicFrom("Bob", "third", true)); // in Ready the mark alone decides
+  const QStringList m = Messages();
+  ASSERT_EQ(m.size(), 3);
+  EXPECT_FALSE(m[0].contains(u"continued"_s));
+  EXPECT_TRUE(m[1].contains(u"continued"_s));
+  EXPECT_TRUE(m[2].contains(u"continued"_s));
+
+  TEngineRig rig; // while interrogating, LastNic is not updated by messages
+  rig.SetState(csInterrogating);
+  rig.Receive(PublicFrom("Anna", "part", true));
+  EXPECT_FALSE(rig.FrontEnd.Calls[0].contains(u"continued"_s));
+}
+
+TEST_F(Ready, AttentionWhenTheChatIsNotInView) {
+  Rig.FrontEnd.Obscured = true;
+  Rig.FrontEnd.Active = false;
+  Rig.Receive(PublicFrom("Anna", "hey"));
+  EXPECT_EQ(Rig.FrontEnd.Calls.mid(1),
+            (QStringList{u"blink Conference"_s, u"popup Anna: hey"_s, u"tray"_s, u"flash"_s}));
+  Rig.FrontEnd.Calls.clear();
+  Rig.Config.SetBool(ChatCfg::popup_on_private_only, true);
+  Rig.Receive(PublicFrom("Anna", "again"));
+  EXPECT_EQ(Rig.FrontEnd.Calls.mid(1), (QStringList{u"blink Conference"_s, u"tray"_s, u"flash"_s}));
+  Rig.FrontEnd.Calls.clear();
+  Rig.Receive(PrivateFrom("Anna", "Me", "psst"));
+  EXPECT_EQ(Rig.FrontEnd.Calls.mid(1),
+            (QStringList{u"blink Private"_s, u"popup Anna (private): psst"_s, u"tray"_s, u"flash"_s}));
+}
+
+TEST_F(Ready, EnteringAndLeavingWriteTheirLines) {
+  Rig.FrontEnd.Obscured = true;
+  Rig.Receive(MakeCommand(dtEnter, QByteArrayView("Carl"), 0));
+  Rig.Receive(MakeCommand(dtEnter, QByteArrayView("Carl"), 1)); // present already: nothing
+  Rig.Receive(MakeCommand(dtLeave, QByteArrayView("Carl"), 0));
+  Rig.Receive(MakeCommand(dtLeave, QByteArrayView("Carl"), 0)); // gone already: nothing
+  EXPECT_EQ(Rig.FrontEnd.Calls,
+            (QStringList{u"system Conference <Carl> entering chat..."_s, u"popup Carl: <Carl> entering chat..."_s,
+                         u"system Conference <Carl> leaving chat..."_s, u"popup Carl: <Carl> leaving chat..."_s}));
+  Rig.FrontEnd.Calls.clear();
+  Rig.FrontEnd.MinimizedOrHidden = true; // no presence popups then
+  Rig.Receive(MakeCommand(dtEnter, QByteArrayView("Dora"), 0));
+  EXPECT_EQ(Rig.FrontEnd.Calls, QStringList{u"system Conference <Dora> entering chat..."_s});
+}
+
+TEST(Dispatcher, TheOwnEnteringAddsTheOwnNickQuietly) {
+  TEngineRig rig;
+  QTemporaryDir dir;
+  const QString sound = dir.filePath(u"new.wav"_s);
+  QFile(sound).open(QIODevice::WriteOnly);
+  rig.Config.SetBool(ChatCfg::enable_sounds, true);
+  rig.Config.SetBool(ChatCfg::sound_only_if_chat_inactive, false);
+  rig.Config.SetStr(ChatCfg::sound_file_new_contact, sound);
+  rig.FrontEnd.Obscured = true;
+  rig.Receive(MakeCommand(dtEnter, QByteArrayView("Me"), 0));
+  EXPECT_EQ(rig.FrontEnd.Calls, QStringList{u"system Conference <Me> entering chat..."_s});
+  EXPECT_NE(rig.Contacts.FindContact("Me"), nullptr);
+  rig.Receive(MakeCommand(dtEnter, QByteArrayView("Anna"), 0));
+  EXPECT_EQ(rig.FrontEnd.Calls.value(1), u"sound "_s + sound);
+}
+
+TEST(Dispatcher, HiddenAndVisibleMarkContacts) {
+  TEngineRig rig;
+  rig.Contacts.AddContact("Anna", 1);
+  rig.Receive(MakeCommand(dtHidden, QByteArrayView("Anna"), 1));
+  EXPECT_EQ(IconIndex(*rig.Contacts.FindContact("Anna")), 5);
+  rig.Receive(MakeCommand(dtVisible, QByteArrayView("Anna"), 1));
+  EXPECT_EQ(IconIndex(*rig.Contacts.FindContact("Anna")), 4);
+  rig.Receive(MakeCommand(dtHidden, QByteArrayView("Ghost"), 1));
+  EXPECT_EQ(rig.Contacts.Count(), 1);
+}
+
+TEST(Dispatcher, HistoryHoldsEveryShownMessage) {
+  TEngineRig rig;
+  QTemporaryDir dir;
+  rig.Log.SetLogFileName(dir.filePath(u"h.history"_s));
+  rig.Log.SetEnabled(true);
+  rig.SetState(csInterrogating);
+  rig.Receive(PublicFrom("Anna", "Gr\xfc\xdf"
+                                 "e"));
+  rig.Receive(PrivateFrom("Anna", "Me", "psst"));
+  rig.Receive(PrivateFrom("Anna", "Bob", "not mine"));
+  QFile file(rig.Log.LogFileName());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QList<QByteArray> lines = file.readAll().split('\n');
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_TRUE(lines[0].endsWith("] <Anna> Gr\xfc\xdf"
+                                "e\r"));
+  EXPECT_TRUE(lines[1].endsWith("] <Anna> (private) psst\r"));
+}

@@ -1,0 +1,175 @@
+#include "fakes.h"
+
+#include "qtgtest.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::vector<uint8_t> Types(std::initializer_list<uint8_t> types) { return types; }
+
+// Delivers everything the engine sent back to itself, as a broadcast does.
+void Echo(TEngineRig &rig) {
+  std::vector<TChatDatagram> sent;
+  sent.swap(rig.Channel.Sent);
+  for (const TChatDatagram &d : sent)
+    rig.Receive(d);
+}
+
+} // namespace
+
+TEST(Presence, AnUndisputedStartEndsReadyWithTheOwnNick) {
+  TEngineRig rig;
+  rig.SetState(csConnecting);
+  rig.Engine.Presence().StartRegistration();
+  EXPECT_EQ(rig.FrontEnd.State, u"Registering..."_s);
+  EXPECT_EQ(rig.Channel.SentTypes(), Types({dtQueryUnique}));
+  EXPECT_TRUE(rig.Engine.Presence().QueryUniquePending());
+  Echo(rig); // the own query is ignored while registering
+  EXPECT_TRUE(rig.Channel.Sent.empty());
+
+  rig.Engine.Presence().QueryUniqueTimerEvent();
+  EXPECT_EQ(rig.Channel.SentTypes(), Types({dtEnter, dtQueryUpdate}));
+  EXPECT_TRUE(rig.Engine.Presence().Entered());
+  EXPECT_EQ(rig.FrontEnd.State, u"Interrogating..."_s);
+  Echo(rig); // the own entering, then the roll call, which the copy answers too
+  Echo(rig); // ... and that answer
+  rig.Engine.Presence().QueryUpdateTimerEvent();
+  EXPECT_EQ(rig.FrontEnd.State, u"Ready"_s);
+  ASSERT_EQ(rig.Contacts.Count(), 1);
+  EXPECT_EQ(rig.Contacts.Items(0).Nic, QByteArray("Me"));
+}
+
+TEST(Presence, ARollCallKeepsIgnoreMarksAndDropsTheSilent) {
+  TEngineRig rig;
+  rig.SetState(csReady);
+  rig.Contacts.AddContact("Anna", 1);
+  rig.Contacts.AddContact("Gone", 0);
+  rig.Contacts.SetIgnored("Anna", true);
+  rig.Engine.Presence().UpdateClients();
+  EXPECT_EQ(rig.Contacts.Count(), 0);
+  EXPECT_EQ(rig.Channel.SentTypes(), Types({dtQueryUpdate}));
+  rig.Engine.Presence().UpdateClients(); // while interrogating: nothing
+  EXPECT_EQ(rig.Channel.Sent.size(), 1u);
+
+  TChatDatagram hidden = MakeCommand(dtUpdateReply, QByteArrayView("Anna"), 1);
+  SetRecipient(hidden, HiddenMark);
+  rig.Receive(hidden);
+  rig.Receive(MakeCommand(dtUpdateReply, QByteArrayView("Anna"), 0)); // present already
+  rig.Receive(MakeCommand(dtUpdateReply, QByteArrayView("New"), 2));
+  rig.Engine.Presence().QueryUpdateTimerEvent();
+  ASSERT_EQ(rig.Contacts.Count(), 2);
+  EXPECT_TRUE(rig.Contacts.FindContact("Anna")->Ignored);
+  EXPECT_TRUE(rig.Contacts.FindContact("Anna")->Hidden);
+  EXPECT_EQ(rig.Contacts.FindContact("Anna")->Gender, 1);
+  EXPECT_FALSE(rig.Contacts.FindContact("New")->Ignored);
+  EXPECT_EQ(rig.Contacts.FindContact("Gone"), nullptr);
+}
+
+TEST(Presence, ANickClashAsksForAnotherNick) {
+  TEngineRig rig;
+  rig.SetState(csConnecting);
+  rig.FrontEnd.OnRegistrationDialog = [&](bool) { rig.Config.SetStr(ChatCfg::user_name, u"Me2"_s); };
+  rig.Engine.Presence().StartRegistration();
+  rig.Channel.Sent.clear();
+  rig.Receive(MakeCommand(dtNicUsed, QByteArrayView("ME"), 0));
+  EXPECT_EQ(rig.FrontEnd.Calls,
+            (QStringList{u"warning This nic is already used. Enter another nic."_s, u"registration dialog again"_s}));
+  ASSERT_EQ(rig.Channel.SentTypes(), Types({dtQueryUnique})); // not entered: no leaving datagram
+  EXPECT_EQ(GetNic(rig.Channel.Sent[0]), QByteArray("Me2"));
+  EXPECT_EQ(rig.Engine.Context().ChatState, csRegistering);
+}
+
+TEST(Presence, TwoCopiesRegisteringTogetherDoNotObject) {
+  TEngineRig rig;
+  rig.SetState(csConnecting);
+  rig.Engine.Presence().StartRegistration();
+  rig.Channel.Sent.clear();
+  rig.Receive(MakeCommand(dtQueryUnique, QByteArrayView("Me"), 0));
+  EXPECT_TRUE(rig.Channel.Sent.empty());
+}
+
+TEST(Presence, ChangeOfUserSendsOnlyWhatChanged) {
+  struct Case {
+    const char *what;
+    QString nick;
+    int gender;
+    std::vector<uint8_t> sent;
+    uint8_t leavingGender;
+  };
+  const Case cases[] = {
+      {"nothing changed", u"Me"_s, 0, {}, 0},
+      {"gender only", u"Me"_s, 1, {dtLeave, dtQueryUnique}, 0},
+      {"nick", u"New"_s, 0, {dtLeave, dtQueryUnique}, 0},
+  };
+  for (const Case &c : cases) {
+    TEngineRig rig;
+    rig.SetState(csConnecting);
+    rig.Engine.Presence().StartRegistration();
+    rig.Engine.Presence().QueryUniqueTimerEvent();
+    rig.Engine.Presence().QueryUpdateTimerEvent();
+    rig.Channel.Sent.clear();
+    rig.FrontEnd.OnRegistrationDialog = [&](bool) {
+      rig.Config.SetStr(ChatCfg::user_name, c.nick);
+      rig.Config.SetInt(ChatCfg::user_gender, c.gender);
+    };
+    rig.Engine.Presence().ChangeUser();
+    EXPECT_EQ(rig.Channel.SentTypes(), c.sent) << c.what;
+    if (!c.sent.empty()) {
+      EXPECT_EQ(GetNic(rig.Channel.Sent[0]), QByteArray("Me")) << c.what;
+      EXPECT_EQ(GetGender(rig.Channel.Sent[0]), c.leavingGender) << c.what;
+      EXPECT_EQ(GetGender(rig.Channel.Sent[1]), c.gender) << c.what;
+      EXPECT_FALSE(rig.Engine.Presence().Entered());
+    }
+  }
+}
+
+TEST(Presence, ChangeOfUserRegistersAgainWhenNotEntered) {
+  TEngineRig rig;
+  rig.SetState(csConnecting);
+  rig.Engine.Presence().ChangeUser(); // the first time: dialog, then registration
+  EXPECT_EQ(rig.FrontEnd.Calls, QStringList{u"registration dialog"_s});
+  EXPECT_EQ(rig.Channel.SentTypes(), Types({dtQueryUnique}));
+  // A roll call during the objection period: Ready without having entered.
+  rig.Engine.Presence().UpdateClients();
+  rig.Engine.Presence().QueryUniqueTimerEvent();
+  rig.Engine.Presence().QueryUpdateTimerEvent();
+  EXPECT_FALSE(rig.Engine.Presence().Entered());
+  rig.Channel.Sent.clear();
+  rig.Engine.Presence().ChangeUser(); // nothing changed, but not entered
+  EXPECT_EQ(rig.Channel.SentTypes(), Types({dtQueryUnique}));
+}
+
+TEST(Presence, ChangeOfUserOnlyWhenReadyOrConnecting) {
+  for (uint8_t state : {csStarting, csRegistering, csInterrogating}) {
+    TEngineRig rig;
+    rig.SetState(state);
+    rig.Engine.Presence().ChangeUser();
+    EXPECT_TRUE(rig.FrontEnd.Calls.isEmpty());
+    EXPECT_TRUE(rig.Channel.Sent.empty());
+  }
+}
+
+TEST(Presence, LeavingAnnouncesTheCurrentNick) {
+  TEngineRig rig;
+  rig.SetState(csRegistering);
+  rig.Config.SetInt(ChatCfg::user_gender, 2);
+  rig.Engine.Presence().SendLeave();
+  ASSERT_EQ(rig.Channel.SentTypes(), Types({dtLeave}));
+  EXPECT_EQ(GetNic(rig.Channel.Sent[0]), QByteArray("Me"));
+  EXPECT_EQ(GetGender(rig.Channel.Sent[0]), 2);
+  EXPECT_EQ(WireLength(rig.Channel.Sent[0]), 107);
+}
+
+TEST(Presence, FailedSendsAreReportedAndTheStateMachineGoesOn) {
+  TEngineRig rig;
+  rig.Channel.FailSendWith = 101;
+  rig.SetState(csConnecting);
+  rig.Engine.Presence().StartRegistration();
+  rig.Engine.Presence().QueryUniqueTimerEvent();
+  rig.Engine.Presence().QueryUpdateTimerEvent();
+  EXPECT_EQ(rig.FrontEnd.State, u"Ready"_s);
+  EXPECT_EQ(rig.FrontEnd.CallsStartingWith(u"error"_s).size(), 3); // query, entering, roll call
+}
