@@ -17,6 +17,8 @@ public:
   void Submit(const QString &text);
   // A repeat is waiting, or a message is still going out in parts.
   bool IsBusy() const { return RepeatTimer.isActive() || Transmitting; }
+  // A message is going out right now (in parts, with events running between them).
+  bool IsTransmitting() const { return Transmitting; }
   // The timer's handler: sends the waiting repeat.
   void RepeatTimerTimer();
   int RepeatInterval() const { return RepeatTimer.interval(); }

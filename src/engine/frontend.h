@@ -50,8 +50,10 @@ public:
   virtual void UpdateNickPanel() = 0;
 
   // Modal steps of the registration; both return when the user closed them.
-  // The registration dialog may change `user_name` and `user_gender`.
-  virtual void ShowRegistrationDialog(bool registeredOnce) = 0;
+  // The registration dialog may change `user_name` and `user_gender`; it
+  // returns false only when the program gives up registering (a terminal
+  // client that cannot ask for another nick), and nothing is sent then.
+  virtual bool ShowRegistrationDialog(bool registeredOnce) = 0;
   virtual void ShowNickClashWarning(const QString &text) = 0;
 
   // The message editor.

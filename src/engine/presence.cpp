@@ -69,13 +69,14 @@ void TPresence::ChangeUser() {
   if (Ctx.ChatState != csReady && Ctx.ChatState != csConnecting)
     return;
   if (!WasRegistered) {
-    Ctx.FrontEnd.ShowRegistrationDialog(false);
-    StartRegistration();
+    if (Ctx.FrontEnd.ShowRegistrationDialog(false))
+      StartRegistration();
     return;
   }
   const QString oldNick = Ctx.Config.GetStr(ChatCfg::user_name);
   const int32_t oldGender = Ctx.Config.GetInt(ChatCfg::user_gender);
-  Ctx.FrontEnd.ShowRegistrationDialog(true);
+  if (!Ctx.FrontEnd.ShowRegistrationDialog(true))
+    return;
   if (Ctx.Config.GetStr(ChatCfg::user_name) == oldNick && Ctx.Config.GetInt(ChatCfg::user_gender) == oldGender &&
       IsEntered)
     return;

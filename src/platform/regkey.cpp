@@ -289,13 +289,13 @@ bool TRegistryKey::Open(const QString &keyPath) {
   ValuesInOrder.clear();
   IndexByName.clear();
   Dirty = false;
-  ReadOnly = false;
+  Unreadable = false;
 
   QFile file(Path);
   if (!file.exists())
     return true;
   if (!file.open(QIODevice::ReadOnly)) {
-    ReadOnly = true;
+    Unreadable = true;
     return false;
   }
   ValuesInOrder = TRegFileFormat::Parse(file.read(MaxFileBytes), Key);
@@ -331,7 +331,7 @@ void TRegistryKey::SetValue(const QString &name, uint32_t type, const QByteArray
 bool TRegistryKey::Flush() {
   if (!Dirty)
     return true;
-  if (ReadOnly || Path.isEmpty() || !QDir().mkpath(QFileInfo(Path).absolutePath()))
+  if (ReadOnly || Unreadable || Path.isEmpty() || !QDir().mkpath(QFileInfo(Path).absolutePath()))
     return false;
   QSaveFile file(Path);
   if (!file.open(QIODevice::WriteOnly))

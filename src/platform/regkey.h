@@ -69,6 +69,9 @@ public:
   void SetValue(const QString &name, uint32_t type, const QByteArray &data);
   QList<TRegValue> Values() const { return ValuesInOrder; }
 
+  // A read-only key keeps changes in memory and never writes its file.
+  void SetReadOnly(bool readOnly) { ReadOnly = readOnly; }
+
   // Writes the file if anything changed since the last successful write.
   // On failure the values stay in memory (and dirty) and false is returned.
   bool Flush();
@@ -84,4 +87,5 @@ private:
   QHash<QString, qsizetype> IndexByName; // registry names ignore letter case
   bool Dirty = false;
   bool ReadOnly = false;
+  bool Unreadable = false; // the file exists but could not be read: never replace it
 };

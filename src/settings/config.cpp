@@ -81,6 +81,11 @@ void TConfig::OpenKey(const QString &keyPath) {
   Registry->Open(keyPath);
 }
 
+void TConfig::OpenKeyReadOnly(const QString &keyPath) {
+  OpenKey(keyPath);
+  Registry->SetReadOnly(true);
+}
+
 void TConfig::ResetValue(uint8_t id) {
   TConfigValue *entry = At(id);
   if (!entry)

@@ -50,6 +50,8 @@ public:
   TConfig &operator=(const TConfig &) = delete;
 
   void OpenKey(const QString &keyPath);
+  // Opens the key for reading only: nothing the store does reaches the file.
+  void OpenKeyReadOnly(const QString &keyPath);
   void LoadAll();
   // Returns false when the key could not be written; the values stay in memory.
   bool SaveAll();

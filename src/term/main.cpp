@@ -1,22 +1,27 @@
-// quillo-term: the chat for terminals and scripts. For now it knows only
-// its name; the chat engine it runs comes next.
+// quillo-term: Quillo Chat for terminals, servers and scripts.
+#include "termoptions.h"
+#include "termsession.h"
+
+#include <QCoreApplication>
+
 #include <cstdio>
-#include <cstring>
 
 int main(int argc, char *argv[]) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::puts("Usage: quillo-term [options]\n\n"
-                "The terminal client of Quillo Chat. It is not ready yet: it will read\n"
-                "lines from standard input, send them to the chat and print what the\n"
-                "chat shows.");
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("quillo-term"));
+  QString message;
+  bool helpOrVersion = false;
+  const auto options = TTermOptions::Parse(QCoreApplication::arguments(), message, helpOrVersion);
+  if (!options) {
+    if (helpOrVersion) {
+      std::fputs(message.toUtf8().constData(), stdout);
       return 0;
     }
-    if (std::strcmp(argv[i], "--version") == 0) {
-      std::puts("quillo-term " QUILLO_VERSION);
-      return 0;
-    }
+    std::fprintf(stderr, "quillo-term: %s\nTry 'quillo-term --help'.\n", message.toUtf8().constData());
+    return 1;
   }
-  std::fputs("quillo-term: the terminal client is not ready yet (see --help)\n", stderr);
-  return 2;
+  TTermSession session(*options);
+  if (!session.Start())
+    return 1;
+  return QCoreApplication::exec();
 }

@@ -1,5 +1,6 @@
 #include "chatlog.h"
 #include "codepage.h"
+#include "consoleline.h"
 #include "timestamp.h"
 
 #include "qtgtest.h"
@@ -148,4 +149,28 @@ TEST(HistoryFileName, DefaultsToTheDocumentsFolder) {
   EXPECT_TRUE(TChatLog::IsUsableHistoryFileName(path));
   EXPECT_FALSE(QFile::exists(path)); // created and removed again
   EXPECT_FALSE(TChatLog::IsUsableHistoryFileName(dir.filePath(u"missing/x.history"_s)));
+}
+
+TEST(ConsoleLine, ComposesEachKindOfLine) {
+  struct Case {
+    const char16_t *recipient;
+    bool isPrivate, isOwn, isContinuation;
+    const char16_t *line;
+  };
+  const Case cases[] = {
+      {u"", false, false, false, u"[18:09:33] <Alice> hello"},
+      {u"", false, true, false, u"[18:09:33] <Alice> hello"},
+      {u"Bob", false, false, false, u"[18:09:33] <Alice> Bob: hello"},
+      {u"  ", false, false, false, u"[18:09:33] <Alice> hello"}, // blanks only: no recipient part
+      {u"Me", true, false, false, u"[18:09:33] <Alice> hello"},  // incoming private: no recipient
+      {u"Bob", true, true, false, u"[18:09:33] >Bob: hello"},    // own private: no nick part
+      {u"Bob", false, false, true, u"hello"},
+  };
+  for (const Case &c : cases) {
+    const TMessageLineParts parts = ComposeMessageLine(u"[18:09:33] "_s, u"Alice"_s, QString::fromUtf16(c.recipient),
+                                                       u"hello"_s, c.isPrivate, c.isOwn, c.isContinuation);
+    EXPECT_EQ(parts.Line(), QString::fromUtf16(c.line));
+  }
+  EXPECT_EQ(ComposeErrorLine(u"Network error!"_s, u"Data send error."_s, 10054),
+            u"Network error! Data send error. #10054"_s);
 }

@@ -64,6 +64,7 @@ public:
   QString State;
   std::function<void(bool)> OnRegistrationDialog; // may change the settings
   std::function<void()> OnPause;                  // runs during a pause between parts
+  bool GiveUpRegistering = false;
 
   static QString PageName(TPage page) {
     return page == TPage::Conference ? QStringLiteral("Conference") : QStringLiteral("Private");
@@ -110,10 +111,11 @@ public:
   bool IsProgramActive() const override { return Active; }
   void ShowChatState(const QString &text) override { State = text; }
   void UpdateNickPanel() override { Calls.append(QStringLiteral("nickpanel")); }
-  void ShowRegistrationDialog(bool registeredOnce) override {
+  bool ShowRegistrationDialog(bool registeredOnce) override {
     Calls.append(QStringLiteral("registration dialog%1").arg(registeredOnce ? QStringLiteral(" again") : QString()));
     if (OnRegistrationDialog)
       OnRegistrationDialog(registeredOnce);
+    return !GiveUpRegistering;
   }
   void ShowNickClashWarning(const QString &text) override { Calls.append(QStringLiteral("warning ") + text); }
   QString EditorText() const override { return Editor; }

@@ -173,3 +173,14 @@ TEST(Presence, FailedSendsAreReportedAndTheStateMachineGoesOn) {
   EXPECT_EQ(rig.FrontEnd.State, u"Ready"_s);
   EXPECT_EQ(rig.FrontEnd.CallsStartingWith(u"error"_s).size(), 3); // query, entering, roll call
 }
+
+TEST(Presence, AFrontEndThatGivesUpStopsTheRegistration) {
+  TEngineRig rig;
+  rig.SetState(csConnecting);
+  rig.Engine.Presence().StartRegistration();
+  rig.Channel.Sent.clear();
+  rig.FrontEnd.GiveUpRegistering = true;
+  rig.Receive(MakeCommand(dtNicUsed, QByteArrayView("Me"), 0));
+  EXPECT_TRUE(rig.Channel.Sent.empty());
+  EXPECT_EQ(rig.Engine.Context().ChatState, csConnecting);
+}

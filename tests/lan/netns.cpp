@@ -72,9 +72,11 @@ bool TLanSandbox::Run(const QStringList &arguments) {
   return true;
 }
 
+QString TLanSandbox::Home(int host) const { return Homes + u"/h%1"_s.arg(host); }
+
 QProcess &TLanSandbox::Start(int host, const QString &program, const QStringList &arguments) {
   auto process = std::make_unique<QProcess>();
-  const QString home = Homes + u"/h%1"_s.arg(host);
+  const QString home = Home(host);
   QDir().mkpath(home + u"/tmp"_s);
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(u"HOME"_s, home);
@@ -82,6 +84,7 @@ QProcess &TLanSandbox::Start(int host, const QString &program, const QStringList
   env.insert(u"XDG_CONFIG_HOME"_s, home + u"/.config"_s);
   env.insert(u"XDG_DATA_HOME"_s, home + u"/.local/share"_s);
   env.insert(u"XDG_RUNTIME_DIR"_s, home + u"/tmp"_s);
+  env.insert(u"LC_ALL"_s, u"C.UTF-8"_s); // the same date and time formats on every host
   process->setProcessEnvironment(env);
   process->start(u"ip"_s, QStringList{u"netns"_s, u"exec"_s, Namespace(u"h%1"_s.arg(host)), program} + arguments);
   Processes.push_back(std::move(process));

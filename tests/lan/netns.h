@@ -22,6 +22,8 @@ public:
   const QString &WhyNot() const { return Error; }
   QString HostAddress(int host) const;
   QString Broadcast() const { return QStringLiteral("10.77.0.255"); }
+  // The HOME of a host's programs.
+  QString Home(int host) const;
 
   // Starts a program inside a host's namespace with a HOME and TMPDIR of
   // that host's own; the process ends with the sandbox.

@@ -240,3 +240,16 @@ TEST(ConfigValues, ResetGivesTheDefault) {
   config.ResetAll();
   EXPECT_EQ(config.GetInt(ChatCfg::udp_port), 9567);
 }
+
+TEST_F(ChatConfig, AReadOnlyStoreNeverWrites) {
+  TConfig config(ChatConfigProfile(u"windows-1252"_s), Dir.path());
+  config.OpenKeyReadOnly(Key);
+  config.LoadAll();
+  config.SetInt(ChatCfg::udp_port, 1);
+  EXPECT_FALSE(config.SaveAll());
+  EXPECT_FALSE(QFile::exists(Stored().FilePath()));
+  Load(); // a normal store writes the defaults
+  config.OpenKeyReadOnly(Key);
+  config.LoadAll();
+  EXPECT_EQ(config.GetInt(ChatCfg::udp_port), 9567);
+}

@@ -1,0 +1,21 @@
+#include "consoleline.h"
+
+using namespace Qt::StringLiterals;
+
+TMessageLineParts ComposeMessageLine(const QString &stamp, const QString &nick, const QString &recipient,
+                                     const QString &text, bool isPrivate, bool isOwn, bool isContinuation) {
+  TMessageLineParts parts;
+  parts.Text = text;
+  if (isContinuation)
+    return parts;
+  parts.Stamp = stamp;
+  if (!(isPrivate && isOwn))
+    parts.NickPart = u'<' + nick + u"> "_s;
+  if (!recipient.trimmed().isEmpty() && !(isPrivate && !isOwn))
+    parts.RecipientPart = (isPrivate ? u">"_s : QString()) + recipient + u": "_s;
+  return parts;
+}
+
+QString ComposeErrorLine(const QString &networkError, const QString &text, int error) {
+  return networkError + u' ' + text + u" #"_s + QString::number(error);
+}

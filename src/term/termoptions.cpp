@@ -1,0 +1,138 @@
+#include "termoptions.h"
+
+#include "config.h"
+#include "configtable.h"
+
+#include <QCommandLineParser>
+
+using namespace Qt::StringLiterals;
+
+QString TermHelpText() {
+  return uR"(Usage: quillo-term [options]
+
+Quillo Chat for terminals, servers and scripts. It joins the chat on the
+local network like the chat program does: it registers its nick, keeps the
+list of people present, shows every message the chat would show, and keeps
+the same message history. Its settings come from the chat program's
+settings file (~/.config/Corvilex Software/Quillo Chat.reg), which it only
+reads; the options below override them for this run.
+
+Lines read from standard input:
+  text              a message to everybody (the conference)
+  /p Nick: text     a private message to Nick
+  /who              print who is present
+  /quit             leave the chat and end
+  //text            a message that begins with "/"
+Input that arrives before the nick is registered waits until it is.
+
+Console lines go to standard output, as the chat window shows them:
+"[time] <Nick> text" for messages (a message too long for one datagram
+continues on further lines of text), ">Nick: text" for your own private
+messages, system lines for people entering and leaving, "Network error!"
+lines for failures. The chat state ("Registering...", "Ready", ...) and
+prompts go to standard error.
+
+At end of input, /quit, SIGINT or SIGTERM it leaves the chat properly.
+When another computer already uses the nick, it asks for another one if
+standard input is a terminal, and otherwise ends with status 3.
+
+Options:
+  --nick NAME          the nick (default: the chat's, else your login name)
+  --gender G           male, female or undefined (or 0, 1, 2)
+  --broadcast IP       where datagrams go (default: the chat's setting, else
+                       the first network adapter's broadcast address)
+  --port N             the chat port as the chat's preferences show it
+                       (default 9567, which is UDP port 24357 on the wire)
+  --codepage NAME      the 8-bit code page of texts on the wire, e.g.
+                       windows-1252; every copy must use the same one
+  --history FILE       write the message history to FILE
+  --no-history         write no history
+  -h, --help           show this text
+  --version            show the version
+
+Exit status: 0 after leaving, 1 on a bad option or when the chat socket
+cannot be opened, 3 when the nick is taken and no other can be asked for.
+)"_s;
+}
+
+std::optional<TTermOptions> TTermOptions::Parse(const QStringList &arguments, QString &error, bool &helpOrVersion) {
+  QCommandLineParser parser;
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  const QCommandLineOption nick(u"nick"_s, {}, u"name"_s), gender(u"gender"_s, {}, u"g"_s),
+      broadcast(u"broadcast"_s, {}, u"ip"_s), port(u"port"_s, {}, u"n"_s), codepage(u"codepage"_s, {}, u"name"_s),
+      history(u"history"_s, {}, u"file"_s), noHistory(u"no-history"_s, {}), help({u"h"_s, u"help"_s}, {}),
+      version(u"version"_s, {});
+  parser.addOptions({nick, gender, broadcast, port, codepage, history, noHistory, help, version});
+  helpOrVersion = false;
+  if (!parser.parse(arguments)) {
+    error = parser.errorText();
+    return std::nullopt;
+  }
+  if (!parser.positionalArguments().isEmpty()) {
+    error = u"unexpected argument: "_s + parser.positionalArguments().constFirst();
+    return std::nullopt;
+  }
+  if (parser.isSet(help) || parser.isSet(version)) {
+    helpOrVersion = true;
+    error = parser.isSet(help) ? TermHelpText() : u"quillo-term "_s + QStringLiteral(QUILLO_VERSION) + u'\n';
+    return std::nullopt;
+  }
+  TTermOptions options;
+  if (parser.isSet(nick)) {
+    options.Nick = parser.value(nick).trimmed();
+    if (options.Nick->isEmpty()) {
+      error = u"--nick needs a name"_s;
+      return std::nullopt;
+    }
+  }
+  if (parser.isSet(gender)) {
+    const QString g = parser.value(gender).toLower();
+    const QStringList names{u"male"_s, u"female"_s, u"undefined"_s};
+    bool number = false;
+    const int n = g.toInt(&number);
+    if (names.contains(g))
+      options.Gender = static_cast<int>(names.indexOf(g));
+    else if (number && n >= 0 && n <= 2)
+      options.Gender = n;
+    else {
+      error = u"--gender takes male, female or undefined"_s;
+      return std::nullopt;
+    }
+  }
+  if (parser.isSet(broadcast))
+    options.Broadcast = parser.value(broadcast);
+  if (parser.isSet(port)) {
+    bool ok = false;
+    const int n = parser.value(port).toInt(&ok);
+    if (!ok || n <= 0 || n > 0xFFFF) {
+      error = u"--port takes a number from 1 to 65535"_s;
+      return std::nullopt;
+    }
+    options.Port = n;
+  }
+  if (parser.isSet(codepage))
+    options.Codepage = parser.value(codepage);
+  if (parser.isSet(history))
+    options.History = parser.value(history);
+  options.NoHistory = parser.isSet(noHistory);
+  return options;
+}
+
+void TTermOptions::ApplyTo(TConfig &config) const {
+  if (Nick)
+    config.SetStr(ChatCfg::user_name, *Nick);
+  if (Gender)
+    config.SetInt(ChatCfg::user_gender, *Gender);
+  if (Broadcast)
+    config.SetStr(ChatCfg::broadcast_ip, *Broadcast);
+  if (Port)
+    config.SetInt(ChatCfg::udp_port, *Port);
+  if (Codepage)
+    config.SetStr(ChatCfg::wire_codepage, *Codepage);
+  if (History) {
+    config.SetStr(ChatCfg::history_file_name, *History);
+    config.SetBool(ChatCfg::history_enabled, true);
+  }
+  if (NoHistory)
+    config.SetBool(ChatCfg::history_enabled, false);
+}

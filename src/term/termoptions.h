@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class TConfig;
+
+// What the command line of quillo-term can set; each option overrides the
+// chat program's setting of the same meaning for this run only.
+struct TTermOptions {
+  std::optional<QString> Nick;
+  std::optional<int> Gender;
+  std::optional<QString> Broadcast;
+  std::optional<int> Port; // the udp_port setting (9567 is UDP port 24357)
+  std::optional<QString> Codepage;
+  std::optional<QString> History;
+  bool NoHistory = false;
+
+  // Parses the arguments; on a mistake returns nullopt and sets `error`.
+  static std::optional<TTermOptions> Parse(const QStringList &arguments, QString &error, bool &helpOrVersion);
+  void ApplyTo(TConfig &config) const;
+};
+
+QString TermHelpText();

@@ -1,0 +1,232 @@
+#include "termsession.h"
+
+#include "ansicodepage.h"
+#include "configtable.h"
+#include "netinterfaces.h"
+#include "programfolder.h"
+#include "termoptions.h"
+#include "timestamp.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+#include <csignal>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int SignalPipe[2] = {-1, -1};
+
+extern "C" void OnSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] const auto written = ::write(SignalPipe[1], &byte, 1);
+}
+
+QString LoginName() {
+  if (const passwd *pw = ::getpwuid(::getuid()); pw && pw->pw_name)
+    return QString::fromLocal8Bit(pw->pw_name);
+  return qEnvironmentVariable("USER");
+}
+
+// Reads the chat program's settings (never writing them), puts the options
+// over them, and gives the code page of the wire.
+QString PrepareSettings(TConfig &config, const TTermOptions &options) {
+  config.OpenKeyReadOnly(QString::fromLatin1(ChatKeyPath));
+  config.LoadAll();
+  options.ApplyTo(config);
+  if (config.GetStr(ChatCfg::user_name).trimmed().isEmpty())
+    config.SetStr(ChatCfg::user_name, LoginName());
+  return config.GetStr(ChatCfg::wire_codepage);
+}
+
+} // namespace
+
+TTermSession::TTermSession(const TTermOptions &options, QObject *parent)
+    : QObject(parent), ProgramFolder(::ProgramFolder()), Config(ChatConfigProfile(UserAnsiCodepage())),
+      CodePage(PrepareSettings(Config, options)), Lang(ProgramFolder),
+      Contacts([this](const QByteArray &nick) { return CodePage.Decode(nick); }), Log(CodePage),
+      FrontEnd(stdout, stderr), Engine(Config, Transport, Contacts, Log, Lang, CodePage, FrontEnd),
+      Receiver(Transport, [this] { Engine.RecTimerTimer(); }), Input(STDIN_FILENO) {
+  StartLanguage(Config, Lang);
+  FrontEnd.NetworkErrorText = [this] { return Lang.GetString(111); };
+  FrontEnd.AskForNick = [this] { return AskForNick(); };
+  FrontEnd.OnChatState = [this] { Drain(); };
+  Engine.Sender().PublicFlood().OnIdle = [this] { Drain(); };
+  Engine.Sender().PrivateFlood().OnIdle = [this] { Drain(); };
+  Input.OnLine = [this](const QString &line) { InputLine(line); };
+  Input.OnEnd = [this] {
+    InputEnded = true;
+    Drain();
+  };
+  WatchSignals();
+}
+
+TTermSession::~TTermSession() {
+  for (int &fd : SignalPipe) {
+    if (fd >= 0)
+      ::close(std::exchange(fd, -1));
+  }
+}
+
+void TTermSession::WatchSignals() {
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, SignalPipe) != 0)
+    return;
+  ::fcntl(SignalPipe[1], F_SETFL, O_NONBLOCK);
+  struct sigaction action = {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+    ::sigaction(signal, &action, nullptr);
+  SignalNotifier = std::make_unique<QSocketNotifier>(SignalPipe[0], QSocketNotifier::Read);
+  connect(SignalNotifier.get(), &QSocketNotifier::activated, this, [this] {
+    char bytes[16];
+    [[maybe_unused]] const auto read = ::read(SignalPipe[0], bytes, sizeof bytes);
+    Leave(0);
+  });
+}
+
+bool TTermSession::Start() {
+  // The settings that the chat applies at start: destination, history.
+  TNetInterfaceInfoList adapters;
+  adapters.RefreshUsable();
+  QString broadcast = Config.GetStr(ChatCfg::broadcast_ip);
+  Transport.SetRunPort(Config.GetInt(ChatCfg::udp_port));
+  Transport.SetDestination(ChooseDestination(broadcast, adapters));
+  Config.SetStr(ChatCfg::broadcast_ip, broadcast);
+  QString history = Config.GetStr(ChatCfg::history_file_name);
+  Log.SetLogFileName(history.isEmpty() ? TChatLog::DefaultHistoryFileName() : history);
+  Log.SetSizeLimitKb(Config.GetBool(ChatCfg::history_limited) ? Config.GetInt(ChatCfg::history_fsize_limit) : 0);
+  Log.SetEnabled(Config.GetBool(ChatCfg::history_enabled));
+
+  int error = 0;
+  if (!Transport.OpenSocket(error)) {
+    FrontEnd.WriteErrorLine(TPage::Conference, true, Lang.GetString(108), error);
+    FrontEnd.Status(u"quillo-term: cannot open the chat socket on UDP port %1"_s.arg(
+        TUdpTransport::WirePort(Transport.GetRunPort())));
+    return false;
+  }
+  Engine.Presence().SetChatState(csConnecting);
+  const QDateTime now = QDateTime::currentDateTime();
+  const QLocale locale = QLocale::system();
+  FrontEnd.WriteSystemLine(TPage::Conference, false, true,
+                           locale.toString(now.date(), ShortDateFormat()) + u' ' +
+                               locale.toString(now.time(), LongTimeFormat()) + u' ' + Lang.GetString(103));
+  Log.LogMarker(Lang.GetString(105), false);
+  Receiver.Resume();
+  Engine.Presence().StartRegistration();
+  return true;
+}
+
+void TTermSession::InputLine(const QString &line) {
+  if (line == u"/who") {
+    PrintContacts();
+    return;
+  }
+  if (line == u"/quit")
+    Queue.push_back({TInput::Quit, {}});
+  else if (line.startsWith(u"/p "))
+    Queue.push_back({TInput::Private, line.mid(3)});
+  else if (line.startsWith(u"//"))
+    Queue.push_back({TInput::Public, line.mid(1)});
+  else if (line.startsWith(u'/'))
+    FrontEnd.Status(u"quillo-term: unknown command "_s + line.section(u' ', 0, 0) + u" (see --help)"_s);
+  else if (!TrimBlanks(line).isEmpty())
+    Queue.push_back({TInput::Public, line});
+  Drain();
+}
+
+// Sends what waits in the queue, in order, as far as the chat lets it now.
+void TTermSession::Drain() {
+  if (Leaving)
+    return;
+  if (PendingLeave >= 0) {
+    Leave(PendingLeave);
+    return;
+  }
+  TChatSender &sender = Engine.Sender();
+  while (!Queue.empty()) {
+    const TInput input = Queue.front();
+    if (input.What == TInput::Quit) {
+      Queue.clear();
+      Leave(0);
+      return;
+    }
+    TFloodControl &flood = input.What == TInput::Public ? sender.PublicFlood() : sender.PrivateFlood();
+    // Input waits for the Ready state: during a roll call the contact list
+    // is still being rebuilt, and a private message would find nobody.
+    if (Engine.Context().ChatState != csReady || flood.IsBusy())
+      return; // the state change or the flood control's end brings us back
+    Queue.pop_front();
+    FrontEnd.SetEditorText(input.Text);
+    if (input.What == TInput::Public)
+      sender.SendPublicMessage();
+    else
+      sender.SendPrivateMessage();
+    if (Leaving)
+      return;
+  }
+  const bool floodsIdle = !sender.PublicFlood().IsBusy() && !sender.PrivateFlood().IsBusy();
+  if (InputEnded && floodsIdle)
+    Leave(0);
+}
+
+void TTermSession::Leave(int status) {
+  if (Leaving)
+    return;
+  TChatSender &sender = Engine.Sender();
+  if (sender.PublicFlood().IsTransmitting() || sender.PrivateFlood().IsTransmitting()) {
+    PendingLeave = status; // after the message that is going out
+    return;
+  }
+  Leaving = true;
+  Receiver.Terminate();
+  if (status != ExitNickTaken)
+    Engine.Presence().SendLeave();
+  int error = 0;
+  if (!Transport.CloseSocket(error))
+    FrontEnd.WriteErrorLine(TPage::Conference, true, Lang.GetString(114), error);
+  Log.LogMarker(Lang.GetString(113), true);
+  QCoreApplication::exit(status);
+}
+
+bool TTermSession::AskForNick() {
+  const QString taken = Config.GetStr(ChatCfg::user_name);
+  if (!Input.IsTerminal()) {
+    FrontEnd.Status(u"quillo-term: the nick \"%1\" is already used on this network; "
+                    "start again with another --nick"_s.arg(taken));
+    Leave(ExitNickTaken);
+    return false;
+  }
+  while (true) {
+    std::fputs("Another nick: ", stderr);
+    std::fflush(stderr);
+    const auto nick = Input.ReadLineBlocking();
+    if (!nick) {
+      Leave(ExitNickTaken);
+      return false;
+    }
+    if (!nick->trimmed().isEmpty()) {
+      Config.SetStr(ChatCfg::user_name, nick->trimmed());
+      return true;
+    }
+  }
+}
+
+void TTermSession::PrintContacts() {
+  QStringList names;
+  for (const TContactInfo *contact : Contacts.SortedContacts()) {
+    QString name = Contacts.DisplayName(*contact);
+    if (contact->Hidden)
+      name += u" (hidden)"_s;
+    if (contact->Ignored)
+      name += u" (ignored)"_s;
+    names.append(name);
+  }
+  FrontEnd.Line(u"Present: "_s + names.join(u", "_s));
+}

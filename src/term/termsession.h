@@ -1,0 +1,66 @@
+#pragma once
+
+#include "chatengine.h"
+#include "chatlog.h"
+#include "codepage.h"
+#include "config.h"
+#include "contactlist.h"
+#include "langcontrol.h"
+#include "lineinput.h"
+#include "receivenotifier.h"
+#include "termfrontend.h"
+#include "udptransport.h"
+
+#include <QObject>
+#include <QSocketNotifier>
+
+#include <deque>
+#include <memory>
+
+class TTermOptions;
+
+// One run of quillo-term: the chat engine on the UDP socket, fed from
+// standard input, writing to standard output.
+class TTermSession : public QObject {
+  Q_OBJECT
+
+public:
+  TTermSession(const TTermOptions &options, QObject *parent = nullptr);
+  ~TTermSession() override;
+
+  // Opens the socket and starts the registration; false (with a message
+  // on standard error) when the chat socket cannot be opened.
+  bool Start();
+  // Leaves the chat and ends the event loop with `status`.
+  void Leave(int status);
+
+  static constexpr int ExitNickTaken = 3;
+
+private:
+  struct TInput {
+    enum Kind { Public, Private, Quit } What;
+    QString Text;
+  };
+  void InputLine(const QString &line);
+  void Drain();
+  bool AskForNick();
+  void PrintContacts();
+  void WatchSignals();
+
+  QString ProgramFolder;
+  TConfig Config;
+  TCodePage CodePage;
+  TLangControl Lang;
+  TContactList Contacts;
+  TChatLog Log;
+  TUdpTransport Transport;
+  TTermFrontEnd FrontEnd;
+  TChatEngine Engine;
+  TReceiveNotifier Receiver;
+  TLineInput Input;
+  std::unique_ptr<QSocketNotifier> SignalNotifier;
+  std::deque<TInput> Queue;
+  bool InputEnded = false;
+  bool Leaving = false;
+  int PendingLeave = -1; // a leave waiting for a message that is going out
+};

@@ -1,0 +1,165 @@
+// Three copies of quillo-term on a simulated LAN, talking over real UDP.
+#include "netns.h"
+
+#include "qtgtest.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Term = QStringLiteral(QUILLO_TERM);
+
+// A running quillo-term and what it has printed so far.
+struct TPeer {
+  QProcess *Process = nullptr;
+  QStringList Out;
+
+  // Reads output until a line containing `text` arrives (at most 10 s).
+  bool WaitFor(const QString &text) {
+    QElapsedTimer clock;
+    clock.start();
+    qsizetype checked = 0;
+    while (true) {
+      while (Process->canReadLine())
+        Out.append(QString::fromUtf8(Process->readLine()).chopped(1));
+      for (; checked < Out.size(); ++checked) {
+        if (Out[checked].contains(text))
+          return true;
+      }
+      const qint64 left = 10000 - clock.elapsed();
+      if (left <= 0 || !Process->waitForReadyRead(static_cast<int>(left)))
+        return false;
+    }
+  }
+  void Say(const QByteArray &line) {
+    Process->write(line + '\n');
+    Process->waitForBytesWritten(5000);
+  }
+  bool Has(const QString &text) const {
+    return std::any_of(Out.cbegin(), Out.cend(), [&](const QString &l) { return l.contains(text); });
+  }
+  // Ends input and waits for the copy to leave (at most 10 s).
+  int Finish() {
+    Process->closeWriteChannel();
+    if (!Process->waitForFinished(10000))
+      return -1;
+    while (Process->canReadLine())
+      Out.append(QString::fromUtf8(Process->readLine()).chopped(1));
+    return Process->exitCode();
+  }
+};
+
+QByteArray ReadFile(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class TermLan : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Sandbox = std::make_unique<TLanSandbox>(4);
+    if (!Sandbox->Ready())
+      GTEST_SKIP() << "LAN test skipped: " << Sandbox->WhyNot().toStdString();
+  }
+  TPeer Start(int host, const QString &nick) {
+    QProcess &p = Sandbox->Start(host, Term,
+                                 {u"--nick"_s, nick, u"--broadcast"_s, Sandbox->Broadcast(), u"--codepage"_s,
+                                  u"windows-1252"_s, u"--history"_s, History(host)});
+    p.setReadChannel(QProcess::StandardOutput);
+    return TPeer{&p, {}};
+  }
+  QString History(int host) const { return Sandbox->Home(host) + u"/chat.history"_s; }
+  std::unique_ptr<TLanSandbox> Sandbox;
+};
+
+} // namespace
+
+TEST_F(TermLan, ThreeCopiesChat) {
+  TPeer alice = Start(0, u"Alice"_s);
+  ASSERT_TRUE(alice.WaitFor(u"<Alice> entering chat..."_s)) << alice.Process->readAllStandardError().constData();
+  TPeer bob = Start(1, u"Bob"_s);
+  ASSERT_TRUE(bob.WaitFor(u"<Bob> entering chat..."_s));
+  ASSERT_TRUE(alice.WaitFor(u"<Bob> entering chat..."_s));
+  TPeer carl = Start(2, u"Carl"_s);
+  ASSERT_TRUE(carl.WaitFor(u"<Carl> entering chat..."_s));
+  // Input waits for Ready, so this line also tells that Carl's roll call is over.
+  carl.Say("Carl is here");
+  ASSERT_TRUE(alice.WaitFor(u"<Carl> Carl is here"_s));
+  ASSERT_TRUE(bob.WaitFor(u"<Carl> Carl is here"_s));
+
+  for (TPeer *peer : {&alice, &bob, &carl}) {
+    peer->Say("/who");
+    EXPECT_TRUE(peer->WaitFor(u"Present: Alice, Bob, Carl"_s)) << peer->Out.join(u'\n').toStdString();
+  }
+
+  // A fourth copy wanting a nick in use (letter case aside) is refused.
+  QProcess &late =
+      Sandbox->Start(3, Term, {u"--nick"_s, u"alice"_s, u"--broadcast"_s, Sandbox->Broadcast(), u"--no-history"_s});
+  ASSERT_TRUE(late.waitForFinished(10000));
+  EXPECT_EQ(late.exitCode(), 3);
+  EXPECT_TRUE(late.readAllStandardError().contains("already used"));
+
+  alice.Say("Hello everyone, Gr\xc3\xbc\xc3\x9f"
+            "e");
+  for (TPeer *peer : {&alice, &bob, &carl})
+    EXPECT_TRUE(peer->WaitFor(u"] <Alice> Hello everyone, Grüße"_s));
+
+  alice.Say("/p Bob: secret");
+  EXPECT_TRUE(alice.WaitFor(u"] >Bob: secret"_s));
+  EXPECT_TRUE(bob.WaitFor(u"] <Alice> secret"_s));
+
+  // Three parts of 450, 450 and 100 bytes, each of its own letter.
+  const QByteArray longText = QByteArray(450, 'a') + QByteArray(450, 'b') + QByteArray(100, 'c');
+  alice.Say(longText);
+  ASSERT_TRUE(bob.WaitFor(QString::fromLatin1(longText.right(100))));
+  qsizetype at = -1;
+  for (qsizetype i = 0; i < bob.Out.size(); ++i) {
+    if (bob.Out[i].endsWith(u"<Alice> "_s + QString::fromLatin1(longText.left(450))))
+      at = i;
+  }
+  ASSERT_GE(at, 0);
+  EXPECT_EQ(bob.Out.value(at + 1), QString::fromLatin1(longText.mid(450, 450)));
+  EXPECT_EQ(bob.Out.value(at + 2), QString::fromLatin1(longText.mid(900)));
+
+  // Carl never saw the private message; this later line shows he was listening.
+  alice.Say("end of test");
+  ASSERT_TRUE(carl.WaitFor(u"<Alice> end of test"_s));
+  EXPECT_FALSE(carl.Has(u"secret"_s));
+
+  carl.Say("/quit");
+  ASSERT_TRUE(carl.Process->waitForFinished(10000));
+  EXPECT_EQ(carl.Process->exitCode(), 0);
+  EXPECT_TRUE(alice.WaitFor(u"<Carl> leaving chat..."_s));
+  EXPECT_TRUE(bob.WaitFor(u"<Carl> leaving chat..."_s));
+  alice.Say("/who");
+  EXPECT_TRUE(alice.WaitFor(u"Present: Alice, Bob"_s));
+  EXPECT_EQ(alice.Finish(), 0);
+  EXPECT_TRUE(bob.WaitFor(u"<Alice> leaving chat..."_s));
+  EXPECT_EQ(bob.Finish(), 0);
+
+  // The histories, byte for byte in the code page.
+  const QRegularExpression stamp(u"\\[\\d\\d:\\d\\d:\\d\\d\\] "_s);
+  const QByteArray bobs = ReadFile(History(1));
+  QString bobsText = QString::fromLatin1(bobs).replace(stamp, u"[T] "_s);
+  const QRegularExpression marker(u"^[^\\r\\n]*\\d\\d:\\d\\d:\\d\\d (New session started|Session finished)"_s,
+                                  QRegularExpression::MultilineOption);
+  bobsText.replace(marker, u"M \\1"_s);
+  const QString expected = u"M New session started\r\n"
+                           "[T] <Carl> Carl is here\r\n"
+                           "[T] <Alice> Hello everyone, Gr\u00fc\u00dfe\r\n"
+                           "[T] <Alice> (private) secret\r\n"_s +
+                           u"[T] <Alice> "_s + QString::fromLatin1(longText.left(450)) + u"\r\n"_s + u"[T] <Alice> "_s +
+                           QString::fromLatin1(longText.mid(450, 450)) + u"\r\n"_s + u"[T] <Alice> "_s +
+                           QString::fromLatin1(longText.mid(900)) + u"\r\n"_s +
+                           u"[T] <Alice> end of test\r\nM Session finished\r\n\r\n"_s;
+  EXPECT_EQ(bobsText, expected);
+  EXPECT_TRUE(bobs.contains("Gr\xfc\xdf"
+                            "e\r\n")); // windows-1252 bytes
+  EXPECT_TRUE(ReadFile(History(0)).contains("<Alice> (private) Bob: secret\r\n"));
+}
