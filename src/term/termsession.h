@@ -17,7 +17,7 @@
 #include <deque>
 #include <memory>
 
-class TTermOptions;
+struct TTermOptions;
 
 // One run of quillo-term: the chat engine on the UDP socket, fed from
 // standard input, writing to standard output.

@@ -1,5 +1,5 @@
-// The receive path needs an event loop, so these tests run inside a
-// QCoreApplication.
+// A GoogleTest main for tests of code with timers, notifiers or event loops:
+// they run inside a QCoreApplication.
 #include <QCoreApplication>
 
 #include "qtgtest.h"
