@@ -19,10 +19,10 @@ std::optional<TTermOptions> Parse(const QStringList &args, QString &error) {
 
 TEST(TermOptions, OverrideTheSettingsForThisRun) {
   QString error;
-  const auto options = Parse({u"--nick"_s, u" Anna "_s, u"--gender"_s, u"female"_s, u"--broadcast"_s,
-                              u"10.0.0.255"_s, u"--port"_s, u"256"_s, u"--codepage"_s, u"windows-1251"_s,
-                              u"--history"_s, u"/tmp/h.history"_s},
-                             error);
+  const auto options =
+      Parse({u"--nick"_s, u" Anna "_s, u"--gender"_s, u"female"_s, u"--broadcast"_s, u"10.0.0.255"_s, u"--port"_s,
+             u"256"_s, u"--codepage"_s, u"windows-1251"_s, u"--history"_s, u"/tmp/h.history"_s},
+            error);
   ASSERT_TRUE(options) << error.toStdString();
   TConfig config(ChatConfigProfile(u"windows-1252"_s));
   config.SetBool(ChatCfg::history_enabled, false);
@@ -38,7 +38,7 @@ TEST(TermOptions, OverrideTheSettingsForThisRun) {
 
 TEST(TermOptions, RefuseMistakes) {
   const QStringList mistakes[] = {{u"--gender"_s, u"other"_s}, {u"--port"_s, u"0"_s}, {u"--port"_s, u"x"_s},
-                                  {u"--nick"_s, u"  "_s},       {u"--bogus"_s},       {u"extra"_s}};
+                                  {u"--nick"_s, u"  "_s},      {u"--bogus"_s},        {u"extra"_s}};
   for (const QStringList &args : mistakes) {
     QString error;
     EXPECT_FALSE(Parse(args, error)) << args.join(u' ').toStdString();
