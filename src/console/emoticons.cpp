@@ -1,0 +1,81 @@
+#include "emoticons.h"
+
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Per picture, its codes separated by single blanks, and what it shows.
+constexpr std::array<std::pair<const char16_t *, const char16_t *>, EmoticonPictureCount> Rows{{
+    {u":) :-)", u"smiling face"},
+    {u":( :-(", u"frowning face"},
+    {u";) ;-)", u"winking face"},
+    {u":P :-P", u"face with the tongue out"},
+    {u":D :-D", u"laughing face"},
+    {u":[ :-[", u"blushing face"},
+    {u":-\\ :-/", u"face with a crooked mouth"},
+    {u"=O =-O :O :-O", u"astonished face"},
+    {u":-* :*", u"kissing face"},
+    {u">:o >:O", u"angry, shouting face"},
+    {u"8-)", u"face with sunglasses"},
+    {u":-$ :$", u"face with a clenched mouth"},
+    {u":-! :!", u"face with a wavy mouth"},
+    {u"O:-) O:)", u"face with a halo"},
+    {u":'( :'-(", u"crying face"},
+    {u":-X :-x", u"face with crossed-out lips"},
+}};
+
+// The character an embedded picture occupies in a text.
+constexpr QChar PictureChar = QChar::ObjectReplacementCharacter;
+
+} // namespace
+
+TEmoticonStorage::TEmoticonStorage() {
+  for (int row = 0; row < EmoticonPictureCount; ++row) {
+    const QStringList codes = QString::fromUtf16(Rows[static_cast<size_t>(row)].first).split(u' ');
+    for (auto it = codes.crbegin(); it != codes.crend(); ++it)
+      Items.append({*it, row});
+  }
+}
+
+QString TEmoticonStorage::CodeOf(int pictureIndex) const {
+  for (const TEmoticonItem &item : Items) {
+    if (item.PictureIndex == pictureIndex)
+      return item.Code;
+  }
+  return {};
+}
+
+QString TEmoticonStorage::Description(int pictureIndex) {
+  if (pictureIndex < 0 || pictureIndex >= EmoticonPictureCount)
+    return {};
+  return QString::fromUtf16(Rows[static_cast<size_t>(pictureIndex)].second);
+}
+
+qsizetype LongestEmoticonCode(const TEmoticonStorage &storage) {
+  qsizetype longest = 0;
+  for (int i = 0; i < storage.Count(); ++i)
+    longest = std::max(longest, storage.GetItem(i).Code.size());
+  return longest - 1;
+}
+
+QList<TEmoticonMatch> FindEmoticons(const TEmoticonStorage &storage, QString text, qsizetype from,
+                                    const std::function<bool(qsizetype, qsizetype)> &isLink) {
+  QList<TEmoticonMatch> matches;
+  for (int i = storage.Count() - 1; i >= 0; --i) {
+    const TEmoticonItem &item = storage.GetItem(i);
+    qsizetype start = text.size();
+    while (start > from) {
+      const qsizetype at = text.lastIndexOf(item.Code, start - 1, Qt::CaseInsensitive);
+      if (at < from)
+        break;
+      if (!isLink || !isLink(at, item.Code.size())) {
+        matches.append({at, item.Code.size(), item.PictureIndex});
+        text.replace(at, item.Code.size(), PictureChar);
+      }
+      start = at;
+    }
+  }
+  return matches;
+}
