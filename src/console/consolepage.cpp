@@ -1,0 +1,114 @@
+#include "consolepage.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+
+TConsolePage::TConsolePage(QWidget *parent) : QTextEdit(parent) {
+  setReadOnly(true);
+  setUndoRedoEnabled(false);
+  setAcceptRichText(false);
+  setFrameShape(QFrame::NoFrame);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  viewport()->setMouseTracking(true);
+  QScrollBar *bar = verticalScrollBar();
+  connect(bar, &QScrollBar::sliderPressed, this, [this] {
+    if (OnScrolled)
+      OnScrolled(true);
+  });
+  connect(bar, &QScrollBar::sliderReleased, this, [this] {
+    if (OnScrolled)
+      OnScrolled(false);
+  });
+  connect(bar, &QScrollBar::actionTriggered, this, [this](int action) {
+    if (OnScrolled && action != QAbstractSlider::SliderMove)
+      OnScrolled(false);
+  });
+}
+
+int TConsolePage::DisplayedLineCount() const {
+  const QTextDocument *doc = document();
+  if (doc->isEmpty())
+    return 0;
+  int rows = 0;
+  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+    const int lines = block.layout() ? block.layout()->lineCount() : 0;
+    rows += lines > 0 ? lines : 1;
+  }
+  // An empty last paragraph is an empty last row.
+  if (doc->lastBlock().length() <= 1)
+    --rows;
+  return rows;
+}
+
+int TConsolePage::RemoveTopDisplayedLines(int rows) {
+  QTextDocument *doc = document();
+  int end = 0;
+  for (QTextBlock block = doc->begin(); block.isValid() && rows > 0; block = block.next()) {
+    const int lines = block.layout() ? block.layout()->lineCount() : 0;
+    if (lines <= rows) {
+      rows -= lines > 0 ? lines : 1;
+      end = block.next().isValid() ? block.next().position() : block.position() + block.length() - 1;
+      continue;
+    }
+    // Part of a wrapped paragraph: up to the first row that stays.
+    end = block.position() + block.layout()->lineAt(rows).textStart();
+    rows = 0;
+  }
+  if (end <= 0)
+    return 0;
+  QTextCursor cursor(doc);
+  cursor.setPosition(0);
+  cursor.setPosition(end, QTextCursor::KeepAnchor);
+  cursor.removeSelectedText();
+  return end;
+}
+
+void TConsolePage::ScrollToEnd() {
+  document()->documentLayout()->documentSize(); // lays out what is new, so the range is right
+  verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void TConsolePage::ScrollToTop() { verticalScrollBar()->setValue(0); }
+
+QString TConsolePage::LinkAt(const QPoint &viewportPos) const { return anchorAt(viewportPos); }
+
+void TConsolePage::ClearPage() {
+  clear();
+  EmoticonScanEnd = 0;
+}
+
+void TConsolePage::mousePressEvent(QMouseEvent *event) {
+  PressedLink = LinkAt(event->position().toPoint());
+  PressedButton = event->button();
+  QTextEdit::mousePressEvent(event);
+  event->accept(); // the release belongs to this page too
+}
+
+void TConsolePage::mouseReleaseEvent(QMouseEvent *event) {
+  QTextEdit::mouseReleaseEvent(event);
+  const QString link = LinkAt(event->position().toPoint());
+  if (!link.isEmpty() && link == PressedLink && event->button() == PressedButton && OnLinkClick)
+    OnLinkClick(link, event->button());
+  PressedLink.clear();
+  if (event->button() == Qt::RightButton && OnContextMenu)
+    OnContextMenu(event->globalPosition().toPoint());
+}
+
+void TConsolePage::mouseMoveEvent(QMouseEvent *event) {
+  QTextEdit::mouseMoveEvent(event);
+  viewport()->setCursor(LinkAt(event->position().toPoint()).isEmpty() ? Qt::IBeamCursor : Qt::PointingHandCursor);
+}
+
+void TConsolePage::contextMenuEvent(QContextMenuEvent *event) {
+  // The context menu opens on the release of the right button (above), and
+  // from the keyboard here.
+  if (event->reason() == QContextMenuEvent::Keyboard && OnContextMenu)
+    OnContextMenu(event->globalPos());
+  event->accept();
+}

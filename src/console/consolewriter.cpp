@@ -1,0 +1,207 @@
+#include "consolewriter.h"
+
+#include "consolecolors.h"
+#include "consoleline.h"
+#include "consolepage.h"
+#include "emoticonpictures.h"
+#include "emoticons.h"
+#include "linkscan.h"
+#include "timestamp.h"
+
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextImageFormat>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString PictureName(int index) { return u"emoticon:"_s + QString::number(index); }
+
+// Registers the pictures with a page's document once.
+void AddPictures(QTextDocument *doc) {
+  if (doc->resource(QTextDocument::ImageResource, QUrl(PictureName(0))).isValid())
+    return;
+  for (int i = 0; i < EmoticonPictureCount; ++i)
+    doc->addResource(QTextDocument::ImageResource, QUrl(PictureName(i)), EmoticonPicture(i, 2.0));
+}
+
+bool HasLinkIn(QTextDocument *doc, int from, int length) {
+  QTextCursor c(doc);
+  for (int p = from; p < from + length; ++p) {
+    c.setPosition(p + 1);
+    if (c.charFormat().isAnchor())
+      return true;
+  }
+  return false;
+}
+
+} // namespace
+
+TConsoleWriter::TConsoleWriter(const TEmoticonStorage &emoticons, TStrings strings, TClock now)
+    : Emoticons(emoticons), Strings(std::move(strings)), Now(std::move(now)) {
+  if (!Now)
+    Now = [] { return QDateTime::currentDateTime(); };
+}
+
+void TConsoleWriter::Attach(TConsolePage &page) {
+  page.OnScrolled = [this](bool thumbTracking) { PageScrolled(thumbTracking); };
+}
+
+void TConsoleWriter::WriteMessageLine(TConsolePage &page, bool withTime, bool scroll, int32_t color,
+                                      const QString &nick, const QString &recipient, const QString &text,
+                                      bool isPrivate, bool isOwn, bool isContinuation) {
+  const TMessageLineParts line = ComposeMessageLine(withTime ? TimeStamp(Now()) : QString(), nick, recipient, text,
+                                                    isPrivate, isOwn, isContinuation);
+  QList<TPart> parts;
+  if (!line.Stamp.isEmpty())
+    parts.append({line.Stamp, Style.StampColor});
+  if (!line.NickPart.isEmpty()) {
+    // Only the nick's characters are a link, not "<" and "> ".
+    parts.append({u"<"_s, color});
+    parts.append({nick, color, true});
+    parts.append({u"> "_s, color});
+  }
+  if (!line.RecipientPart.isEmpty())
+    parts.append({line.RecipientPart, color});
+  parts.append({line.Text, color});
+  Write(page, scroll, isContinuation, parts, true);
+}
+
+void TConsoleWriter::WriteSystemLine(TConsolePage &page, bool withTime, bool scroll, const QString &text) {
+  QList<TPart> parts;
+  if (withTime)
+    parts.append({TimeStamp(Now()), Style.StampColor});
+  parts.append({text, Style.SystemColor});
+  Write(page, scroll, false, parts, false);
+}
+
+void TConsoleWriter::WriteNoticeLine(TConsolePage &page, bool scroll, const QString &text) {
+  Write(page, scroll, false, {{text, Style.NoticeColor}}, false);
+}
+
+void TConsoleWriter::WriteErrorLine(TConsolePage &page, bool scroll, const QString &text, int error) {
+  Write(page, scroll, false, {{ComposeErrorLine(Strings(111), text, error), Style.ErrorColor}}, false);
+}
+
+void TConsoleWriter::Write(TConsolePage &page, bool scroll, bool isContinuation, const QList<TPart> &parts,
+                           bool isMessage) {
+  // 1. The user's selection, to be put back.
+  const QTextCursor before = page.textCursor();
+  int selStart = before.selectionStart();
+  const int selLength = before.selectionEnd() - before.selectionStart();
+
+  // 3. The trim and the append, as one batch without repainting.
+  page.setUpdatesEnabled(false);
+  int removed = 0;
+  if (page.DisplayedLineCount() > Style.MaxLines) {
+    removed = page.RemoveTopDisplayedLines(Style.DropLines);
+    page.EmoticonScanEnd = std::max(0, page.EmoticonScanEnd - removed);
+  }
+  QTextCursor cursor(page.document());
+  cursor.movePosition(QTextCursor::End);
+  const int lineStart = isContinuation ? cursor.block().position() : cursor.position();
+  Append(page, cursor, isContinuation, parts);
+  MarkLinks(page, lineStart);
+  // 5. Pictures for emoticon codes after message lines.
+  if (isMessage)
+    ReplaceEmoticons(page);
+  page.setUpdatesEnabled(true);
+
+  // 6. The selection moves with its text when lines above it went away.
+  // Setting the cursor would scroll to it, so the view is kept and
+  // scrolled on purpose below.
+  const int view = page.verticalScrollBar()->value();
+  QTextCursor after(page.document());
+  if (selLength != 0) {
+    selStart -= removed;
+    const int start = std::max(0, selStart);
+    const int end = std::max(start, selStart + selLength);
+    after.setPosition(start);
+    after.setPosition(std::min(end, page.document()->characterCount() - 1), QTextCursor::KeepAnchor);
+  } else {
+    after.movePosition(QTextCursor::End);
+  }
+  page.setTextCursor(after);
+
+  // 7. To the newest line, unless the user is selecting in this page or
+  // drags a scroll box.
+  if (scroll && (selLength == 0 || !page.hasFocus())) {
+    page.ScrollToEnd();
+    AutoScroll = true;
+  } else {
+    page.verticalScrollBar()->setValue(view);
+  }
+}
+
+void TConsoleWriter::Append(TConsolePage &page, QTextCursor &cursor, bool isContinuation,
+                            const QList<TPart> &parts) {
+  QTextDocument *doc = page.document();
+  // A new line is a paragraph of its own; a continuation goes on the last one.
+  if (!isContinuation && !doc->isEmpty())
+    cursor.insertBlock(cursor.blockFormat(), QTextCharFormat());
+  for (const TPart &part : parts) {
+    QTextCharFormat format;
+    format.setForeground(ToQColor(part.Color, page.palette()));
+    if (part.IsLink) {
+      format.setAnchor(true);
+      format.setAnchorHref(part.Text);
+    }
+    // Plain text: line breaks inside a text become paragraphs of the line.
+    QString text = part.Text;
+    text.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+    cursor.insertText(text, format);
+  }
+}
+
+void TConsoleWriter::MarkLinks(TConsolePage &page, int from) {
+  QTextDocument *doc = page.document();
+  QTextCursor cursor(doc);
+  cursor.setPosition(from);
+  cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+  const QString text = cursor.selectedText();
+  for (const TLinkRange &link : FindLinks(text)) {
+    const int at = from + static_cast<int>(link.Position);
+    const int length = static_cast<int>(link.Length);
+    if (HasLinkIn(doc, at, length))
+      continue; // a nick, or marked already
+    QTextCursor c(doc);
+    c.setPosition(at);
+    c.setPosition(at + length, QTextCursor::KeepAnchor);
+    QTextCharFormat format;
+    format.setAnchor(true);
+    format.setAnchorHref(text.mid(link.Position, link.Length));
+    format.setFontUnderline(true);
+    format.setForeground(page.palette().color(QPalette::Link));
+    c.mergeCharFormat(format);
+  }
+}
+
+void TConsoleWriter::ReplaceEmoticons(TConsolePage &page) {
+  QTextDocument *doc = page.document();
+  AddPictures(doc);
+  // Codes that begin before the scanned end can only reach into new text.
+  const int from = std::max(0, page.EmoticonScanEnd - static_cast<int>(LongestEmoticonCode(Emoticons)));
+  QTextCursor all(doc);
+  all.setPosition(from);
+  all.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+  const QString tail = all.selectedText();
+  const auto matches = FindEmoticons(Emoticons, tail, 0, [&](qsizetype at, qsizetype length) {
+    return HasLinkIn(doc, from + static_cast<int>(at), static_cast<int>(length));
+  });
+  for (const TEmoticonMatch &m : matches) {
+    QTextCursor c(doc);
+    c.setPosition(from + static_cast<int>(m.Position));
+    c.setPosition(from + static_cast<int>(m.Position + m.Length), QTextCursor::KeepAnchor);
+    QTextImageFormat picture;
+    picture.setName(PictureName(m.PictureIndex));
+    picture.setWidth(EmoticonPictureSize);
+    picture.setHeight(EmoticonPictureSize);
+    picture.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+    c.insertImage(picture);
+  }
+  page.EmoticonScanEnd = doc->characterCount() - 1;
+}

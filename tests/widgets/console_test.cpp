@@ -1,0 +1,250 @@
+#include "consolecolors.h"
+#include "consolepage.h"
+#include "consolewriter.h"
+#include "defaultstrings.h"
+#include "emoticons.h"
+
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextImageFormat>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QTextCharFormat FormatAt(const TConsolePage &page, int position) {
+  QTextCursor c(page.document());
+  c.setPosition(position + 1);
+  return c.charFormat();
+}
+
+// The page's text with pictures written as {n}.
+QString Shown(const TConsolePage &page) {
+  QString out;
+  for (QTextBlock b = page.document()->begin(); b.isValid(); b = b.next()) {
+    if (b != page.document()->begin())
+      out += u'\n';
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextFragment f = it.fragment();
+      if (f.charFormat().isImageFormat())
+        out += u'{' + f.charFormat().toImageFormat().name().section(u':', 1) + u'}';
+      else
+        out += f.text();
+    }
+  }
+  return out;
+}
+
+} // namespace
+
+class ConsoleTest : public QObject {
+  Q_OBJECT
+
+  TEmoticonStorage Emoticons;
+  QDateTime Clock{QDate(2026, 12, 15), QTime(18, 9, 33)};
+  std::unique_ptr<TConsoleWriter> Writer;
+  std::unique_ptr<TConsolePage> Page;
+
+  void Message(const QString &nick, const QString &text, bool continuation = false, int32_t color = 0x0000FF) {
+    Writer->WriteMessageLine(*Page, true, Writer->AutoScroll, color, nick, QString(), text, false, false, continuation);
+  }
+
+private Q_SLOTS:
+  void init() {
+    Writer = std::make_unique<TConsoleWriter>(
+        Emoticons, [](int id) { return DefaultText(id); }, [this] { return Clock; });
+    Page = std::make_unique<TConsolePage>();
+    Page->resize(400, 300);
+    Writer->Attach(*Page);
+    Page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Page.get()));
+  }
+  void cleanup() {
+    Page.reset();
+    Writer.reset();
+  }
+
+  void lineForms_data() {
+    QTest::addColumn<QString>("recipient");
+    QTest::addColumn<bool>("isPrivate");
+    QTest::addColumn<bool>("isOwn");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("conference") << QString() << false << false << u"<Alice> hello"_s;
+    QTest::newRow("with recipient") << u"Bob"_s << false << false << u"<Alice> Bob: hello"_s;
+    QTest::newRow("blank recipient") << u"  "_s << false << false << u"<Alice> hello"_s;
+    QTest::newRow("incoming private") << u"Me"_s << true << false << u"<Alice> hello"_s;
+    QTest::newRow("own private") << u"Bob"_s << true << true << u">Bob: hello"_s;
+  }
+  void lineForms() {
+    QFETCH(QString, recipient);
+    QFETCH(bool, isPrivate);
+    QFETCH(bool, isOwn);
+    QFETCH(QString, shown);
+    Writer->WriteMessageLine(*Page, true, true, 0x0000FF, u"Alice"_s, recipient, u"hello"_s, isPrivate, isOwn, false);
+    const QString text = Page->toPlainText();
+    QVERIFY(text.startsWith(u'['));
+    QCOMPARE(text.section(u"] "_s, 1), shown);
+    const int stampLength = static_cast<int>(text.indexOf(u"] "_s)) + 2;
+    QCOMPARE(FormatAt(*Page, 0).foreground().color(), QColor(0x80, 0x80, 0x80));
+    QCOMPARE(FormatAt(*Page, stampLength).foreground().color(), QColor(255, 0, 0));
+    // Only the nick's characters are a link.
+    const bool nickPart = shown.startsWith(u'<');
+    QCOMPARE(FormatAt(*Page, stampLength).isAnchor(), false);
+    QCOMPARE(FormatAt(*Page, stampLength + 1).isAnchor(), nickPart);
+    if (nickPart)
+      QCOMPARE(FormatAt(*Page, stampLength + 1).anchorHref(), u"Alice"_s);
+    QCOMPARE(FormatAt(*Page, stampLength + 6).isAnchor(), false);
+  }
+
+  void otherLines() {
+    Writer->WriteSystemLine(*Page, true, true, u"<Bob> entering chat..."_s);
+    Writer->WriteNoticeLine(*Page, true, u"Welcome"_s);
+    Writer->WriteErrorLine(*Page, true, u"Data send error."_s, 10054);
+    const QStringList lines = Page->toPlainText().split(u'\n');
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines[0].endsWith(u"] <Bob> entering chat..."_s));
+    QCOMPARE(lines[1], u"Welcome"_s);
+    QCOMPARE(lines[2], u"Network error! Data send error. #10054"_s);
+    const int system = static_cast<int>(lines[0].indexOf(u'<'));
+    QCOMPARE(FormatAt(*Page, system).foreground().color(), QColor(0, 0x80, 0));
+    QVERIFY(!FormatAt(*Page, system + 1).isAnchor()); // a nick in a system line is plain text
+    QCOMPARE(FormatAt(*Page, static_cast<int>(lines[0].size()) + 1).foreground().color(), QColor(255, 0, 255));
+    QCOMPARE(FormatAt(*Page, static_cast<int>(lines[0].size() + lines[1].size()) + 2).foreground().color(),
+             QColor(255, 0, 0));
+  }
+
+  void systemColorsComeFromThePalette() {
+    QCOMPARE(ToQColor(0x00FF8040, Page->palette()), QColor(0x40, 0x80, 0xFF));
+    QCOMPARE(ToQColor(static_cast<int32_t>(0xFF000008), Page->palette()), Page->palette().color(QPalette::Text));
+    QCOMPARE(ToQColor(0x20000000, Page->palette()), Page->palette().color(QPalette::Text));
+    QCOMPARE(ToQColor(static_cast<int32_t>(0xFF00000D), Page->palette()), Page->palette().color(QPalette::Highlight));
+    QCOMPARE(FromQColor(QColor(0x40, 0x80, 0xFF)), 0x00FF8040);
+  }
+
+  void continuations() {
+    Message(u"Alice"_s, u"first part "_s, true); // on an empty page: its first line
+    QCOMPARE(Page->toPlainText(), u"first part "_s);
+    Message(u"Bob"_s, u"line"_s);
+    Message(u"Bob"_s, u" and more"_s, true);
+    QCOMPARE(Page->document()->blockCount(), 2);
+    QVERIFY(Page->toPlainText().endsWith(u"<Bob> line and more"_s));
+  }
+
+  void trimsDisplayedLines() {
+    for (int i = 0; i < 1024; ++i)
+      Writer->WriteSystemLine(*Page, false, false, QString::number(i));
+    QCOMPARE(Page->DisplayedLineCount(), 1024);
+    Writer->WriteSystemLine(*Page, false, false, u"1024"_s); // 1024 before: no trim
+    QCOMPARE(Page->DisplayedLineCount(), 1025);
+    Writer->WriteSystemLine(*Page, false, false, u"1025"_s); // 1025 before: 50 go
+    QCOMPARE(Page->DisplayedLineCount(), 976);
+    QCOMPARE(Page->document()->firstBlock().text(), u"50"_s);
+  }
+
+  void trimsWrappedRowsToo() {
+    // One paragraph wrapped over many rows counts as many lines.
+    Writer->WriteSystemLine(*Page, false, false, QString(20000, u'w'));
+    const int rows = Page->DisplayedLineCount();
+    QVERIFY(rows > 10);
+    QCOMPARE(Page->RemoveTopDisplayedLines(3) > 0, true);
+    QCOMPARE(Page->DisplayedLineCount(), rows - 3);
+  }
+
+  void scrollsUnlessTheUserSelectsOrDrags() {
+    for (int i = 0; i < 200; ++i)
+      Message(u"Alice"_s, QString::number(i));
+    QScrollBar *bar = Page->verticalScrollBar();
+    QCOMPARE(bar->value(), bar->maximum());
+
+    // A selection in the focused page: kept, and no scrolling.
+    bar->setValue(0);
+    QTextCursor select(Page->document());
+    select.setPosition(5);
+    select.setPosition(9, QTextCursor::KeepAnchor);
+    Page->setTextCursor(select);
+    Page->setFocus();
+    QVERIFY(QTest::qWaitFor([&] { return Page->hasFocus(); }));
+    Message(u"Alice"_s, u"new"_s);
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(Page->textCursor().selectionStart(), 5);
+    QCOMPARE(Page->textCursor().selectionEnd(), 9);
+
+    // The same selection without the focus: kept, and the page scrolls.
+    Page->clearFocus();
+    Message(u"Alice"_s, u"newer"_s);
+    QCOMPARE(bar->value(), bar->maximum());
+    QCOMPARE(Page->textCursor().selectionStart(), 5);
+
+    // While the scroll box is dragged nothing scrolls; afterwards it does.
+    bar->setValue(0);
+    Q_EMIT bar->sliderPressed();
+    QVERIFY(!Writer->AutoScroll);
+    Message(u"Alice"_s, u"while dragging"_s);
+    QCOMPARE(bar->value(), 0);
+    Q_EMIT bar->sliderReleased();
+    QVERIFY(Writer->AutoScroll);
+    Message(u"Alice"_s, u"after"_s);
+    QCOMPARE(bar->value(), bar->maximum());
+  }
+
+  void emoticons_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("smile and wink") << u"hi :-) ;)"_s << u"hi {0} {2}"_s;
+    QTest::newRow("halo wins") << u"O:-)"_s << u"{13}"_s;
+    QTest::newRow("shouting wins") << u">:O"_s << u"{9}"_s;
+    QTest::newRow("lower case") << u":-p"_s << u"{3}"_s;
+    QTest::newRow("link kept") << u"see http://a.invalid/:-/ :P"_s << u"see http://a.invalid/:-/ {3}"_s;
+  }
+  void emoticons() {
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    Writer->WriteMessageLine(*Page, false, true, 0, u"Alice"_s, QString(), text, false, false, false);
+    QCOMPARE(Shown(*Page), u"<Alice> "_s + shown);
+  }
+
+  void emoticonsInNicksAndAcrossParts() {
+    Writer->WriteMessageLine(*Page, false, true, 0, u"Joe:P"_s, QString(), u"hi"_s, false, false, false);
+    QCOMPARE(Shown(*Page), u"<Joe:P> hi"_s); // the nick is a link and stays text
+    Writer->WriteMessageLine(*Page, false, true, 0, u"Ann"_s, QString(), u"end O:"_s, false, false, false);
+    Writer->WriteMessageLine(*Page, false, true, 0, u"Ann"_s, QString(), u"-) more"_s, false, false, true);
+    QVERIFY(Shown(*Page).endsWith(u"<Ann> end {13} more"_s));
+    // A code brought in by a system line turns into a picture at the next message line.
+    Writer->WriteSystemLine(*Page, false, true, u"system :-("_s);
+    QVERIFY(Shown(*Page).endsWith(u"system :-("_s));
+    Writer->WriteMessageLine(*Page, false, true, 0, u"Ann"_s, QString(), u"x"_s, false, false, false);
+    QVERIFY(Shown(*Page).contains(u"system {1}"_s));
+  }
+
+  void linkClicks() {
+    QString clicked;
+    Qt::MouseButton button = Qt::NoButton;
+    Page->OnLinkClick = [&](const QString &link, Qt::MouseButton b) {
+      clicked = link;
+      button = b;
+    };
+    Writer->WriteMessageLine(*Page, false, true, 0, u"Alice"_s, QString(), u"www.example.invalid"_s, false, false,
+                             false);
+    const QRect nick = Page->cursorRect([&] {
+      QTextCursor c(Page->document());
+      c.setPosition(2);
+      return c;
+    }());
+    QTest::mouseClick(Page->viewport(), Qt::LeftButton, {}, nick.center());
+    QCOMPARE(clicked, u"Alice"_s);
+    QCOMPARE(button, Qt::LeftButton);
+    const QRect url = Page->cursorRect([&] {
+      QTextCursor c(Page->document());
+      c.setPosition(12);
+      return c;
+    }());
+    QTest::mouseClick(Page->viewport(), Qt::RightButton, {}, url.center());
+    QCOMPARE(clicked, u"www.example.invalid"_s);
+    QCOMPARE(button, Qt::RightButton);
+  }
+};
+
+QTEST_MAIN(ConsoleTest)
+#include "console_test.moc"
