@@ -5,23 +5,23 @@ namespace {
 // Windows' system colour indexes and the palette roles closest to them.
 QPalette::ColorRole SystemColorRole(int index) {
   switch (index) {
-  case 1: // desktop
-  case 4: // menu
+  case 1:  // desktop
+  case 4:  // menu
   case 30: // menu bar
     return QPalette::Window;
   case 5: // window
     return QPalette::Base;
-  case 7: // menu text
+  case 7:  // menu text
   case 18: // button text
     return QPalette::ButtonText;
   case 8: // window text
     return QPalette::Text;
-  case 2: // active caption
+  case 2:  // active caption
   case 13: // highlight
   case 27:
   case 29:
     return QPalette::Highlight;
-  case 9: // caption text
+  case 9:  // caption text
   case 14: // highlight text
     return QPalette::HighlightedText;
   case 15: // button face

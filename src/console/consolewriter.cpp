@@ -137,8 +137,7 @@ void TConsoleWriter::Write(TConsolePage &page, bool scroll, bool isContinuation,
   }
 }
 
-void TConsoleWriter::Append(TConsolePage &page, QTextCursor &cursor, bool isContinuation,
-                            const QList<TPart> &parts) {
+void TConsoleWriter::Append(TConsolePage &page, QTextCursor &cursor, bool isContinuation, const QList<TPart> &parts) {
   QTextDocument *doc = page.document();
   // A new line is a paragraph of its own; a continuation goes on the last one.
   if (!isContinuation && !doc->isEmpty())

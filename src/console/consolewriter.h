@@ -36,8 +36,7 @@ public:
   const TConsoleStyle &ConsoleStyle() const { return Style; }
 
   void WriteMessageLine(TConsolePage &page, bool withTime, bool scroll, int32_t color, const QString &nick,
-                        const QString &recipient, const QString &text, bool isPrivate, bool isOwn,
-                        bool isContinuation);
+                        const QString &recipient, const QString &text, bool isPrivate, bool isOwn, bool isContinuation);
   void WriteSystemLine(TConsolePage &page, bool withTime, bool scroll, const QString &text);
   void WriteNoticeLine(TConsolePage &page, bool scroll, const QString &text);
   void WriteErrorLine(TConsolePage &page, bool scroll, const QString &text, int error);

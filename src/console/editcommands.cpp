@@ -1,0 +1,124 @@
+#include "editcommands.h"
+
+#include "consolepage.h"
+#include "messageeditor.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTabWidget>
+
+using namespace Qt::StringLiterals;
+
+TEditCommands::TEditCommands(QTabWidget *pageControl, TMessageEditor *editor, TConsolePage *conference,
+                             TConsolePage *priv, QObject *parent)
+    : QObject(parent), PageControl(pageControl), Editor(editor), Conference(conference), Private(priv),
+      Current(editor) {
+  auto make = [this](const QString &caption, const QKeySequence &shortcut, void (TEditCommands::*slot)()) {
+    auto *action = new QAction(caption, this);
+    action->setShortcut(shortcut);
+    if (slot)
+      connect(action, &QAction::triggered, this, slot);
+    return action;
+  };
+  ActCut = make(u"Cu&t"_s, QKeySequence::Cut, &TEditCommands::Cut);
+  ActCopy = make(u"&Copy"_s, QKeySequence::Copy, &TEditCommands::Copy);
+  ActPaste = make(u"&Paste"_s, QKeySequence::Paste, &TEditCommands::Paste);
+  ActSelectAll = make(u"Se&lect All"_s, QKeySequence::SelectAll, &TEditCommands::SelectAll);
+  ActClearEditor =
+      make(u"Clear &Editor"_s, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete), &TEditCommands::ClearEditor);
+  ActClearCurrentPage = make(u"Clear C&urrent Page"_s, {}, &TEditCommands::ClearCurrentPage);
+  ActClearAll = make(u"Clear &All"_s, {}, &TEditCommands::ClearAll);
+  ActClearWindow = make(u"Clear &Window"_s, {}, &TEditCommands::ClearWindow);
+  ActSaveSession = make(u"&Save Session..."_s, QKeySequence(Qt::CTRL | Qt::Key_S), nullptr);
+  ContextMenu.addActions({ActCut, ActCopy, ActPaste, ActSelectAll});
+  ContextMenu.addSeparator();
+  ContextMenu.addActions({ActClearWindow, ActSaveSession});
+  connect(&ContextMenu, &QMenu::aboutToShow, this, &TEditCommands::UpdateEditCommands);
+
+  for (QTextEdit *control :
+       {static_cast<QTextEdit *>(Editor), static_cast<QTextEdit *>(Conference), static_cast<QTextEdit *>(Private)})
+    connect(control, &QTextEdit::selectionChanged, this, &TEditCommands::UpdateEditCommands);
+  connect(Editor, &QTextEdit::textChanged, this, &TEditCommands::UpdateEditCommands);
+  connect(qApp, &QApplication::focusChanged, this, &TEditCommands::UpdateEditCommands);
+  UpdateEditCommands();
+}
+
+void TEditCommands::SetCaptions(const std::function<QString(int)> &strings) {
+  const std::pair<QAction *, int> captions[] = {{ActCut, 16},       {ActCopy, 17},        {ActPaste, 18},
+                                                {ActSelectAll, 19}, {ActClearEditor, 20}, {ActClearCurrentPage, 21},
+                                                {ActClearAll, 22},  {ActClearWindow, 87}, {ActSaveSession, 12}};
+  for (const auto &[action, id] : captions)
+    action->setText(strings(id));
+}
+
+void TEditCommands::UpdateEditCommands() {
+  for (QAction *a : {ActSelectAll, ActCut, ActCopy, ActPaste})
+    a->setEnabled(false);
+  Current = nullptr;
+  for (QTextEdit *control :
+       {static_cast<QTextEdit *>(Editor), static_cast<QTextEdit *>(Conference), static_cast<QTextEdit *>(Private)}) {
+    if (control->hasFocus()) {
+      Current = control;
+      break;
+    }
+  }
+  if (!Current) {
+    Current = Editor;
+    return;
+  }
+  if (Current->textCursor().hasSelection()) {
+    ActCopy->setEnabled(true);
+    ActCut->setEnabled(Current == Editor);
+  }
+  if (Current == Editor) {
+    const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
+    ActPaste->setEnabled(clipboard && clipboard->hasText() && !clipboard->text().isEmpty());
+  }
+  if (!Current->document()->isEmpty())
+    ActSelectAll->setEnabled(true);
+}
+
+void TEditCommands::ShowContextMenu(const QPoint &globalPos) { ContextMenu.popup(globalPos); }
+
+void TEditCommands::Cut() { Editor->cut(); }
+
+void TEditCommands::Copy() {
+  // Plain text only; a picture is left out.
+  const QString text = Current->textCursor().selectedText().remove(QChar::ObjectReplacementCharacter);
+  QGuiApplication::clipboard()->setText(QString(text).replace(QChar::ParagraphSeparator, u'\n'));
+}
+
+void TEditCommands::Paste() {
+  Editor->paste();
+  UpdateEditCommands();
+}
+
+void TEditCommands::SelectAll() {
+  Current->selectAll();
+  UpdateEditCommands();
+}
+
+void TEditCommands::ClearEditor() {
+  Editor->clear();
+  UpdateEditCommands();
+}
+
+void TEditCommands::ClearCurrentPage() {
+  (PageControl->currentIndex() == 1 ? Private : Conference)->ClearPage();
+  Editor->setFocus();
+}
+
+void TEditCommands::ClearAll() {
+  ClearEditor();
+  Conference->ClearPage();
+  Private->ClearPage();
+  Editor->setFocus();
+}
+
+void TEditCommands::ClearWindow() {
+  if (Current == Editor)
+    Editor->clear();
+  else if (auto *page = qobject_cast<TConsolePage *>(Current))
+    page->ClearPage();
+}
