@@ -1,0 +1,123 @@
+#include "colormenu.h"
+
+#include "consolecolors.h"
+
+#include <QActionGroup>
+#include <QColorDialog>
+#include <QMenu>
+#include <QPainter>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+const std::array<TMenuColor, 11> MenuColors{{
+    {100, 73, 0x000000},
+    {101, 74, 0xFF0000},
+    {102, 75, 0x808080},
+    {103, 76, 0xFF00FF},
+    {104, 77, 0x008000},
+    {105, 78, 0x000080},
+    {106, 79, 0x800000},
+    {107, 80, 0x008080},
+    {108, 81, 0x800080},
+    {109, 82, 0x0000FF},
+    {110, 83, 0x808000},
+}};
+
+namespace {
+
+QIcon Swatch(int32_t value) {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setPen(Qt::gray);
+  p.setBrush(ToQColor(value, QPalette()));
+  p.drawRect(2, 2, 11, 11);
+  return pixmap;
+}
+
+} // namespace
+
+TColorMenuCtrl::TColorMenuCtrl(QToolButton *colorButton, QMenu *colorMenuItem, QObject *parent)
+    : QObject(parent), ColorButton(colorButton), Menus{new QMenu, colorMenuItem} {
+  Menus[0]->setParent(colorButton);
+  ChooseColor = [](QColor initial) -> std::optional<QColor> {
+    QColorDialog dialog(initial);
+    dialog.setOption(QColorDialog::DontUseNativeDialog, false);
+    if (dialog.exec() != QDialog::Accepted)
+      return std::nullopt;
+    return dialog.selectedColor();
+  };
+  for (QMenu *menu : Menus)
+    connect(menu, &QMenu::aboutToShow, this, &TColorMenuCtrl::PopupMenuColorPopup);
+}
+
+void TColorMenuCtrl::BuildColorMenus() {
+  for (size_t m = 0; m < Menus.size(); ++m) {
+    QMenu *menu = Menus[m];
+    menu->clear();
+    delete Groups[m];
+    Groups[m] = new QActionGroup(menu);
+    for (const TMenuColor &color : MenuColors) {
+      QAction *item = menu->addAction(Swatch(color.Value), QString());
+      item->setData(color.Tag);
+      item->setCheckable(true);
+      Groups[m]->addAction(item);
+      connect(item, &QAction::triggered, this, [this, tag = color.Tag] { ColorItemClick(tag); });
+    }
+    menu->addSeparator()->setEnabled(false);
+    QAction *more = menu->addAction(QString());
+    more->setData(MoreColorsTag);
+    more->setCheckable(true);
+    Groups[m]->addAction(more);
+    connect(more, &QAction::triggered, this, [this] { ColorItemClick(MoreColorsTag); });
+  }
+  ColorButton->setMenu(Menus[0]);
+  ColorButton->setPopupMode(QToolButton::InstantPopup);
+}
+
+void TColorMenuCtrl::SetColorCaptions(const std::function<QString(int)> &strings) {
+  for (QMenu *menu : Menus) {
+    const QList<QAction *> items = menu->actions();
+    for (int i = 0; i < items.size() && i < 11; ++i)
+      items[i]->setText(strings(73 + i));
+    if (items.size() > 12)
+      items[12]->setText(strings(84));
+  }
+}
+
+QAction *TColorMenuCtrl::Item(int menu, int tag) const {
+  for (QAction *item : Menus[static_cast<size_t>(menu)]->actions()) {
+    if (item->data().toInt() == tag)
+      return item;
+  }
+  return nullptr;
+}
+
+void TColorMenuCtrl::PopupMenuColorPopup() {
+  if (EditorColor)
+    CurrentColor = EditorColor();
+  int tag = MoreColorsTag;
+  for (const TMenuColor &color : MenuColors) {
+    if (color.Value == CurrentColor)
+      tag = color.Tag;
+  }
+  for (int m = 0; m < 2; ++m) {
+    if (QAction *item = Item(m, tag))
+      item->setChecked(true);
+  }
+}
+
+void TColorMenuCtrl::ColorItemClick(int tag) {
+  if (tag == MoreColorsTag) {
+    if (const auto chosen = ChooseColor(ToQColor(CurrentColor, QPalette())))
+      CurrentColor = FromQColor(*chosen);
+  } else {
+    for (const TMenuColor &color : MenuColors) {
+      if (color.Tag == tag)
+        CurrentColor = color.Value;
+    }
+  }
+  if (OnColorChosen)
+    OnColorChosen();
+}

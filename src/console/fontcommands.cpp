@@ -1,0 +1,106 @@
+#include "fontcommands.h"
+
+#include "consolepage.h"
+#include "fontdialog.h"
+
+#include <QAction>
+#include <QTextEdit>
+
+using namespace Qt::StringLiterals;
+
+void ApplyFontToPage(QTextEdit &page, const QFont &font) {
+  QTextCursor cursor(page.document());
+  cursor.select(QTextCursor::Document);
+  QTextCharFormat format;
+  format.setFontFamilies({font.family()});
+  format.setFontFixedPitch(font.fixedPitch());
+  format.setFontPointSize(font.pointSizeF());
+  format.setFontWeight(font.weight());
+  format.setFontItalic(font.italic());
+  format.setFontUnderline(font.underline());
+  cursor.mergeCharFormat(format);
+  QTextCursor start(page.document());
+  page.setTextCursor(start);
+  page.document()->setDefaultFont(font);
+  page.setFont(font);
+}
+
+void ApplyFontSizeToPage(QTextEdit &page, int pointSize) {
+  QTextCursor cursor(page.document());
+  cursor.select(QTextCursor::Document);
+  QTextCharFormat format;
+  format.setFontPointSize(pointSize);
+  cursor.mergeCharFormat(format);
+  page.setTextCursor(QTextCursor(page.document()));
+  QFont font = page.document()->defaultFont();
+  font.setPointSize(pointSize);
+  page.document()->setDefaultFont(font);
+}
+
+TFontCommands::TFontCommands(QTextEdit *editor, TConsolePage *conference, TConsolePage *priv, QObject *parent)
+    : QObject(parent), Editor(editor), Conference(conference), Private(priv) {
+  ActFont = new QAction(u"Select &Font..."_s, this);
+  ActFont->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+  ActFontSizePlus = new QAction(u"&Increase Font Size"_s, this);
+  ActFontSizePlus->setShortcut(QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus)));
+  ActFontSizeMinus = new QAction(u"&Decrease Font Size"_s, this);
+  ActFontSizeMinus->setShortcut(QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Minus)));
+  connect(ActFont, &QAction::triggered, this, &TFontCommands::ChooseFont);
+  connect(ActFontSizePlus, &QAction::triggered, this, &TFontCommands::FontSizePlus);
+  connect(ActFontSizeMinus, &QAction::triggered, this, &TFontCommands::FontSizeMinus);
+  AskFont = [this](const QFont &initial) -> std::optional<QFont> {
+    TFontDialog dialog(initial, Editor->window());
+    if (dialog.exec() != QDialog::Accepted)
+      return std::nullopt;
+    return dialog.SelectedFont();
+  };
+  UpdateSizeCommands();
+}
+
+void TFontCommands::UpdateSizeCommands() {
+  const int size = Editor->font().pointSize();
+  ActFontSizePlus->setEnabled(size < MaxSize);
+  ActFontSizeMinus->setEnabled(size > MinSize);
+}
+
+void TFontCommands::ChooseFont() {
+  const auto font = AskFont(Editor->font());
+  if (!font)
+    return;
+  Editor->setFont(*font);
+  ApplyFontToPage(*Conference, *font);
+  ApplyFontToPage(*Private, *font);
+  if (StoreMessageFont)
+    StoreMessageFont();
+  if (FitEditorMinHeight)
+    FitEditorMinHeight();
+  UpdateSizeCommands();
+}
+
+void TFontCommands::ChangeSize(int delta) {
+  QFont font = Editor->font();
+  font.setPointSize(font.pointSize() + delta);
+  Editor->setFont(font);
+  UpdateSizeCommands();
+  for (TConsolePage *page : {Conference, Private}) {
+    ApplyFontSizeToPage(*page, font.pointSize());
+  }
+  if (StoreMessageFont)
+    StoreMessageFont();
+  if (FitEditorMinHeight)
+    FitEditorMinHeight();
+  for (TConsolePage *page : {Conference, Private}) {
+    page->ScrollToTop();
+    page->ScrollToEnd();
+  }
+}
+
+void TFontCommands::FontSizePlus() {
+  if (Editor->font().pointSize() < MaxSize)
+    ChangeSize(+1);
+}
+
+void TFontCommands::FontSizeMinus() {
+  if (Editor->font().pointSize() > MinSize)
+    ChangeSize(-1);
+}

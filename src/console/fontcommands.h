@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QFont>
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+class QAction;
+class QTextEdit;
+class TConsolePage;
+
+// Gives a page a font, or only a size, for all its text, leaving colours,
+// links and pictures as they are; the font is also the page's own font
+// for text added later.
+void ApplyFontToPage(QTextEdit &page, const QFont &font);
+void ApplyFontSizeToPage(QTextEdit &page, int pointSize);
+
+// The font commands of the message font: the font dialog and the two size
+// commands, whose enabled states follow the limits of 7 and 20 points.
+class TFontCommands : public QObject {
+  Q_OBJECT
+
+public:
+  static constexpr int MinSize = 7;
+  static constexpr int MaxSize = 20;
+
+  TFontCommands(QTextEdit *editor, TConsolePage *conference, TConsolePage *priv, QObject *parent = nullptr);
+
+  void ChooseFont();   // btFontClick
+  void FontSizePlus(); // miFontSizePlusClick
+  void FontSizeMinus();
+  // Enables the size commands by the editor's size.
+  void UpdateSizeCommands();
+
+  QAction *ActFont, *ActFontSizePlus, *ActFontSizeMinus;
+  std::function<void()> StoreMessageFont;                     // keeps the font in the settings
+  std::function<void()> FitEditorMinHeight;                   // refits the editor area
+  std::function<std::optional<QFont>(const QFont &)> AskFont; // the dialog; nullopt on cancel
+
+private:
+  void ChangeSize(int delta);
+
+  QTextEdit *Editor;
+  TConsolePage *Conference;
+  TConsolePage *Private;
+};

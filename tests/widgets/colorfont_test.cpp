@@ -1,0 +1,127 @@
+#include "colormenu.h"
+#include "consolecolors.h"
+#include "consolepage.h"
+#include "consolewriter.h"
+#include "defaultstrings.h"
+#include "emoticons.h"
+#include "fontcommands.h"
+#include "messageeditor.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+#include <QTextBlock>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+class ColorFontTest : public QObject {
+  Q_OBJECT
+
+private Q_SLOTS:
+  void colorMenus() {
+    QToolButton button;
+    QMenu submenu;
+    TColorMenuCtrl ctrl(&button, &submenu);
+    int32_t editorColor = 0x123456;
+    int chosen = 0;
+    ctrl.EditorColor = [&] { return editorColor; };
+    ctrl.OnColorChosen = [&] {
+      ++chosen;
+      editorColor = ctrl.CurrentColor;
+    };
+    ctrl.BuildColorMenus();
+    ctrl.SetColorCaptions([](int id) { return DefaultText(id); });
+    QCOMPARE(ctrl.ColorMenu()->actions().size(), 13);
+    QCOMPARE(ctrl.ColorSubmenu()->actions().size(), 13);
+    QCOMPARE(ctrl.ColorMenu()->actions()[10]->text(), u"Teal"_s);
+    QCOMPARE(ctrl.ColorSubmenu()->actions()[12]->text(), u"<more...>"_s);
+    QCOMPARE(button.menu(), ctrl.ColorMenu());
+
+    // A colour outside the table: "<more...>" carries the mark and the
+    // chooser opens on that colour; cancelling keeps it.
+    ctrl.PopupMenuColorPopup();
+    QVERIFY(ctrl.Item(0, MoreColorsTag)->isChecked());
+    QVERIFY(ctrl.Item(1, MoreColorsTag)->isChecked());
+    QColor shown;
+    ctrl.ChooseColor = [&](QColor initial) -> std::optional<QColor> {
+      shown = initial;
+      return std::nullopt;
+    };
+    ctrl.Item(0, MoreColorsTag)->trigger();
+    QCOMPARE(FromQColor(shown), 0x123456);
+    QCOMPARE(editorColor, 0x123456);
+
+    ctrl.Item(1, 110)->trigger(); // Teal, from the submenu
+    QCOMPARE(editorColor, 0x808000);
+    ctrl.PopupMenuColorPopup();
+    QVERIFY(ctrl.Item(0, 110)->isChecked());
+    QVERIFY(ctrl.Item(1, 110)->isChecked());
+
+    ctrl.ChooseColor = [](QColor) -> std::optional<QColor> { return QColor(1, 2, 3); };
+    ctrl.ColorItemClick(MoreColorsTag);
+    QCOMPARE(editorColor, 0x030201);
+    QCOMPARE(chosen, 3);
+  }
+
+  void sizeCommands() {
+    TMessageEditor editor;
+    TConsolePage conference, priv;
+    QFont font(u"Arial"_s);
+    font.setPointSize(19);
+    editor.setFont(font);
+    TFontCommands commands(&editor, &conference, &priv);
+    int stored = 0;
+    commands.StoreMessageFont = [&] { ++stored; };
+    QVERIFY(commands.ActFontSizePlus->isEnabled());
+    commands.FontSizePlus();
+    QCOMPARE(editor.font().pointSize(), 20);
+    QVERIFY(!commands.ActFontSizePlus->isEnabled());
+    QVERIFY(commands.ActFontSizeMinus->isEnabled());
+    QCOMPARE(conference.document()->defaultFont().pointSize(), 20);
+    QCOMPARE(stored, 1);
+
+    font.setPointSize(8);
+    editor.setFont(font);
+    commands.UpdateSizeCommands();
+    commands.FontSizeMinus();
+    QCOMPARE(editor.font().pointSize(), 7);
+    QVERIFY(!commands.ActFontSizeMinus->isEnabled());
+    QVERIFY(commands.ActFontSizePlus->isEnabled());
+  }
+
+  void aNewFontKeepsColoursAndPictures() {
+    TEmoticonStorage emoticons;
+    TConsoleWriter writer(emoticons, [](int id) { return DefaultText(id); });
+    TMessageEditor editor;
+    TConsolePage conference, priv;
+    writer.WriteMessageLine(conference, false, true, 0x0000FF, u"Alice"_s, QString(), u"hi :-)"_s, false, false, false);
+    TFontCommands commands(&editor, &conference, &priv);
+    QFont chosen(u"Courier"_s);
+    chosen.setPointSize(15);
+    chosen.setBold(true);
+    commands.AskFont = [&](const QFont &) -> std::optional<QFont> { return chosen; };
+    commands.ChooseFont();
+    QCOMPARE(editor.font().pointSize(), 15);
+    bool sawPicture = false;
+    for (auto it = conference.document()->begin().begin(); !it.atEnd(); ++it) {
+      const QTextCharFormat format = it.fragment().charFormat();
+      if (format.isImageFormat()) {
+        sawPicture = true;
+        continue;
+      }
+      QCOMPARE(format.fontPointSize(), 15.0);
+      QCOMPARE(format.fontWeight(), int(QFont::Bold));
+      QCOMPARE(format.foreground().color(), QColor(255, 0, 0));
+    }
+    QVERIFY(sawPicture);
+    QCOMPARE(conference.document()->defaultFont().pointSize(), 15);
+
+    commands.AskFont = [](const QFont &) -> std::optional<QFont> { return std::nullopt; };
+    commands.ChooseFont(); // cancelled: nothing changes
+    QCOMPARE(editor.font().pointSize(), 15);
+  }
+};
+
+QTEST_MAIN(ColorFontTest)
+#include "colorfont_test.moc"
