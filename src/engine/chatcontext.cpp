@@ -1,5 +1,7 @@
 #include "chatcontext.h"
 
+#include "blanks.h"
+
 #include "codepage.h"
 #include "config.h"
 #include "configtable.h"
@@ -29,23 +31,15 @@ bool TChatContext::Send(const TChatDatagram &datagram) const {
   return false;
 }
 
-QString TrimBlanks(const QString &text) {
-  qsizetype from = 0, to = text.size();
-  while (from < to && text[from].unicode() <= 0x20)
-    ++from;
-  while (to > from && text[to - 1].unicode() <= 0x20)
-    --to;
-  return text.sliced(from, to - from);
-}
-
 TAddressForm ParseAddressForm(const QString &text) {
   const qsizetype colon = text.indexOf(u':');
   if (colon < 0)
-    return {QString(), TrimBlanks(text)};
+    return {QString(), TrimBlanks(text).toString()};
   qsizetype bodyStart = colon + 1;
   if (bodyStart < text.size() && text[bodyStart] == u' ')
     ++bodyStart;
-  return {TrimBlanks(text.left(colon)), TrimBlanks(text.sliced(bodyStart))};
+  return {TrimBlanks(QStringView(text).left(colon)).toString(),
+          TrimBlanks(QStringView(text).sliced(bodyStart)).toString()};
 }
 
 namespace {

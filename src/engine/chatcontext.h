@@ -56,8 +56,6 @@ struct TAddressForm {
   QString Body;
 };
 TAddressForm ParseAddressForm(const QString &text);
-// Removes blanks and control characters (up to U+0020) at both ends.
-QString TrimBlanks(const QString &text);
 // Puts `nick` into the text's "%s". A text with any other placeholder, which
 // one nick cannot fill, comes back as it is.
 QString FormatWithNick(const QString &text, const QString &nick);

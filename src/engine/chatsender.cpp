@@ -1,5 +1,7 @@
 #include "chatsender.h"
 
+#include "blanks.h"
+
 #include "chatlog.h"
 #include "codepage.h"
 #include "config.h"
@@ -65,7 +67,7 @@ void TChatSender::SendParts(uint8_t type, const TMessageHeader &header, const QL
 void TChatSender::TransmitPublic(const QString &submitted) {
   if (!Ctx.CanSend())
     return;
-  const QString text = TrimBlanks(submitted);
+  const QString text = TrimBlanks(submitted).toString();
   // Public texts are cut by characters before conversion.
   QList<QByteArray> parts;
   for (qsizetype from = 0; from < text.size() || parts.isEmpty(); from += MaxTextBytes)

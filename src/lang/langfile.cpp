@@ -1,5 +1,7 @@
 #include "langfile.h"
 
+#include "blanks.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -10,17 +12,6 @@ namespace {
 constexpr QChar Cr = u'\r';
 constexpr QChar Lf = u'\n';
 constexpr QChar Quote = u'"';
-
-bool IsBlank(QChar c) { return c.unicode() <= 0x20; }
-
-QString TrimBlanks(QStringView s) {
-  qsizetype from = 0, to = s.size();
-  while (from < to && IsBlank(s[from]))
-    ++from;
-  while (to > from && IsBlank(s[to - 1]))
-    --to;
-  return s.sliced(from, to - from).toString();
-}
 
 } // namespace
 
@@ -139,7 +130,7 @@ QString TLanguageFile::GetString(int id) const {
     qsizetype end = j;
     while (end < size && Content[end] != Cr)
       ++end;
-    return TrimBlanks(QStringView(Content).sliced(j, end - j));
+    return TrimBlanks(QStringView(Content).sliced(j, end - j)).toString();
   }
   return {};
 }

@@ -1,6 +1,7 @@
 #include "termsession.h"
 
 #include "ansicodepage.h"
+#include "blanks.h"
 #include "configtable.h"
 #include "netinterfaces.h"
 #include "programfolder.h"

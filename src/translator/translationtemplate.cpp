@@ -1,5 +1,6 @@
 #include "translationtemplate.h"
 
+#include "blanks.h"
 #include "codepage.h"
 
 #include <QFile>
@@ -8,23 +9,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool IsBlank(QChar c) { return c.unicode() <= 0x20; }
-
-QStringView TrimLeft(QStringView s) {
-  qsizetype from = 0;
-  while (from < s.size() && IsBlank(s[from]))
-    ++from;
-  return s.sliced(from);
-}
-
-QStringView Trim(QStringView s) {
-  s = TrimLeft(s);
-  qsizetype to = s.size();
-  while (to > 0 && IsBlank(s[to - 1]))
-    --to;
-  return s.first(to);
-}
 
 bool StartsWithDigit(QStringView s) { return !s.isEmpty() && s[0] >= u'0' && s[0] <= u'9'; }
 
@@ -79,7 +63,7 @@ void TTranslationTemplate::LoadFromData(const QByteArray &data, const QString &c
     TemplateLines.append(text.sliced(start));
 
   for (const QString &line : std::as_const(TemplateLines)) {
-    if (Trim(line).isEmpty())
+    if (TrimBlanks(line).isEmpty())
       continue;
     const auto [id, remainder] = SplitEntryId(line);
     if (!id.isEmpty())
@@ -88,17 +72,17 @@ void TTranslationTemplate::LoadFromData(const QByteArray &data, const QString &c
 }
 
 std::pair<QString, QString> TTranslationTemplate::SplitEntryId(const QString &line) {
-  const QStringView rest = TrimLeft(line);
+  const QStringView rest = TrimBlanksLeft(line);
   if (!StartsWithDigit(rest))
     return {};
   const qsizetype space = rest.indexOf(u' ');
   if (space < 0)
     return {};
-  return {rest.first(space).toString(), TrimLeft(rest.sliced(space)).toString()};
+  return {rest.first(space).toString(), TrimBlanksLeft(rest.sliced(space)).toString()};
 }
 
 QString TTranslationTemplate::UnquoteText(const QString &remainder) {
-  QStringView text = Trim(remainder);
+  QStringView text = TrimBlanks(remainder);
   if (text.startsWith(u'"')) {
     text = text.sliced(1);
     if (text.endsWith(u'"'))
@@ -118,21 +102,21 @@ QStringList TTranslationTemplate::Comment(const QString &id) const {
   }
   // Upward to the nearest comment line: the last line of the block.
   qsizetype last = entryLine - 1;
-  while (last >= 0 && !Trim(TemplateLines[last]).startsWith(u';'))
+  while (last >= 0 && !TrimBlanks(TemplateLines[last]).startsWith(u';'))
     --last;
   if (last < 0)
     return {};
   // The block grows upward to a blank line or a line that starts with a digit.
   qsizetype first = last;
   while (first > 0) {
-    const QStringView above = Trim(TemplateLines[first - 1]);
+    const QStringView above = TrimBlanks(TemplateLines[first - 1]);
     if (above.isEmpty() || StartsWithDigit(above))
       break;
     --first;
   }
   QStringList comment;
   for (qsizetype i = first; i <= last; ++i) {
-    const QStringView line = Trim(TemplateLines[i]);
+    const QStringView line = TrimBlanks(TemplateLines[i]);
     if (!line.isEmpty())
       comment.append(line.sliced(1).toString());
   }

@@ -1,6 +1,6 @@
 #include "addressing.h"
 
-#include "chatcontext.h"
+#include "blanks.h"
 
 using namespace Qt::StringLiterals;
 
@@ -9,7 +9,7 @@ TEditorState AddressContact(const TEditorState &editor, const QString &nick,
   const QString address = nick + u": "_s;
   const QString &text = editor.Text;
   const qsizetype colon = text.indexOf(u':');
-  const QString before = colon < 0 ? QString() : TrimBlanks(text.left(colon));
+  const QString before = colon < 0 ? QString() : TrimBlanks(QStringView(text).left(colon)).toString();
   const bool hasAddress = !before.isEmpty() && before.compare(u"http", Qt::CaseInsensitive) != 0 &&
                           before.compare(u"ftp", Qt::CaseInsensitive) != 0 && isPresent(before);
   TEditorState result;

@@ -1,0 +1,47 @@
+#include "linkhandler.h"
+
+#include "addressing.h"
+#include "linkscan.h"
+#include "messageeditor.h"
+
+#include <QDesktopServices>
+#include <QTimer>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+TLinkHandler::TLinkHandler(TMessageEditor *editor, QObject *parent) : QObject(parent), Editor(editor) {
+  OpenLink = [](const QString &link) { QDesktopServices::openUrl(QUrl(DesktopUrl(link))); };
+}
+
+QString TLinkHandler::DesktopUrl(const QString &link) {
+  if (link.startsWith(u"www."))
+    return u"http://"_s + link;
+  if (link.startsWith(u"\\\\"))
+    return u"smb://"_s + link.mid(2).replace(u'\\', u'/');
+  return link;
+}
+
+void TLinkHandler::ConsoleURLClick(const QString &link, Qt::MouseButton) {
+  const QString text = ToCodePage ? ToCodePage(link) : link;
+  if (IsPresent && IsPresent(text)) {
+    const QTextCursor cursor = Editor->textCursor();
+    const TEditorState after = AddressContact(
+        {Editor->toPlainText(), cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()}, text,
+        IsPresent);
+    Editor->setPlainText(after.Text);
+    QTextCursor placed = Editor->textCursor();
+    placed.setPosition(after.Caret);
+    placed.setPosition(after.Caret + after.SelectionLength, QTextCursor::KeepAnchor);
+    Editor->setTextCursor(placed);
+  } else if (IsShellLink(text)) {
+    Pending = text;
+    QTimer::singleShot(0, this, &TLinkHandler::OpenPendingLink);
+  }
+  Editor->setFocus();
+}
+
+void TLinkHandler::OpenPendingLink() {
+  if (!Pending.isEmpty() && OpenLink)
+    OpenLink(Pending);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class TMessageEditor;
+
+// What a click on a link does: a present contact's nick addresses the next
+// message to that contact; an address with one of the six openable
+// prefixes is opened by the desktop, after the click has been handled;
+// anything else does nothing. The editor gets the focus in every case.
+class TLinkHandler : public QObject {
+  Q_OBJECT
+
+public:
+  explicit TLinkHandler(TMessageEditor *editor, QObject *parent = nullptr);
+
+  // The link text as the chat's code page holds it (what it cannot hold
+  // becomes "?"), so it compares with nicks as they travel.
+  std::function<QString(const QString &)> ToCodePage;
+  std::function<bool(const QString &nick)> IsPresent;
+  std::function<void(const QString &link)> OpenLink; // default: the desktop's handler
+
+  void ConsoleURLClick(const QString &link, Qt::MouseButton button);
+  const QString &PendingLink() const { return Pending; }
+  // Opens the pending link (the deferred step).
+  void OpenPendingLink();
+
+  // The URL the desktop is given for a link: "www." gets http://, and a
+  // network path \\server\share becomes smb://server/share.
+  static QString DesktopUrl(const QString &link);
+
+private:
+  TMessageEditor *Editor;
+  QString Pending;
+};
