@@ -12,6 +12,8 @@ PACKAGES=(
   clang libclang-rt-14-dev llvm-14 clang-format
   # LAN tests (network namespaces) and a display for machines without one
   iproute2 xvfb xauth
+  # a saved session must open in a word processor: converted and inspected
+  libreoffice-writer-nogui poppler-utils fonts-dejavu-core
 )
 
 missing=()
