@@ -1,0 +1,81 @@
+#include "defaultstrings.h"
+#include "historycommands.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+
+using namespace Qt::StringLiterals;
+
+class HistoryCommandsTest : public QObject {
+  Q_OBJECT
+
+private Q_SLOTS:
+  void saveSession() {
+    QTemporaryDir dir;
+    TFileDialogRequest asked;
+    QString answer;
+    THistoryCommands commands([](int id) { return DefaultText(id); }, dir.path() + u'/',
+                              [&](const TFileDialogRequest &request) {
+                                asked = request;
+                                return answer;
+                              });
+    QTextDocument page;
+    page.setPlainText(u"hello"_s);
+    QString error;
+
+    answer = dir.filePath(u"c.rtf"_s);
+    QVERIFY(commands.SaveSession(page, true, &error));
+    QCOMPARE(asked.Title, u"Quillo Chat - saving conference"_s);
+    QCOMPARE(asked.ProposedName, u"Conference"_s);
+    QCOMPARE(asked.Filters, (QStringList{u"Rich text (*.rtf)"_s, u"All files (*)"_s}));
+    QCOMPARE(asked.DefaultSuffix, u"rtf"_s);
+    QCOMPARE(asked.Folder, dir.path() + u'/');
+    QFile saved(answer);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll().contains("hello"));
+
+    answer = dir.filePath(u"p.rtf"_s);
+    QVERIFY(commands.SaveSession(page, false, &error));
+    QCOMPARE(asked.Title, u"Quillo Chat - saving private messages"_s);
+    QCOMPARE(asked.ProposedName, u"Private"_s);
+
+    answer.clear(); // cancelled
+    error.clear();
+    QVERIFY(!commands.SaveSession(page, true, &error));
+    QVERIFY(error.isEmpty());
+
+    answer = dir.filePath(u"missing/x.rtf"_s); // cannot be written: reported
+    QVERIFY(!commands.SaveSession(page, true, &error));
+    QVERIFY(!error.isEmpty());
+  }
+
+  void chooseHistoryFile() {
+    QTemporaryDir dir;
+    TFileDialogRequest asked;
+    QString answer;
+    THistoryCommands commands([](int id) { return DefaultText(id); }, dir.path() + u'/',
+                              [&](const TFileDialogRequest &request) {
+                                asked = request;
+                                return answer;
+                              });
+    answer = dir.filePath(u"new.history"_s);
+    QCOMPARE(commands.ChooseHistoryFile(u"/old.history"_s), answer);
+    QCOMPARE(asked.Title, u"Select history file name"_s);
+    QCOMPARE(asked.Folder, dir.path() + u'/');
+    QCOMPARE(asked.Filters.value(0), u"History files (*.history)"_s);
+    QCOMPARE(asked.ProposedName, u"/old.history"_s);
+
+    QDir(dir.path()).mkdir(u"History"_s);          // a History folder is where it starts
+    answer = dir.filePath(u"missing/x.history"_s); // unusable: the current name stays
+    QCOMPARE(commands.ChooseHistoryFile(u"/old.history"_s), u"/old.history"_s);
+    QCOMPARE(asked.Folder, dir.path() + u"/History/"_s);
+    answer.clear();
+    QCOMPARE(commands.ChooseHistoryFile(u"/old.history"_s), u"/old.history"_s);
+  }
+};
+
+QTEST_MAIN(HistoryCommandsTest)
+#include "historycommands_test.moc"
