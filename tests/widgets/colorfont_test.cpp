@@ -3,11 +3,13 @@
 #include "consolepage.h"
 #include "consolewriter.h"
 #include "defaultstrings.h"
+#include "emoticonmenu.h"
 #include "emoticons.h"
 #include "fontcommands.h"
 #include "messageeditor.h"
 
 #include <QAction>
+#include <QGridLayout>
 #include <QMenu>
 #include <QTest>
 #include <QTextBlock>
@@ -19,6 +21,30 @@ class ColorFontTest : public QObject {
   Q_OBJECT
 
 private Q_SLOTS:
+  void emoticonMenuTypesTheCodeAtTheCaret() {
+    TEmoticonStorage storage;
+    QMenu menu;
+    TMessageEditor editor;
+    editor.setPlainText(u"say this"_s);
+    QTextCursor c = editor.textCursor();
+    c.setPosition(4);
+    c.setPosition(8, QTextCursor::KeepAnchor); // "this" selected, caret at its end
+    editor.setTextCursor(c);
+    BuildEmoticonMenu(menu, [&](int picture) { InsertEmoticonCode(editor, storage, picture); });
+    QList<QToolButton *> buttons = menu.findChildren<QToolButton *>();
+    QCOMPARE(buttons.size(), 16);
+    // Eight columns of two.
+    auto *grid = qobject_cast<QGridLayout *>(buttons[0]->parentWidget()->layout());
+    QCOMPARE(grid->columnCount(), 8);
+    QCOMPARE(grid->rowCount(), 2);
+    for (QToolButton *button : buttons) {
+      if (button->property("picture").toInt() == 7)
+        button->click();
+    }
+    QCOMPARE(editor.toPlainText(), u"say this:-O "_s); // the selection stays, the code goes after it
+    QCOMPARE(editor.textCursor().position(), 12);
+  }
+
   void colorMenus() {
     QToolButton button;
     QMenu submenu;
