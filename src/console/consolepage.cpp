@@ -31,33 +31,44 @@ TConsolePage::TConsolePage(QWidget *parent) : QTextEdit(parent) {
   });
 }
 
+int TConsolePage::RowsFrom(const QTextBlock &first) const {
+  if (!first.isValid())
+    return 0;
+  // Lays out everything up to the end, so each paragraph knows its rows.
+  document()->documentLayout()->blockBoundingRect(document()->lastBlock());
+  int rows = 0;
+  for (QTextBlock block = first; block.isValid(); block = block.next()) {
+    const int lines = block.layout() ? block.layout()->lineCount() : 0;
+    rows += lines > 0 ? lines : 1;
+  }
+  return rows;
+}
+
 int TConsolePage::DisplayedLineCount() const {
   const QTextDocument *doc = document();
   if (doc->isEmpty())
     return 0;
-  int rows = 0;
-  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-    const int lines = block.layout() ? block.layout()->lineCount() : 0;
-    rows += lines > 0 ? lines : 1;
-  }
+  if (CachedRows < 0)
+    CachedRows = RowsFrom(doc->begin());
   // An empty last paragraph is an empty last row.
-  if (doc->lastBlock().length() <= 1)
-    --rows;
-  return rows;
+  return CachedRows - (doc->lastBlock().length() <= 1 ? 1 : 0);
 }
 
 int TConsolePage::RemoveTopDisplayedLines(int rows) {
   QTextDocument *doc = document();
   int end = 0;
+  int removedRows = 0;
   for (QTextBlock block = doc->begin(); block.isValid() && rows > 0; block = block.next()) {
-    const int lines = block.layout() ? block.layout()->lineCount() : 0;
+    const int lines = std::max(1, block.layout() ? block.layout()->lineCount() : 0);
     if (lines <= rows) {
-      rows -= lines > 0 ? lines : 1;
+      rows -= lines;
+      removedRows += lines;
       end = block.next().isValid() ? block.next().position() : block.position() + block.length() - 1;
       continue;
     }
     // Part of a wrapped paragraph: up to the first row that stays.
     end = block.position() + block.layout()->lineAt(rows).textStart();
+    removedRows += rows;
     rows = 0;
   }
   if (end <= 0)
@@ -66,7 +77,14 @@ int TConsolePage::RemoveTopDisplayedLines(int rows) {
   cursor.setPosition(0);
   cursor.setPosition(end, QTextCursor::KeepAnchor);
   cursor.removeSelectedText();
+  if (CachedRows >= 0)
+    CachedRows = std::max(0, CachedRows - removedRows);
   return end;
+}
+
+void TConsolePage::resizeEvent(QResizeEvent *event) {
+  QTextEdit::resizeEvent(event);
+  InvalidateRowCount(); // paragraphs wrap anew
 }
 
 void TConsolePage::ScrollToEnd() {
@@ -81,6 +99,7 @@ QString TConsolePage::LinkAt(const QPoint &viewportPos) const { return anchorAt(
 void TConsolePage::ClearPage() {
   clear();
   EmoticonScanEnd = 0;
+  InvalidateRowCount();
 }
 
 void TConsolePage::mousePressEvent(QMouseEvent *event) {

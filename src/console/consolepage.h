@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <QTextBlock>
 #include <QTextEdit>
 
 #include <functional>
@@ -23,10 +24,16 @@ public:
   std::function<void(bool thumbTracking)> OnScrolled;
 
   // The rows of text as the page displays them (a wrapped paragraph counts
-  // each of its rows; an empty last row does not count).
+  // each of its rows; an empty last row does not count). Kept up to date by
+  // the writer, counted afresh after a resize, a new font or a clear.
   int DisplayedLineCount() const;
   // Removes the topmost displayed rows; returns the characters removed.
   int RemoveTopDisplayedLines(int rows);
+  // The rows of the paragraphs from `first` to the end, laid out now.
+  int RowsFrom(const QTextBlock &first) const;
+  // The writer changed the paragraphs from a row count it knew: the new count.
+  void SetRowCount(int rows) const { CachedRows = rows; }
+  void InvalidateRowCount() const { CachedRows = -1; }
   void ScrollToEnd();
   void ScrollToTop();
   // The link under a point of the viewport, or empty.
@@ -37,12 +44,14 @@ public:
   int EmoticonScanEnd = 0;
 
 protected:
+  void resizeEvent(QResizeEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
   void mouseMoveEvent(QMouseEvent *event) override;
   void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+  mutable int CachedRows = -1;
   QString PressedLink;
   Qt::MouseButton PressedButton = Qt::NoButton;
 };

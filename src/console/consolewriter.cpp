@@ -12,6 +12,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFragment>
 #include <QTextImageFormat>
 #include <QUrl>
 
@@ -29,12 +30,15 @@ void AddPictures(QTextDocument *doc) {
     doc->addResource(QTextDocument::ImageResource, QUrl(PictureName(i)), EmoticonPicture(i, 2.0));
 }
 
+// Whether any character of the range carries the link flag.
 bool HasLinkIn(QTextDocument *doc, int from, int length) {
-  QTextCursor c(doc);
-  for (int p = from; p < from + length; ++p) {
-    c.setPosition(p + 1);
-    if (c.charFormat().isAnchor())
-      return true;
+  for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() < from + length;
+       block = block.next()) {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment f = it.fragment();
+      if (f.position() < from + length && from < f.position() + f.length() && f.charFormat().isAnchor())
+        return true;
+    }
   }
   return false;
 }
@@ -94,34 +98,50 @@ void TConsoleWriter::Write(TConsolePage &page, bool scroll, bool isContinuation,
   int selStart = before.selectionStart();
   const int selLength = before.selectionEnd() - before.selectionStart();
 
-  // 3. The trim and the append, as one batch without repainting.
+  // 3. The trim and the append, as one batch without repainting. The
+  // document lays out and reports its changes once, at the end.
+  QTextDocument *doc = page.document();
   page.setUpdatesEnabled(false);
   int removed = 0;
   if (page.DisplayedLineCount() > Style.MaxLines) {
     removed = page.RemoveTopDisplayedLines(Style.DropLines);
     page.EmoticonScanEnd = std::max(0, page.EmoticonScanEnd - removed);
   }
-  QTextCursor cursor(page.document());
+  // The paragraphs that this write may change: from the last one, or from
+  // where the emoticon scan will begin if that is earlier.
+  const int rows = page.DisplayedLineCount() + (doc->lastBlock().length() <= 1 ? 1 : 0);
+  const int scanFrom = std::max(0, page.EmoticonScanEnd - static_cast<int>(LongestEmoticonCode(Emoticons)));
+  const int changedBlock = std::min(doc->lastBlock().blockNumber(), doc->findBlock(scanFrom).blockNumber());
+  const int rowsBefore = page.RowsFrom(doc->findBlockByNumber(changedBlock));
+
+  QTextCursor cursor(doc);
+  cursor.beginEditBlock();
   cursor.movePosition(QTextCursor::End);
   const int lineStart = isContinuation ? cursor.block().position() : cursor.position();
   Append(page, cursor, isContinuation, parts);
   MarkLinks(page, lineStart);
   // 5. Pictures for emoticon codes after message lines.
-  if (isMessage)
-    ReplaceEmoticons(page);
+  if (isMessage) {
+    if (ReplaceHook)
+      ReplaceHook(page);
+    else
+      ReplaceEmoticons(page);
+  }
+  cursor.endEditBlock();
+  page.SetRowCount(rows - rowsBefore + page.RowsFrom(doc->findBlockByNumber(changedBlock)));
   page.setUpdatesEnabled(true);
 
   // 6. The selection moves with its text when lines above it went away.
   // Setting the cursor would scroll to it, so the view is kept and
   // scrolled on purpose below.
   const int view = page.verticalScrollBar()->value();
-  QTextCursor after(page.document());
+  QTextCursor after(doc);
   if (selLength != 0) {
     selStart -= removed;
     const int start = std::max(0, selStart);
     const int end = std::max(start, selStart + selLength);
     after.setPosition(start);
-    after.setPosition(std::min(end, page.document()->characterCount() - 1), QTextCursor::KeepAnchor);
+    after.setPosition(std::min(end, doc->characterCount() - 1), QTextCursor::KeepAnchor);
   } else {
     after.movePosition(QTextCursor::End);
   }

@@ -49,6 +49,9 @@ public:
 
   // Turns the codes in the part of the page not scanned yet into pictures.
   void ReplaceEmoticons(TConsolePage &page);
+  // Runs after every message line instead of ReplaceEmoticons when set
+  // (for comparing the replacement with other ways of doing it).
+  std::function<void(TConsolePage &page)> ReplaceHook;
 
 private:
   struct TPart {

@@ -60,19 +60,36 @@ qsizetype LongestEmoticonCode(const TEmoticonStorage &storage) {
   return longest - 1;
 }
 
+namespace {
+
+// Letters of the codes are ASCII, and an ASCII letter matches regardless of
+// case only its other case: lowering ASCII letters alone keeps every
+// position and finds exactly what a case-blind search finds.
+QString LowerAscii(QString text) {
+  for (QChar &c : text) {
+    if (c >= u'A' && c <= u'Z')
+      c = QChar(c.unicode() + (u'a' - u'A'));
+  }
+  return text;
+}
+
+} // namespace
+
 QList<TEmoticonMatch> FindEmoticons(const TEmoticonStorage &storage, QString text, qsizetype from,
                                     const std::function<bool(qsizetype, qsizetype)> &isLink) {
   QList<TEmoticonMatch> matches;
+  text = LowerAscii(std::move(text));
   for (int i = storage.Count() - 1; i >= 0; --i) {
     const TEmoticonItem &item = storage.GetItem(i);
+    const QString code = LowerAscii(item.Code);
     qsizetype start = text.size();
     while (start > from) {
-      const qsizetype at = text.lastIndexOf(item.Code, start - 1, Qt::CaseInsensitive);
+      const qsizetype at = text.lastIndexOf(code, start - 1, Qt::CaseSensitive);
       if (at < from)
         break;
-      if (!isLink || !isLink(at, item.Code.size())) {
-        matches.append({at, item.Code.size(), item.PictureIndex});
-        text.replace(at, item.Code.size(), PictureChar);
+      if (!isLink || !isLink(at, code.size())) {
+        matches.append({at, code.size(), item.PictureIndex});
+        text.replace(at, code.size(), PictureChar);
       }
       start = at;
     }

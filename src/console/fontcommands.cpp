@@ -23,6 +23,8 @@ void ApplyFontToPage(QTextEdit &page, const QFont &font) {
   page.setTextCursor(start);
   page.document()->setDefaultFont(font);
   page.setFont(font);
+  if (auto *console = qobject_cast<TConsolePage *>(&page))
+    console->InvalidateRowCount(); // rows wrap anew in the new font
 }
 
 void ApplyFontSizeToPage(QTextEdit &page, int pointSize) {
@@ -35,6 +37,8 @@ void ApplyFontSizeToPage(QTextEdit &page, int pointSize) {
   QFont font = page.document()->defaultFont();
   font.setPointSize(pointSize);
   page.document()->setDefaultFont(font);
+  if (auto *console = qobject_cast<TConsolePage *>(&page))
+    console->InvalidateRowCount();
 }
 
 TFontCommands::TFontCommands(QTextEdit *editor, TConsolePage *conference, TConsolePage *priv, QObject *parent)

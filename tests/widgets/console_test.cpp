@@ -3,6 +3,7 @@
 #include "consolewriter.h"
 #include "defaultstrings.h"
 #include "emoticons.h"
+#include "wholepagescan.h"
 
 #include <QScrollBar>
 #include <QTest>
@@ -216,6 +217,33 @@ private Q_SLOTS:
     QVERIFY(Shown(*Page).endsWith(u"system :-("_s));
     Writer->WriteMessageLine(*Page, false, true, 0, u"Ann"_s, QString(), u"x"_s, false, false, false);
     QVERIFY(Shown(*Page).contains(u"system {1}"_s));
+  }
+
+  // The console scans only what is new; the page must come out as the
+  // original whole-page scan after every message line makes it.
+  void sameResultAsTheWholePageScan() {
+    TConsolePage reference;
+    TConsoleWriter referenceWriter(
+        Emoticons, [](int id) { return DefaultText(id); }, [this] { return Clock; });
+    referenceWriter.ReplaceHook = [&](TConsolePage &page) { WholePageReplaceEmoticons(*page.document(), Emoticons); };
+    for (TConsoleWriter *w : {Writer.get(), &referenceWriter})
+      w->SetConsoleStyle({40, 5, 0x808080, 0x008000, 0xFF00FF, 0x0000FF}); // trims often
+    const QStringList texts{u"hi :-) ;)"_s,   u"O:-)"_s,         u">:O and :O"_s,   u"www.x.invalid/:-/ :P"_s,
+                            u"split O:"_s,    u"-) there :"_s,   u"'( done"_s,      u"=-O =o 8-) :-$ :!"_s,
+                            u"plain words"_s, u":-x :-X :'-("_s, u"::-)) :-):-)"_s, u"http://a.invalid/;)"_s};
+    for (int i = 0; i < 120; ++i) {
+      const QString &text = texts[i % texts.size()];
+      const bool continuation = text.startsWith(u'-') || text.startsWith(u'\'');
+      for (auto [w, page] : {std::pair{Writer.get(), Page.get()}, {&referenceWriter, &reference}}) {
+        if (i % 7 == 3)
+          w->WriteSystemLine(*page, false, true, u"system :-( line"_s);
+        w->WriteMessageLine(*page, false, true, 0, i % 5 == 0 ? u"Joe:P"_s : u"Ann"_s, QString(), text, false, false,
+                            continuation);
+      }
+      QCOMPARE(Shown(*Page), Shown(reference));
+    }
+    // Codes split across a continuation became pictures too.
+    QVERIFY(Shown(*Page).contains(u"split {13} there {14} done"_s));
   }
 
   void linkClicks() {
