@@ -1,13 +1,11 @@
 #include "consolepage.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QContextMenuEvent>
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
 
-TConsolePage::TConsolePage(QWidget *parent) : QTextEdit(parent) {
+TConsolePage::TConsolePage(QWidget *parent) : TLinkTextEdit(parent) {
   setReadOnly(true);
   setUndoRedoEnabled(false);
   setAcceptRichText(false);
@@ -100,34 +98,4 @@ void TConsolePage::ClearPage() {
   clear();
   EmoticonScanEnd = 0;
   InvalidateRowCount();
-}
-
-void TConsolePage::mousePressEvent(QMouseEvent *event) {
-  PressedLink = LinkAt(event->position().toPoint());
-  PressedButton = event->button();
-  QTextEdit::mousePressEvent(event);
-  event->accept(); // the release belongs to this page too
-}
-
-void TConsolePage::mouseReleaseEvent(QMouseEvent *event) {
-  QTextEdit::mouseReleaseEvent(event);
-  const QString link = LinkAt(event->position().toPoint());
-  if (!link.isEmpty() && link == PressedLink && event->button() == PressedButton && OnLinkClick)
-    OnLinkClick(link, event->button());
-  PressedLink.clear();
-  if (event->button() == Qt::RightButton && OnContextMenu)
-    OnContextMenu(event->globalPosition().toPoint());
-}
-
-void TConsolePage::mouseMoveEvent(QMouseEvent *event) {
-  QTextEdit::mouseMoveEvent(event);
-  viewport()->setCursor(LinkAt(event->position().toPoint()).isEmpty() ? Qt::IBeamCursor : Qt::PointingHandCursor);
-}
-
-void TConsolePage::contextMenuEvent(QContextMenuEvent *event) {
-  // The context menu opens on the release of the right button (above), and
-  // from the keyboard here.
-  if (event->reason() == QContextMenuEvent::Keyboard && OnContextMenu)
-    OnContextMenu(event->globalPos());
-  event->accept();
 }

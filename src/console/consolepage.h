@@ -1,24 +1,20 @@
 #pragma once
 
+#include "linktextedit.h"
 #include <QPoint>
 #include <QString>
 #include <QTextBlock>
-#include <QTextEdit>
 
 #include <functional>
 
 // One message page of the console: read-only rich text with clickable
-// links (nicks and addresses) and embedded pictures. A click on a link is a
-// press and a release of the same button on the same link.
-class TConsolePage : public QTextEdit {
+// links (nicks and addresses) and embedded pictures.
+class TConsolePage : public TLinkTextEdit {
   Q_OBJECT
 
 public:
   explicit TConsolePage(QWidget *parent = nullptr);
 
-  std::function<void(const QString &link, Qt::MouseButton button)> OnLinkClick;
-  // The right button was released over the page (the context menu's place).
-  std::function<void(const QPoint &globalPos)> OnContextMenu;
   // The user starts (true) or ends (false) dragging the scroll box, or
   // scrolls in any other way (false).
   std::function<void(bool thumbTracking)> OnScrolled;
@@ -36,8 +32,7 @@ public:
   void InvalidateRowCount() const { CachedRows = -1; }
   void ScrollToEnd();
   void ScrollToTop();
-  // The link under a point of the viewport, or empty.
-  QString LinkAt(const QPoint &viewportPos) const;
+  QString LinkAt(const QPoint &viewportPos) const override;
   void ClearPage();
 
   // Where the emoticon scan has reached (characters before it are done).
@@ -45,13 +40,7 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent *event) override;
-  void mousePressEvent(QMouseEvent *event) override;
-  void mouseReleaseEvent(QMouseEvent *event) override;
-  void mouseMoveEvent(QMouseEvent *event) override;
-  void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
   mutable int CachedRows = -1;
-  QString PressedLink;
-  Qt::MouseButton PressedButton = Qt::NoButton;
 };

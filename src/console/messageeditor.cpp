@@ -28,7 +28,7 @@ protected:
 
 } // namespace
 
-TMessageEditor::TMessageEditor(QWidget *parent) : QTextEdit(parent) {
+TMessageEditor::TMessageEditor(QWidget *parent) : TLinkTextEdit(parent) {
   setAcceptRichText(false);
   setTabChangesFocus(true);
   new TLinkHighlighter(document());
@@ -65,33 +65,6 @@ void TMessageEditor::keyPressEvent(QKeyEvent *event) {
     return;
   }
   QTextEdit::keyPressEvent(event);
-}
-
-void TMessageEditor::mousePressEvent(QMouseEvent *event) {
-  PressedLink = LinkAt(event->position().toPoint());
-  PressedButton = event->button();
-  QTextEdit::mousePressEvent(event);
-}
-
-void TMessageEditor::mouseReleaseEvent(QMouseEvent *event) {
-  QTextEdit::mouseReleaseEvent(event);
-  const QString link = LinkAt(event->position().toPoint());
-  if (!link.isEmpty() && link == PressedLink && event->button() == PressedButton && OnLinkClick)
-    OnLinkClick(link, event->button());
-  PressedLink.clear();
-  if (event->button() == Qt::RightButton && OnContextMenu)
-    OnContextMenu(event->globalPosition().toPoint());
-}
-
-void TMessageEditor::mouseMoveEvent(QMouseEvent *event) {
-  QTextEdit::mouseMoveEvent(event);
-  viewport()->setCursor(LinkAt(event->position().toPoint()).isEmpty() ? Qt::IBeamCursor : Qt::PointingHandCursor);
-}
-
-void TMessageEditor::contextMenuEvent(QContextMenuEvent *event) {
-  if (event->reason() == QContextMenuEvent::Keyboard && OnContextMenu)
-    OnContextMenu(event->globalPos());
-  event->accept();
 }
 
 void TMessageEditor::insertFromMimeData(const QMimeData *source) {

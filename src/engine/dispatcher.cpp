@@ -82,10 +82,12 @@ void TReceiveDispatcher::Dispatch(const TChatDatagram &d) {
 
   switch (type) {
   case dtPublicMsg:
-    PublicMessage(d);
+    ShowMessage(d, false);
     break;
   case dtPrivateMsg:
-    PrivateMessage(d);
+    // Private messages to others are ignored.
+    if (GetRecipient(d) == Ctx.OwnNick())
+      ShowMessage(d, true);
     break;
   case dtQueryUnique:
     if (Ctx.ChatState != csRegistering && IsOwnNickIgnoringCase(GetNic(d)))
@@ -123,48 +125,32 @@ void TReceiveDispatcher::Dispatch(const TChatDatagram &d) {
   }
 }
 
-void TReceiveDispatcher::PublicMessage(const TChatDatagram &d) {
+void TReceiveDispatcher::ShowMessage(const TChatDatagram &d, bool isPrivate) {
   const QByteArray nick = GetNic(d), text = GetText(d);
   const bool continuation = nick == LastNic && IsNextPart(d);
   const QString nickText = Ctx.CodePage.Decode(nick);
   const QString shown = Ctx.CodePage.Decode(text);
   IChatFrontEnd &ui = Ctx.FrontEnd;
-  ui.WriteMessageLine(TPage::Conference, true, ui.AutoScroll(), GetColor(d), nickText,
-                      Ctx.CodePage.Decode(GetRecipient(d)), shown, false, false, continuation);
-  ui.BlinkConferenceTab();
-  Ctx.Log.LogMessage(nick, text);
-  if (ui.IsChatObscured()) {
-    if (Ctx.Config.GetBool(ChatCfg::enable_popups) && !IsOwnNick(nick) &&
-        !Ctx.Config.GetBool(ChatCfg::popup_on_private_only) && !LocallyHidden)
-      ui.ShowPopup(nickText, shown, GetColor(d), false, Ctx.Config.GetInt(ChatCfg::popup_show_time),
-                   Ctx.Config.GetBool(ChatCfg::popups_animated));
-    if (!ui.IsProgramActive()) {
-      ui.TrayBlinkOn();
-      ui.FlashTaskbarButton();
-    }
+  const TPage page = isPrivate ? TPage::Private : TPage::Conference;
+  ui.WriteMessageLine(page, true, ui.AutoScroll(), GetColor(d), nickText, Ctx.CodePage.Decode(GetRecipient(d)), shown,
+                      isPrivate, false, continuation);
+  if (isPrivate) {
+    Ctx.Log.LogMessage(nick, Ctx.CodePage.Encode(Ctx.String(115) + u' ') + text);
+    ui.BlinkPrivateTab();
+  } else {
+    ui.BlinkConferenceTab();
+    Ctx.Log.LogMessage(nick, text);
   }
-}
-
-void TReceiveDispatcher::PrivateMessage(const TChatDatagram &d) {
-  if (GetRecipient(d) != Ctx.OwnNick())
+  if (!ui.IsChatObscured())
     return;
-  const QByteArray nick = GetNic(d), text = GetText(d);
-  const bool continuation = nick == LastNic && IsNextPart(d);
-  const QString nickText = Ctx.CodePage.Decode(nick);
-  const QString shown = Ctx.CodePage.Decode(text);
-  IChatFrontEnd &ui = Ctx.FrontEnd;
-  ui.WriteMessageLine(TPage::Private, true, ui.AutoScroll(), GetColor(d), nickText,
-                      Ctx.CodePage.Decode(GetRecipient(d)), shown, true, false, continuation);
-  Ctx.Log.LogMessage(nick, Ctx.CodePage.Encode(Ctx.String(115) + u' ') + text);
-  ui.BlinkPrivateTab();
-  if (ui.IsChatObscured()) {
-    if (Ctx.Config.GetBool(ChatCfg::enable_popups) && !IsOwnNick(nick) && !LocallyHidden)
-      ui.ShowPopup(nickText, shown, GetColor(d), true, Ctx.Config.GetInt(ChatCfg::popup_show_time),
-                   Ctx.Config.GetBool(ChatCfg::popups_animated));
-    if (!ui.IsProgramActive()) {
-      ui.TrayBlinkOn();
-      ui.FlashTaskbarButton();
-    }
+  const TConfig &c = Ctx.Config;
+  if (c.GetBool(ChatCfg::enable_popups) && !IsOwnNick(nick) && !LocallyHidden &&
+      (isPrivate || !c.GetBool(ChatCfg::popup_on_private_only)))
+    ui.ShowPopup(nickText, shown, GetColor(d), isPrivate, c.GetInt(ChatCfg::popup_show_time),
+                 c.GetBool(ChatCfg::popups_animated));
+  if (!ui.IsProgramActive()) {
+    ui.TrayBlinkOn();
+    ui.FlashTaskbarButton();
   }
 }
 

@@ -24,8 +24,8 @@ public:
 
 private:
   bool PassesReadyFilter(const TChatDatagram &d);
-  void PublicMessage(const TChatDatagram &d);
-  void PrivateMessage(const TChatDatagram &d);
+  // A conference message, or a private one for the own nick.
+  void ShowMessage(const TChatDatagram &d, bool isPrivate);
   void Entering(const TChatDatagram &d);
   void Leaving(const TChatDatagram &d);
   void RollCallAnswer(const TChatDatagram &d);

@@ -203,6 +203,20 @@ private Q_SLOTS:
     QVERIFY(Editor->document()->isEmpty());
   }
 
+  void anAddressInTheEditorIsALink() {
+    QString clicked;
+    Editor->OnLinkClick = [&](const QString &link, Qt::MouseButton) { clicked = link; };
+    Type(u"see www.example.invalid now"_s);
+    QTextCursor c(Editor->document());
+    c.setPosition(8);
+    QTest::mouseClick(Editor->viewport(), Qt::LeftButton, {}, Editor->cursorRect(c).center());
+    QCOMPARE(clicked, u"www.example.invalid"_s);
+    clicked.clear();
+    c.setPosition(1);
+    QTest::mouseClick(Editor->viewport(), Qt::LeftButton, {}, Editor->cursorRect(c).center());
+    QVERIFY(clicked.isEmpty());
+  }
+
   void theEditorHoldsAtMost4096Characters() {
     Editor->insertPlainText(QString(5000, u'x'));
     QCOMPARE(Editor->toPlainText().size(), 4096);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <QTextEdit>
+
+#include <functional>
+
+// A text control whose links can be clicked: a press and a release of the
+// same mouse button on the same link. The release of the right button
+// anywhere over it asks for the context menu.
+class TLinkTextEdit : public QTextEdit {
+  Q_OBJECT
+
+public:
+  using QTextEdit::QTextEdit;
+
+  std::function<void(const QString &link, Qt::MouseButton button)> OnLinkClick;
+  std::function<void(const QPoint &globalPos)> OnContextMenu;
+
+  // The link under a point of the viewport, or empty.
+  virtual QString LinkAt(const QPoint &viewportPos) const = 0;
+
+protected:
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+  QString PressedLink;
+  Qt::MouseButton PressedButton = Qt::NoButton;
+};
