@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QKeyCombination>
+
+#include <cstdint>
+
+// The stored form of keyboard shortcuts (the `hot_key` setting and the menu
+// shortcuts): the low byte a Windows virtual-key code, 0x2000 Shift,
+// 0x4000 Ctrl, 0x8000 Alt. One table maps them to Qt's keys and back.
+QKeyCombination ShortcutToKey(uint16_t code); // Qt::Key_unknown when the key has no Qt equivalent
+uint16_t KeyToShortcut(QKeyCombination key);  // 0 when the key has no stored form
+
+inline constexpr uint16_t ShortcutShift = 0x2000;
+inline constexpr uint16_t ShortcutCtrl = 0x4000;
+inline constexpr uint16_t ShortcutAlt = 0x8000;
