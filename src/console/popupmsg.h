@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QRect>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+
+class QLabel;
+class QToolButton;
+
+// The one notification window: frameless, above other windows, never
+// taking the focus. It slides in from the right at the bottom of the work
+// area, shows a nick and a text in the sender's colour for some seconds
+// and slides out; a click on it brings the chat up on the right page.
+class TFormPopupMsg : public QWidget {
+  Q_OBJECT
+
+public:
+  static constexpr int ClientWidth = 231;
+  static constexpr int TextWidth = 218;
+  static constexpr int Step = 16; // pixels a tick
+  static constexpr int TickMs = 10;
+
+  explicit TFormPopupMsg(std::function<QString(int)> strings, QWidget *parent = nullptr);
+
+  void ShowPopup(const QString &nick, const QString &text, int32_t color, bool isPrivate, int showSeconds,
+                 bool animated);
+  void HidePopup();
+  // The timers' handlers.
+  void TimerMoveEvent();
+  void TimerCloseEvent();
+  void btCloseClick();
+
+  // A click on the popup: the tray icon's left click with x 5000 (a
+  // conference message) or 10000 (a private one).
+  std::function<void(int x)> OnClick;
+  // Where the popup lives; the primary screen by default.
+  std::function<QRect()> WorkArea;
+  std::function<int()> ScreenWidth;
+
+  // The outer height for a text: its wrapped height within 15..180, plus 34.
+  int FitHeight(const QString &text) const;
+  bool SlidingIn() const { return IsSlidingIn; }
+  bool PopupIsPrivate() const { return IsPrivate; }
+  QString Caption() const;
+  const QString &PopupText() const { return Text; }
+  int32_t PopupTextColor() const { return TextColor; }
+  const QTimer &MoveTimer() const { return TimerMove; }
+  const QTimer &CloseTimer() const { return TimerClose; }
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+  int RestingLeft() const;
+  void PaintText(QPainter &painter, const QRect &area) const;
+
+  std::function<QString(int)> Strings;
+  QLabel *ImageLetter;
+  QLabel *lblCapt;
+  QToolButton *CloseButton;
+  QTimer TimerClose;
+  QTimer TimerMove;
+  QString Text;
+  int32_t TextColor = 0;
+  bool IsPrivate = false;
+  bool Animated = true;
+  bool IsSlidingIn = false;
+};
