@@ -1,0 +1,65 @@
+#include "contacticons.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+void DrawPerson(QPainter &p, const QColor &color, bool hidden) {
+  QColor body = color;
+  if (hidden)
+    body.setAlpha(90); // a hidden window: the figure fades
+  p.setPen(QPen(color.darker(140), 1));
+  p.setBrush(body);
+  p.drawEllipse(QRectF(5, 1.5, 6, 6));
+  QPainterPath torso;
+  torso.moveTo(2.5, 15);
+  torso.cubicTo(2.5, 9, 13.5, 9, 13.5, 15);
+  torso.closeSubpath();
+  p.drawPath(torso);
+  if (hidden) {
+    p.setPen(QPen(QColor(80, 80, 80), 1.2));
+    p.drawLine(QPointF(1.5, 14.5), QPointF(14.5, 1.5));
+  }
+}
+
+void Draw(QPainter &p, int index) {
+  switch (index) {
+  case 0:
+  case 1:
+    DrawPerson(p, QColor(150, 150, 150), index == 1);
+    break;
+  case 2:
+  case 3:
+    DrawPerson(p, QColor(60, 120, 220), index == 3);
+    break;
+  case 4:
+  case 5:
+    DrawPerson(p, QColor(230, 90, 150), index == 5);
+    break;
+  default: // ignored: a struck-out circle
+    p.setPen(QPen(QColor(200, 40, 40), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(2, 2, 12, 12));
+    p.drawLine(QPointF(4, 12), QPointF(12, 4));
+    break;
+  }
+}
+
+} // namespace
+
+QIcon ContactIcon(int index) {
+  QIcon icon;
+  for (const qreal scale : {1.0, 2.0}) {
+    QImage image(qRound(16 * scale), qRound(16 * scale), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
+    Draw(p, index);
+    p.end();
+    image.setDevicePixelRatio(scale);
+    icon.addPixmap(QPixmap::fromImage(image));
+  }
+  return icon;
+}

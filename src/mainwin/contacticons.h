@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QIcon>
+
+// The seven contact icons, by IconIndex: undefined, male and female, each
+// plain and hidden, then ignored. Drawn by code, sharp at 1x and 2x.
+QIcon ContactIcon(int index);

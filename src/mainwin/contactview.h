@@ -1,0 +1,45 @@
+#pragma once
+
+#include "contactlist.h"
+
+#include <QListWidget>
+
+#include <functional>
+
+// The contact list panel's view: one line per contact with its icon,
+// sorted by nick in the user's locale, letter case aside. It mirrors a
+// TContactList through the list's observer.
+class TContactView : public QListWidget, public IContactListObserver {
+  Q_OBJECT
+
+public:
+  explicit TContactView(TContactList &contacts, QWidget *parent = nullptr);
+  ~TContactView() override;
+
+  // A plain click on a contact, and one with Shift, Ctrl or Alt held.
+  std::function<void(const QString &nick)> OnAddressContact;
+  std::function<void(const QString &nick)> OnQuoteContact;
+  // The right button: the context menu at a point of the screen, for the
+  // contact under the pointer (empty for none).
+  std::function<void(const QPoint &globalPos, const QByteArray &nick)> OnContextMenu;
+
+  // Both sort commands give the same order: by nick.
+  void SortByNic() { Rebuild(); }
+  void SortByGender() { Rebuild(); }
+  int ItemIndexOf(const QByteArray &nick) const;
+  QStringList Captions() const;
+
+  void ContactAdded(const TContactInfo &contact) override;
+  void ContactRemoved(const QByteArray &nick) override;
+  void ContactChanged(const TContactInfo &contact) override;
+  void ContactsCleared() override;
+
+protected:
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+  void Rebuild();
+
+  TContactList &Contacts;
+};

@@ -1,0 +1,67 @@
+#include "contacticons.h"
+#include "contactview.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QImage IconImage(const QIcon &icon) { return icon.pixmap(16, 16).toImage(); }
+
+} // namespace
+
+class ContactViewTest : public QObject {
+  Q_OBJECT
+
+private Q_SLOTS:
+  void mirrorsTheListSorted() {
+    TContactList list;
+    TContactView view(list);
+    for (const char *nick : {"bob", "Alice", "carl"})
+      list.AddContact(nick, 1);
+    QCOMPARE(view.Captions(), (QStringList{u"Alice"_s, u"bob"_s, u"carl"_s}));
+    list.RemoveByNic("bob");
+    QCOMPARE(view.Captions(), (QStringList{u"Alice"_s, u"carl"_s}));
+    list.SetIgnored("carl", true);
+    QCOMPARE(IconImage(view.item(view.ItemIndexOf("carl"))->icon()), IconImage(ContactIcon(6)));
+    list.SetIgnored("carl", false);
+    list.SetHidden("carl", true);
+    QCOMPARE(IconImage(view.item(view.ItemIndexOf("carl"))->icon()), IconImage(ContactIcon(5)));
+    list.ClearContacts();
+    QCOMPARE(view.count(), 0);
+  }
+
+  void theSevenIconsDiffer() {
+    for (int a = 0; a < 7; ++a) {
+      for (int b = a + 1; b < 7; ++b)
+        QVERIFY(IconImage(ContactIcon(a)) != IconImage(ContactIcon(b)));
+    }
+  }
+
+  void clicks() {
+    TContactList list;
+    TContactView view(list);
+    view.resize(150, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    list.AddContact("Anna", 1);
+    QStringList calls;
+    view.OnAddressContact = [&](const QString &nick) { calls.append(u"address "_s + nick); };
+    view.OnQuoteContact = [&](const QString &nick) { calls.append(u"quote "_s + nick); };
+    view.OnContextMenu = [&](const QPoint &, const QByteArray &nick) {
+      calls.append(u"menu "_s + QString::fromLatin1(nick));
+    };
+    const QPoint anna = view.visualItemRect(view.item(0)).center();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, anna);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ControlModifier, anna);
+    QTest::mouseClick(view.viewport(), Qt::RightButton, {}, anna);
+    QTest::mouseClick(view.viewport(), Qt::RightButton, {}, QPoint(75, 180)); // empty space
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(75, 180));
+    QCOMPARE(calls, (QStringList{u"address Anna"_s, u"quote Anna"_s, u"menu Anna"_s, u"menu "_s}));
+    QVERIFY(view.selectedItems().isEmpty());
+  }
+};
+
+QTEST_MAIN(ContactViewTest)
+#include "contactview_test.moc"
