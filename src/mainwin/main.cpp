@@ -1,8 +1,4 @@
-#include "config.h"
-#include "configtable.h"
-#include "mainform.h"
-
-#include "ansicodepage.h"
+#include "chatprogram.h"
 
 #include <QApplication>
 
@@ -12,15 +8,11 @@ int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(u"Quillo Chat"_s);
   QApplication::setApplicationVersion(QStringLiteral(QUILLO_VERSION));
+  QApplication::setQuitOnLastWindowClosed(true);
 
-  TConfig config(ChatConfigProfile(UserAnsiCodepage()));
-  config.OpenKey(QString::fromLatin1(ChatKeyPath));
-  config.LoadAll();
-
-  TMainForm form(config);
-  form.show();
-  const int result = QApplication::exec();
-  config.SetBool(ChatCfg::first_run, false);
-  config.SaveAll();
-  return result;
+  TChatProgram program;
+  const QStringList args = QApplication::arguments();
+  program.Start(args.size() > 1 && args.at(1) == u"/minimized");
+  QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&program] { program.Shutdown(); });
+  return QApplication::exec();
 }

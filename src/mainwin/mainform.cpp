@@ -2,16 +2,536 @@
 
 #include "config.h"
 #include "configtable.h"
+#include "consolecolors.h"
+#include "consolepage.h"
+#include "contactlist.h"
+#include "contactview.h"
+#include "defaultstrings.h"
+#include "emoticonmenu.h"
+#include "emoticonpictures.h"
+#include "emoticons.h"
+#include "langcontrol.h"
+#include "messageeditor.h"
+#include "programfolder.h"
+#include "shortcutcodes.h"
 
+#include <QActionGroup>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSplitter>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
-TMainForm::TMainForm(TConfig &config, QWidget *parent) : QMainWindow(parent), Config(config) {
+namespace {
+
+constexpr int MinMessageWidth = 340;
+constexpr int CollapsedWidth = 12;
+constexpr int SplitterHMinimum = 30;
+
+QKeySequence Shortcut(uint16_t code) { return QKeySequence(ShortcutToKey(code)); }
+
+QIcon ThemeIcon(const char *name, QStyle::StandardPixmap fallback) {
+  return QIcon::fromTheme(QString::fromLatin1(name), QApplication::style()->standardIcon(fallback));
+}
+
+} // namespace
+
+TMainForm::TMainForm(TConfig &config, const TLangControl &lang, TContactList &contacts,
+                     const TEmoticonStorage &emoticons, QWidget *parent)
+    : QMainWindow(parent), Writer(emoticons, [&lang](int id) { return lang.GetString(id); }), Core(config),
+      Popup([&lang](int id) { return lang.GetString(id); }),
+      History([&lang](int id) { return lang.GetString(id); }, ProgramFolder(), DefaultSaveDialog(this)), Config(config),
+      Lang(lang), Contacts(contacts), Emoticons(emoticons) {
   setWindowTitle(u"Quillo Chat"_s);
   setMinimumSize(450, 240);
   resize(Config.GetInt(ChatCfg::window_width), Config.GetInt(ChatCfg::window_height));
-  auto *placeholder = new QLabel(u"Quillo Chat"_s, this);
-  placeholder->setAlignment(Qt::AlignCenter);
-  setCentralWidget(placeholder);
+  BuildWindow();
+  BuildMenus();
+  BuildTray();
+  ApplyTexts();
+  UpdateLayout();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::BuildWindow() {
+  PageCtrlMessages = new QTabWidget;
+  edGeneral = new TConsolePage;
+  edPrivate = new TConsolePage;
+  PageCtrlMessages->addTab(edGeneral, QString());
+  PageCtrlMessages->addTab(edPrivate, QString());
+  PageCtrlMessages->setStyleSheet(u"QTabBar::tab { min-width: 125px; }"_s);
+  Writer.Attach(*edGeneral);
+  Writer.Attach(*edPrivate);
+
+  // The editor area: the tool bar with the send button above the editor.
+  TabCtrlMsgEdit = new QWidget;
+  auto *editLayout = new QVBoxLayout(TabCtrlMsgEdit);
+  editLayout->setContentsMargins(0, 2, 0, 0);
+  editLayout->setSpacing(2);
+  auto *bar = new QHBoxLayout;
+  auto *tools = new QToolBar;
+  tools->setIconSize(QSize(16, 16));
+  btSend = new QToolButton;
+  btSend->setFixedWidth(124);
+  btSend->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  bar->addWidget(tools, 1);
+  bar->addWidget(btSend);
+  edMsg = new TMessageEditor;
+  editLayout->addLayout(bar);
+  editLayout->addWidget(edMsg, 1);
+
+  SplitterV = new QSplitter(Qt::Vertical);
+  SplitterV->addWidget(PageCtrlMessages);
+  SplitterV->addWidget(TabCtrlMsgEdit);
+  SplitterV->setHandleWidth(3);
+  SplitterV->setChildrenCollapsible(false);
+  SplitterV->setStretchFactor(0, 1);
+  SplitterV->setStretchFactor(1, 0);
+  SplitterV->setSizes(
+      {height() - Config.GetInt(ChatCfg::msg_editor_height), Config.GetInt(ChatCfg::msg_editor_height)});
+
+  PanelClients = new QWidget;
+  auto *clientsLayout = new QVBoxLayout(PanelClients);
+  clientsLayout->setContentsMargins(0, 0, 0, 0);
+  lvClients = new TContactView(Contacts);
+  sbUnhideCL = new QToolButton;
+  sbUnhideCL->setAutoRaise(true);
+  sbUnhideCL->setCursor(Qt::PointingHandCursor);
+  sbUnhideCL->setArrowType(Qt::LeftArrow);
+  sbUnhideCL->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  sbUnhideCL->hide();
+  clientsLayout->addWidget(lvClients);
+  clientsLayout->addWidget(sbUnhideCL);
+  connect(sbUnhideCL, &QToolButton::clicked, this, &TMainForm::sbUnhideCLClick);
+
+  SplitterH = new QSplitter(Qt::Horizontal);
+  SplitterH->addWidget(SplitterV);
+  SplitterH->addWidget(PanelClients);
+  SplitterH->setChildrenCollapsible(false);
+  SplitterH->setStretchFactor(0, 1);
+  SplitterH->setStretchFactor(1, 0);
+  PanelClients->setMinimumWidth(CollapsedWidth);
+  SplitterH->setSizes(
+      {width() - Config.GetInt(ChatCfg::contact_list_width), Config.GetInt(ChatCfg::contact_list_width)});
+  connect(SplitterH, &QSplitter::splitterMoved, this, [this] { SplitterHMoved(); });
+  connect(SplitterV, &QSplitter::splitterMoved, this, [this] { UpdateLayout(); });
+  setCentralWidget(SplitterH);
+
+  Status = new TStatusPanels;
+  setStatusBar(Status);
+
+  // The console's controllers.
+  Core.Attach(
+      PageCtrlMessages, edMsg,
+      [this] {
+        if (OnSendConference)
+          OnSendConference();
+      },
+      [this] {
+        if (OnSendPrivate)
+          OnSendPrivate();
+      });
+  connect(btSend, &QToolButton::clicked, this, [this] { Core.Send(); });
+  Edit = new TEditCommands(PageCtrlMessages, edMsg, edGeneral, edPrivate, this);
+  Font = new TFontCommands(edMsg, edGeneral, edPrivate, this);
+  Font->FitEditorMinHeight = [this] { FitEditorMinHeight(); };
+  Links = new TLinkHandler(edMsg, this);
+  Links->ToCodePage = [this](const QString &text) { return ToCodePage ? ToCodePage(text) : text; };
+  Links->IsPresent = [this](const QString &nick) {
+    return Contacts.FindContact(ToCodePage ? ToCodePage(nick).toLatin1() : nick.toLatin1()) != nullptr;
+  };
+  for (TLinkTextEdit *control : std::initializer_list<TLinkTextEdit *>{edGeneral, edPrivate, edMsg}) {
+    control->OnLinkClick = [this](const QString &link, Qt::MouseButton button) {
+      Links->ConsoleURLClick(link, button);
+    };
+    control->OnContextMenu = [this](const QPoint &at) { Edit->ShowContextMenu(at); };
+  }
+  connect(Edit->ActSaveSession, &QAction::triggered, this, &TMainForm::SaveSession);
+
+  // The tool bar.
+  auto *emoticons = new QToolButton;
+  EmoticonMenu = new QMenu(emoticons);
+  BuildEmoticonMenu(*EmoticonMenu, [this](int picture) { InsertEmoticonCode(*edMsg, Emoticons, picture); });
+  emoticons->setMenu(EmoticonMenu);
+  emoticons->setPopupMode(QToolButton::InstantPopup);
+  emoticons->setIcon(QIcon(QPixmap::fromImage(EmoticonPicture(0, 2.0))));
+  tools->addWidget(emoticons);
+  tools->addSeparator();
+  Font->ActFontSizeMinus->setIcon(ThemeIcon("zoom-out", QStyle::SP_ArrowDown));
+  Font->ActFontSizePlus->setIcon(ThemeIcon("zoom-in", QStyle::SP_ArrowUp));
+  tools->addAction(Font->ActFontSizeMinus);
+  tools->addAction(Font->ActFontSizePlus);
+  tools->addSeparator();
+  auto *colorButton = new QToolButton;
+  colorButton->setIcon(ThemeIcon("format-text-color", QStyle::SP_DialogResetButton));
+  tools->addWidget(colorButton);
+  Font->ActFont->setIcon(ThemeIcon("preferences-desktop-font", QStyle::SP_FileDialogDetailedView));
+  tools->addAction(Font->ActFont);
+  auto *colorSubmenu = new QMenu(this);
+  Color = new TColorMenuCtrl(colorButton, colorSubmenu, this);
+  Color->BuildColorMenus();
+  Color->EditorColor = [this] { return MessageColor; };
+  Color->OnColorChosen = [this] {
+    MessageColor = Color->CurrentColor;
+    QPalette palette = edMsg->palette();
+    palette.setColor(QPalette::Text, ToQColor(MessageColor, palette));
+    edMsg->setPalette(palette);
+    StoreMessageFont();
+  };
+  Font->StoreMessageFont = [this] { StoreMessageFont(); };
+}
+
+void TMainForm::StoreMessageFont() {
+  const QFont font = edMsg->font();
+  Config.SetInt(ChatCfg::msg_color, MessageColor);
+  Config.SetStr(ChatCfg::font_name, font.family());
+  Config.SetInt(ChatCfg::font_pitch, font.fixedPitch() ? 2 : 0);
+  Config.SetInt(ChatCfg::font_size, font.pointSize());
+  Config.SetBool(ChatCfg::font_is_bold, font.bold());
+  Config.SetBool(ChatCfg::font_is_italic, font.italic());
+  Config.SetBool(ChatCfg::font_is_underline, font.underline());
+}
+
+void TMainForm::ApplyPreferences() {
+  const TConfig &c = Config;
+  btSend->setToolTip(c.GetInt(ChatCfg::send_key) != 0 ? u"(Enter)"_s : u"(Ctrl+Enter)"_s);
+  Tray.SetVisible(c.GetBool(ChatCfg::show_tray_icon));
+  miOpenHistory->setEnabled(QFileInfo::exists(c.GetStr(ChatCfg::history_file_name)));
+  miAntiboss->setEnabled(c.GetBool(ChatCfg::antiboss_enabled));
+  if (!c.GetBool(ChatCfg::antiboss_hotkey_enabled)) {
+    miAntiboss->setShortcut({});
+  } else {
+    const int key = c.GetInt(ChatCfg::antiboss_hotkey);
+    if (key >= 0 && key <= 2)
+      miAntiboss->setShortcut(Shortcut(std::array<uint16_t, 3>{27, 123, 19}[static_cast<size_t>(key)]));
+  }
+  miShowNic->setChecked(c.GetBool(ChatCfg::show_nic_at_statusbar));
+  (c.GetBool(ChatCfg::contact_list_sort_by_gender) ? miSortByGender : miSortByNic)->setChecked(true);
+  UpdateNickPanel();
+
+  // The message font and colour; a font name of "0" keeps the current font.
+  MessageColor = c.GetInt(ChatCfg::msg_color);
+  if (c.GetStr(ChatCfg::font_name) == u"0")
+    StoreMessageFont();
+  QFont font(c.GetStr(ChatCfg::font_name));
+  font.setPointSize(std::max(1, c.GetInt(ChatCfg::font_size)));
+  font.setFixedPitch(c.GetInt(ChatCfg::font_pitch) == 2);
+  font.setBold(c.GetBool(ChatCfg::font_is_bold));
+  font.setItalic(c.GetBool(ChatCfg::font_is_italic));
+  font.setUnderline(c.GetBool(ChatCfg::font_is_underline));
+  edMsg->setFont(font);
+  QPalette palette = edMsg->palette();
+  palette.setColor(QPalette::Text, ToQColor(MessageColor, palette));
+  edMsg->setPalette(palette);
+  ApplyFontToPage(*edGeneral, font);
+  ApplyFontToPage(*edPrivate, font);
+  Font->UpdateSizeCommands();
+}
+
+void TMainForm::BuildMenus() {
+  QMenuBar *bar = menuBar();
+  auto action = [this](QMenu *menu, uint16_t shortcut, std::function<void()> run) {
+    QAction *a = menu->addAction(QString());
+    if (shortcut)
+      a->setShortcut(Shortcut(shortcut));
+    if (run)
+      connect(a, &QAction::triggered, this, std::move(run));
+    return a;
+  };
+  QMenu *file = bar->addMenu(QString());
+  file->setObjectName(u"miFile"_s);
+  miNewUser = action(file, 16462, [this] {
+    if (OnChangeUser)
+      OnChangeUser();
+  });
+  file->addAction(Edit->ActSaveSession);
+  Edit->ActSaveSession->setShortcut(Shortcut(16467));
+  file->addSeparator();
+  miOpenHistory =
+      action(file, 16456, [this] { THistoryCommands::OpenHistoryViewer(Config.GetStr(ChatCfg::history_file_name)); });
+  file->addSeparator();
+  miAntiboss = action(file, 27, [this] { Antiboss(); });
+  miExit = action(file, 0, [this] { QApplication::quit(); });
+
+  QMenu *edit = bar->addMenu(QString());
+  edit->setObjectName(u"miEdit"_s);
+  edit->addActions({Edit->ActCut, Edit->ActCopy, Edit->ActPaste});
+  edit->addSeparator();
+  edit->addAction(Edit->ActSelectAll);
+  edit->addSeparator();
+  edit->addActions({Edit->ActClearEditor, Edit->ActClearCurrentPage, Edit->ActClearAll});
+
+  QMenu *view = bar->addMenu(QString());
+  view->setObjectName(u"miView"_s);
+  miUpdateClients = action(view, 116, [this] {
+    if (OnUpdateClients)
+      OnUpdateClients();
+  });
+  view->addSeparator();
+  view->addActions({Font->ActFontSizeMinus, Font->ActFontSizePlus});
+  view->addSeparator();
+  QAction *colorItem = view->addMenu(Color->ColorSubmenu());
+  colorItem->setObjectName(u"miFontColor"_s);
+  view->addAction(Font->ActFont);
+  view->addSeparator();
+  miShowNic = action(view, 8309, [this] {
+    Config.SetBool(ChatCfg::show_nic_at_statusbar, miShowNic->isChecked());
+    UpdateNickPanel();
+  });
+  miShowNic->setCheckable(true);
+  auto *sortGroup = new QActionGroup(this);
+  miSortByGender = action(view, 16496, [this] { lvClients->SortByGender(); });
+  miSortByNic = action(view, 16497, [this] { lvClients->SortByNic(); });
+  for (QAction *a : {miSortByGender, miSortByNic}) {
+    a->setCheckable(true);
+    a->setVisible(false); // the commands work by their shortcuts
+    sortGroup->addAction(a);
+  }
+
+  QMenu *options = bar->addMenu(QString());
+  options->setObjectName(u"miTools"_s);
+  miPreferences = action(options, 16464, [this] {
+    if (OnPreferences)
+      OnPreferences();
+  });
+
+  QMenu *help = bar->addMenu(QString());
+  help->setObjectName(u"miHelp"_s);
+  miWeb = action(help, 0, [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(ProductHomePage))); });
+  miDonate =
+      action(help, 0, [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(ProductHomePage) + u"donate"_s)); });
+  help->addSeparator();
+  miAbout = action(help, 0, [this] { ShowAbout(); });
+
+  // The contact list's menu.
+  ContactMenu = new QMenu(this);
+  mipIgnore = ContactMenu->addAction(QString());
+  mipIgnore->setCheckable(true);
+  connect(mipIgnore, &QAction::triggered, this, [this] {
+    if (!ContactMenuTarget.isEmpty() && Contacts.SetIgnored(ContactMenuTarget, mipIgnore->isChecked()))
+      return;
+    mipIgnore->setChecked(!mipIgnore->isChecked());
+  });
+  ContactMenu->addSeparator();
+  ContactMenu->addAction(miUpdateClients);
+  lvClients->OnContextMenu = [this](const QPoint &at, const QByteArray &nick) { ShowContactMenu(at, nick); };
+  lvClients->OnAddressContact = [this](const QString &nick) {
+    Links->IsPresent(nick) ? Links->ConsoleURLClick(nick, Qt::LeftButton) : void();
+  };
+  lvClients->OnQuoteContact = [this](const QString &nick) {
+    QTextCursor cursor = edMsg->textCursor();
+    cursor.insertText(u'"' + nick + u'"');
+    edMsg->setTextCursor(cursor);
+    edMsg->setFocus();
+  };
+}
+
+void TMainForm::ShowContactMenu(const QPoint &globalPos, const QByteArray &nick) {
+  const TContactInfo *contact = nick.isEmpty() ? nullptr : Contacts.FindContact(nick);
+  ContactMenuTarget = contact ? nick : QByteArray();
+  mipIgnore->setEnabled(contact != nullptr);
+  mipIgnore->setChecked(contact && contact->Ignored);
+  ContactMenu->popup(globalPos);
+}
+
+void TMainForm::BuildTray() {
+  QMenu &menu = Tray.Menu;
+  QAction *showHide = menu.addAction(u"Show/Hide Quillo Chat"_s, this, [this] { TrayIconClick(); });
+  QFont bold = showHide->font();
+  bold.setBold(true);
+  showHide->setFont(bold);
+  menu.setDefaultAction(showHide);
+  menu.addSeparator();
+  menu.addActions({miNewUser, miPreferences, miAbout});
+  menu.addSeparator();
+  menu.addAction(miAntiboss);
+  menu.addSeparator();
+  menu.addAction(miExit);
+  Tray.OnClick = [this] { TrayIconClick(); };
+  Popup.OnClick = [this](int x) { TrayIconClick(x); };
+}
+
+void TMainForm::ApplyTexts() {
+  const auto s = [this](int id) { return Lang.GetString(id); };
+  PageCtrlMessages->setTabText(0, s(2));
+  PageCtrlMessages->setTabText(1, s(3));
+  const QList<QAction *> menus = menuBar()->actions();
+  const int menuIds[] = {5, 6, 7, 8, 9};
+  for (int i = 0; i < menus.size() && i < 5; ++i)
+    menus[i]->setText(s(menuIds[i]));
+  miNewUser->setText(s(11));
+  miOpenHistory->setText(s(13));
+  miAntiboss->setText(s(14));
+  miExit->setText(s(15));
+  miUpdateClients->setText(s(23));
+  miShowNic->setText(s(26));
+  miSortByGender->setText(s(27));
+  miSortByNic->setText(s(28));
+  miPreferences->setText(s(29));
+  miWeb->setText(s(31));
+  miAbout->setText(s(33));
+  miDonate->setText(s(167));
+  mipIgnore->setText(s(88));
+  Color->ColorSubmenu()->setTitle(s(85));
+  Color->SetColorCaptions(s);
+  Edit->SetCaptions(s);
+  Font->ActFont->setText(s(86));
+  Font->ActFontSizePlus->setText(s(24));
+  Font->ActFontSizeMinus->setText(s(25));
+  Font->ActFontSizeMinus->setToolTip(s(89));
+  Font->ActFontSizePlus->setToolTip(s(90));
+  btSend->setText(s(165));
+  Status->SetHints(s);
+}
+
+bool TMainForm::ContactListCollapsed() const { return sbUnhideCL->isVisible(); }
+
+void TMainForm::UpdateLayout() {
+  // The editor area at most half of the messages panel.
+  const QList<int> v = SplitterV->sizes();
+  if (v.size() == 2) {
+    const int half = (v[0] + v[1]) / 2;
+    if (v[1] > half)
+      SplitterV->setSizes({v[0] + v[1] - half, half});
+  }
+  // The message side at least 340 pixels wide.
+  const QList<int> h = SplitterH->sizes();
+  if (h.size() == 2 && centralWidget()->width() - MinMessageWidth < h[1])
+    SplitterH->setSizes({h[0] + h[1] - std::max(CollapsedWidth, centralWidget()->width() - MinMessageWidth),
+                         std::max(CollapsedWidth, centralWidget()->width() - MinMessageWidth)});
+  TabCtrlMsgEdit->setMinimumHeight(EditorMinHeight);
+}
+
+void TMainForm::SplitterHMoved() {
+  if (sbUnhideCL->isVisible() && !JustCollapsed) {
+    sbUnhideCLClick();
+    return;
+  }
+  JustCollapsed = false;
+  const QList<int> h = SplitterH->sizes();
+  if (h.size() == 2 && SplitterHMinimum >= h[1] && lvClients->isVisible()) {
+    lvClients->hide();
+    sbUnhideCL->show();
+    SplitterH->setSizes({h[0] + h[1] - CollapsedWidth, CollapsedWidth});
+    JustCollapsed = true;
+  }
+  UpdateLayout();
+}
+
+void TMainForm::sbUnhideCLClick() {
+  sbUnhideCL->hide();
+  const QList<int> h = SplitterH->sizes();
+  if (h.size() == 2 && SplitterHMinimum >= h[1])
+    SplitterH->setSizes({h[0] + h[1] - SplitterHMinimum, SplitterHMinimum});
+  lvClients->show();
+  UpdateLayout();
+}
+
+void TMainForm::FitEditorMinHeight() {
+  const QFontMetrics metrics(edMsg->font());
+  const int oldMinimum = EditorMinHeight;
+  const int oldHeight = TabCtrlMsgEdit->height();
+  EditorMinHeight = metrics.boundingRect(u"HIg"_s).height() + (edMsg->height() - edMsg->viewport()->height()) +
+                    btSend->sizeHint().height() + 4 + 1;
+  TabCtrlMsgEdit->setMinimumHeight(EditorMinHeight);
+  const QList<int> v = SplitterV->sizes();
+  if (v.size() == 2 && (oldHeight < EditorMinHeight || oldHeight == oldMinimum))
+    SplitterV->setSizes({v[0] + v[1] - EditorMinHeight, EditorMinHeight});
+}
+
+void TMainForm::keyPressEvent(QKeyEvent *event) {
+  if (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ControlModifier)) {
+    PageCtrlMessages->setCurrentIndex(1 - PageCtrlMessages->currentIndex());
+    event->accept();
+    return;
+  }
+  QMainWindow::keyPressEvent(event);
+}
+
+void TMainForm::resizeEvent(QResizeEvent *event) {
+  QMainWindow::resizeEvent(event);
+  UpdateLayout();
+}
+
+void TMainForm::changeEvent(QEvent *event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    SetTrayBlinking(false);
+    Tray.ShowImage(0);
+  }
+}
+
+bool TMainForm::IsChatObscured() const { return !isActiveWindow() || isMinimized() || !isVisible(); }
+
+void TMainForm::TrayIconClick(int x) {
+  if (IsChatObscured()) {
+    if (x == 5000)
+      Core.ShowPage(TChatCore::ConferencePage);
+    else if (x == 10000)
+      Core.ShowPage(TChatCore::PrivatePage);
+    SetTrayBlinking(false);
+    if (isMaximized())
+      showMaximized();
+    else
+      showNormal();
+    raise();
+    activateWindow();
+  } else {
+    showMinimized();
+  }
+}
+
+void TMainForm::SetTrayBlinking(bool on) { Tray.SetBlinking(on); }
+
+void TMainForm::FlashTaskbarButton() { QApplication::alert(this); }
+
+void TMainForm::UpdateNickPanel() {
+  Status->SetPanel(TStatusPanels::Nick,
+                   Config.GetBool(ChatCfg::show_nic_at_statusbar) ? Config.GetStr(ChatCfg::user_name) : QString());
+}
+
+void TMainForm::ShowChatState(const QString &text) { Status->SetPanel(TStatusPanels::State, text); }
+
+void TMainForm::Antiboss() {
+  switch (Config.GetInt(ChatCfg::antiboss_action)) {
+  case 0:
+    showMinimized();
+    break;
+  case 1:
+    Edit->ClearAll();
+    Popup.HidePopup();
+    break;
+  default:
+    break;
+  }
+}
+
+void TMainForm::SaveSession() {
+  const bool conference = PageCtrlMessages->currentIndex() == TChatCore::ConferencePage;
+  QString error;
+  if (!History.SaveSession(*(conference ? edGeneral : edPrivate)->document(), conference, &error) && !error.isEmpty())
+    QMessageBox::warning(this, u"Quillo Chat"_s, error);
+}
+
+void TMainForm::ShowAbout() {
+  QMessageBox box(this);
+  box.setWindowTitle(Lang.GetString(135));
+  box.setTextFormat(Qt::RichText);
+  box.setText(u"<b>Quillo Chat</b><br>version %1<br><a href=\"%2\">%2</a>"_s.arg(QStringLiteral(QUILLO_VERSION),
+                                                                                 QString::fromLatin1(ProductHomePage)));
+  box.exec();
 }

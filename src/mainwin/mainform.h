@@ -1,16 +1,120 @@
 #pragma once
 
+#include "chatcore.h"
+#include "colormenu.h"
+#include "consolewriter.h"
+#include "editcommands.h"
+#include "fontcommands.h"
+#include "historycommands.h"
+#include "linkhandler.h"
+#include "popupmsg.h"
+#include "statuspanels.h"
+#include "trayicon.h"
+
 #include <QMainWindow>
 
-class TConfig;
+#include <functional>
 
-// The chat program's main window.
+class QSplitter;
+class QToolButton;
+class TConfig;
+class TConsolePage;
+class TContactList;
+class TContactView;
+class TEmoticonStorage;
+class TLangControl;
+class TMessageEditor;
+
+// The chat program's main window: the two message pages and the editor on
+// the left, the contact list on the right, menus, tool bar, status bar,
+// tray icon and notification popup. It knows nothing of the network: the
+// commands that reach the chat are callbacks the program binds.
 class TMainForm : public QMainWindow {
   Q_OBJECT
 
 public:
-  explicit TMainForm(TConfig &config, QWidget *parent = nullptr);
+  TMainForm(TConfig &config, const TLangControl &lang, TContactList &contacts, const TEmoticonStorage &emoticons,
+            QWidget *parent = nullptr);
+  ~TMainForm() override;
+
+  // Commands that reach the chat engine and the program.
+  std::function<void()> OnSendConference, OnSendPrivate, OnUpdateClients, OnChangeUser, OnPreferences;
+  // The link text as the chat's code page holds it, and whether a nick is present.
+  std::function<QString(const QString &)> ToCodePage;
+
+  // The frame (tray, toggle, attention).
+  void TrayIconClick(int x = 0);
+  bool IsChatObscured() const;
+  void SetTrayBlinking(bool on);
+  void FlashTaskbarButton();
+  void UpdateNickPanel();
+  void ShowChatState(const QString &text);
+  void Antiboss();
+
+  // The layout rules.
+  void UpdateLayout();
+  void SplitterHMoved();
+  void sbUnhideCLClick();
+  void FitEditorMinHeight();
+  bool ContactListCollapsed() const;
+
+  // Texts of the current language on menus, hints and captions.
+  void ApplyTexts();
+  // Makes the window follow the settings (tray, font, antiboss, ...), and
+  // keeps the message font and colour in them.
+  void ApplyPreferences();
+  void StoreMessageFont();
+
+  // The colour of the user's own messages (0x00BBGGRR).
+  int32_t MessageColor = 0;
+
+  // The parts other classes work with.
+  TConsoleWriter Writer;
+  TChatCore Core;
+  TFormPopupMsg Popup;
+  TTrayIcon Tray;
+  QTabWidget *PageCtrlMessages;
+  TConsolePage *edGeneral;
+  TConsolePage *edPrivate;
+  TMessageEditor *edMsg;
+  TContactView *lvClients;
+  TStatusPanels *Status;
+  TEditCommands *Edit = nullptr;
+  TFontCommands *Font = nullptr;
+  TColorMenuCtrl *Color = nullptr;
+  TLinkHandler *Links = nullptr;
+  THistoryCommands History;
+
+  QAction *miNewUser, *miOpenHistory, *miAntiboss, *miExit, *miUpdateClients, *miShowNic, *miSortByGender, *miSortByNic,
+      *miPreferences, *miWeb, *miDonate, *miAbout;
+
+protected:
+  void keyPressEvent(QKeyEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  void changeEvent(QEvent *event) override;
 
 private:
+  void BuildWindow();
+  void BuildMenus();
+  void BuildTray();
+  void ShowContactMenu(const QPoint &globalPos, const QByteArray &nick);
+  void SaveSession();
+  void ShowAbout();
+
   TConfig &Config;
+  const TLangControl &Lang;
+  TContactList &Contacts;
+  const TEmoticonStorage &Emoticons;
+  QSplitter *SplitterH = nullptr;
+  QSplitter *SplitterV = nullptr;
+  QWidget *PanelClients = nullptr;
+  QWidget *TabCtrlMsgEdit = nullptr;
+  QToolButton *sbUnhideCL = nullptr;
+  QToolButton *btSend = nullptr;
+  QMenu *EmoticonMenu = nullptr;
+  QMenu *ContactMenu = nullptr;
+  QAction *mipIgnore = nullptr;
+  QByteArray ContactMenuTarget;
+  bool JustCollapsed = false;
+  int EditorMinHeight = 70;
 };

@@ -1,28 +1,134 @@
 #include "config.h"
 #include "configtable.h"
+#include "contactlist.h"
+#include "contactview.h"
+#include "emoticons.h"
+#include "langcontrol.h"
 #include "mainform.h"
+#include "messageeditor.h"
+#include "statuspanels.h"
 #include "translatorform.h"
 
+#include <QSplitter>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
-// Both programs' windows come up with their captions and the sizes their
-// settings give.
+// The chat program's main window and Glossmith's window, offscreen.
 class WindowsTest : public QObject {
   Q_OBJECT
 
+  QString Folder = u"/nonexistent-quillo/"_s;
+  std::unique_ptr<TConfig> Config;
+  std::unique_ptr<TLangControl> Lang;
+  std::unique_ptr<TContactList> Contacts;
+  TEmoticonStorage Emoticons;
+  std::unique_ptr<TMainForm> Form;
+
+  QSplitter *SplitterH() const {
+    for (QSplitter *s : Form->findChildren<QSplitter *>()) {
+      if (s->orientation() == Qt::Horizontal)
+        return s;
+    }
+    return nullptr;
+  }
+
 private Q_SLOTS:
+  void init() {
+    Config = std::make_unique<TConfig>(ChatConfigProfile(u"windows-1252"_s));
+    Config->SetInt(ChatCfg::window_width, 700);
+    Lang = std::make_unique<TLangControl>(Folder);
+    Contacts = std::make_unique<TContactList>();
+    Form = std::make_unique<TMainForm>(*Config, *Lang, *Contacts, Emoticons);
+    Form->ApplyPreferences();
+    Form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+  }
+  void cleanup() { Form.reset(); }
+
   void chatWindow() {
-    TConfig config(ChatConfigProfile(u"windows-1252"_s));
-    config.SetInt(ChatCfg::window_width, 700);
-    TMainForm form(config);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(form.windowTitle(), u"Quillo Chat"_s);
-    QCOMPARE(form.minimumSize(), QSize(450, 240));
-    QCOMPARE(form.width(), 700);
+    QCOMPARE(Form->windowTitle(), u"Quillo Chat"_s);
+    QCOMPARE(Form->minimumSize(), QSize(450, 240));
+    QCOMPARE(Form->width(), 700);
+    QCOMPARE(Form->PageCtrlMessages->tabText(0), u"Conference"_s);
+    QCOMPARE(Form->PageCtrlMessages->tabText(1), u"Private"_s);
+  }
+
+  void ctrlTabSwitchesPages() {
+    QTest::keyClick(Form.get(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(Form->PageCtrlMessages->currentIndex(), 1);
+    QTest::keyClick(Form.get(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(Form->PageCtrlMessages->currentIndex(), 0);
+  }
+
+  void theContactListCollapsesAndComesBack() {
+    QSplitter *h = SplitterH();
+    const int total = h->sizes().at(0) + h->sizes().at(1);
+    h->setSizes({total - 30, 30});
+    Form->SplitterHMoved();
+    QVERIFY(Form->ContactListCollapsed());
+    QCOMPARE(h->sizes().at(1), 12);
+    Form->SplitterHMoved(); // the first move after a collapse leaves it collapsed
+    QVERIFY(Form->ContactListCollapsed());
+    Form->SplitterHMoved(); // the next one unhides it
+    QVERIFY(!Form->ContactListCollapsed());
+    QCOMPARE(h->sizes().at(1), 30);
+  }
+
+  void theMessageSideKeepsItsWidth() {
+    QSplitter *h = SplitterH();
+    h->setSizes({200, 500});
+    Form->UpdateLayout();
+    QVERIFY(Form->centralWidget()->width() - h->sizes().at(1) >= 340);
+  }
+
+  void antibossKeyFollowsTheSettings() {
+    Config->SetInt(ChatCfg::antiboss_hotkey, 1);
+    Form->ApplyPreferences();
+    QCOMPARE(Form->miAntiboss->shortcut(), QKeySequence(Qt::Key_F12));
+    Config->SetBool(ChatCfg::antiboss_hotkey_enabled, false);
+    Form->ApplyPreferences();
+    QVERIFY(Form->miAntiboss->shortcut().isEmpty());
+  }
+
+  void nickPanel() {
+    Config->SetStr(ChatCfg::user_name, u"Anna"_s);
+    Form->UpdateNickPanel();
+    QCOMPARE(Form->Status->Panel(TStatusPanels::Nick), u"Anna"_s);
+    Form->miShowNic->trigger(); // untick
+    QCOMPARE(Form->Status->Panel(TStatusPanels::Nick), QString());
+    QVERIFY(!Config->GetBool(ChatCfg::show_nic_at_statusbar));
+  }
+
+  void statusPanelHints_data() {
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("panel");
+    QTest::newRow("0") << 0 << 0;
+    QTest::newRow("border 100") << 100 << -1;
+    QTest::newRow("101") << 101 << 1;
+    QTest::newRow("249") << 249 << 1;
+    QTest::newRow("250") << 250 << -1;
+    QTest::newRow("349") << 349 << 2;
+    QTest::newRow("451") << 451 << 4;
+  }
+  void statusPanelHints() {
+    QFETCH(int, x);
+    QFETCH(int, panel);
+    QCOMPARE(TStatusPanels::PanelAt(x), panel);
+  }
+
+  void fontAndColourFromTheSettings() {
+    Config->SetInt(ChatCfg::font_size, 20);
+    Config->SetInt(ChatCfg::msg_color, 0x808000);
+    Form->ApplyPreferences();
+    QCOMPARE(Form->edMsg->font().pointSize(), 20);
+    QVERIFY(!Form->Font->ActFontSizePlus->isEnabled());
+    QCOMPARE(Form->MessageColor, 0x808000);
+    Form->Font->FontSizeMinus();
+    QCOMPARE(Config->GetInt(ChatCfg::font_size), 19);
   }
 
   void translatorWindow() {

@@ -1,0 +1,118 @@
+#include "chatprogram.h"
+
+#include "ansicodepage.h"
+#include "configtable.h"
+#include "programfolder.h"
+#include "timestamp.h"
+
+#include <QInputDialog>
+#include <QLocale>
+
+using namespace Qt::StringLiterals;
+
+TChatProgram::TChatProgram() : Folder(ProgramFolder()), Config(ChatConfigProfile(UserAnsiCodepage())), Lang(Folder) {
+  Config.OpenKey(QString::fromLatin1(ChatKeyPath));
+  Config.LoadAll();
+  CodePage = std::make_unique<TCodePage>(Config.GetStr(ChatCfg::wire_codepage));
+  Contacts = std::make_unique<TContactList>([this](const QByteArray &nick) { return CodePage->Decode(nick); });
+  Log = std::make_unique<TChatLog>(*CodePage);
+  Adapters.RefreshUsable();
+  StartLanguage(Config, Lang);
+  Config.SetStr(ChatCfg::language_file_name, Lang.LoadedFileName().section(u'/', -1)); // the windows show it
+
+  MainForm = std::make_unique<TMainForm>(Config, Lang, *Contacts, Emoticons);
+  FrontEnd = std::make_unique<TMainFrontEnd>(*MainForm, Config);
+  FrontEnd->RegistrationDialog = [this](bool once) { return RegistrationDialog(once); };
+  Engine = std::make_unique<TChatEngine>(Config, Transport, *Contacts, *Log, Lang, *CodePage, *FrontEnd);
+  Receiver = std::make_unique<TReceiveNotifier>(Transport, [this] { Engine->RecTimerTimer(); });
+
+  TChatSender &sender = Engine->Sender();
+  MainForm->OnSendConference = [&sender] { sender.SendPublicMessage(); };
+  MainForm->OnSendPrivate = [&sender] { sender.SendPrivateMessage(); };
+  MainForm->OnUpdateClients = [this] { Engine->Presence().UpdateClients(); };
+  MainForm->OnChangeUser = [this] { Engine->Presence().ChangeUser(); };
+  MainForm->ToCodePage = [this](const QString &text) { return CodePage->Decode(CodePage->Encode(text)); };
+  Transport.SetRunPort(Config.GetInt(ChatCfg::udp_port));
+  Engine->Presence().SetChatState(csStarting);
+  MainForm->ApplyPreferences();
+  ChooseDestination();
+  Log->SetLogFileName(Config.GetStr(ChatCfg::history_file_name));
+  Log->SetSizeLimitKb(Config.GetBool(ChatCfg::history_limited) ? Config.GetInt(ChatCfg::history_fsize_limit) : 0);
+  Log->SetEnabled(Config.GetBool(ChatCfg::history_enabled));
+}
+
+TChatProgram::~TChatProgram() { Shutdown(); }
+
+void TChatProgram::ChooseDestination() {
+  QString broadcast = Config.GetStr(ChatCfg::broadcast_ip);
+  Transport.SetDestination(::ChooseDestination(broadcast, Adapters));
+  Config.SetStr(ChatCfg::broadcast_ip, broadcast);
+}
+
+bool TChatProgram::RegistrationDialog(bool) {
+  // A plain nick prompt until the registration dialog exists.
+  QString nick = Config.GetStr(ChatCfg::user_name);
+  if (nick.isEmpty())
+    nick = qEnvironmentVariable("USER");
+  while (true) {
+    bool ok = false;
+    const QString chosen =
+        QInputDialog::getText(MainForm.get(), Lang.GetString(43), Lang.GetString(4), QLineEdit::Normal, nick, &ok)
+            .trimmed();
+    if (!chosen.isEmpty()) {
+      Config.SetStr(ChatCfg::user_name, chosen);
+      return true;
+    }
+  }
+}
+
+void TChatProgram::Start(bool minimized) {
+  if (Started)
+    return;
+  Started = true;
+  if (minimized)
+    MainForm->showMinimized();
+  else
+    MainForm->show();
+  int error = 0;
+  Transport.ResetSocketState();
+  if (!Transport.OpenSocket(error))
+    FrontEnd->WriteErrorLine(TPage::Conference, true, Lang.GetString(108), error);
+  Engine->Presence().SetChatState(csConnecting);
+  const QDateTime now = QDateTime::currentDateTime();
+  const QLocale locale = QLocale::system();
+  const QString stamp =
+      locale.toString(now.date(), ShortDateFormat()) + u' ' + locale.toString(now.time(), LongTimeFormat()) + u' ';
+  FrontEnd->WriteSystemLine(TPage::Conference, false, true, stamp + Lang.GetString(103));
+  FrontEnd->WriteSystemLine(TPage::Private, false, true, stamp + Lang.GetString(104));
+  if (Config.GetBool(ChatCfg::first_run)) {
+    FrontEnd->WriteNoticeLine(TPage::Conference, true, Lang.GetString(106));
+    FrontEnd->WriteNoticeLine(TPage::Conference, true, Lang.GetString(107));
+  }
+  Log->LogMarker(Lang.GetString(105), false);
+  Receiver->Resume();
+  MainForm->Status->SetPanel(TStatusPanels::Address, Transport.LocalAddress());
+  MainForm->Status->SetPanel(TStatusPanels::HostName, Transport.LocalHostName());
+  if (!Config.GetBool(ChatCfg::save_settings) || Config.GetBool(ChatCfg::first_run) ||
+      Config.GetStr(ChatCfg::user_name).isEmpty())
+    Engine->Presence().ChangeUser();
+  else
+    Engine->Presence().StartRegistration();
+}
+
+void TChatProgram::Shutdown() {
+  if (!Started || Stopped)
+    return;
+  Stopped = true;
+  Engine->Presence().SendLeave();
+  int error = 0;
+  Transport.CloseSocket(error);
+  Receiver->Terminate();
+  Log->LogMarker(Lang.GetString(113), true);
+  Config.SetBool(ChatCfg::first_run, false);
+  MainForm->StoreMessageFont();
+  const QRect normal = MainForm->normalGeometry();
+  Config.SetInt(ChatCfg::window_width, normal.width());
+  Config.SetInt(ChatCfg::window_height, normal.height());
+  Config.SaveAll();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "chatengine.h"
+#include "chatlog.h"
+#include "codepage.h"
+#include "config.h"
+#include "contactlist.h"
+#include "emoticons.h"
+#include "langcontrol.h"
+#include "mainform.h"
+#include "mainfrontend.h"
+#include "netinterfaces.h"
+#include "receivenotifier.h"
+#include "udptransport.h"
+
+#include <memory>
+
+// The chat program's objects, created in order and wired together: the
+// settings, code page, language, contacts, history and transport, the main
+// window, and the chat engine between them.
+class TChatProgram {
+public:
+  TChatProgram();
+  ~TChatProgram();
+
+  // Shows the window, opens the network and starts the registration.
+  void Start(bool minimized);
+  // Leaves the chat and keeps what the user set.
+  void Shutdown();
+
+  TMainForm &Form() { return *MainForm; }
+
+private:
+  void ChooseDestination();
+  bool RegistrationDialog(bool registeredOnce);
+
+  QString Folder;
+  TConfig Config;
+  std::unique_ptr<TCodePage> CodePage;
+  TLangControl Lang;
+  TEmoticonStorage Emoticons;
+  std::unique_ptr<TContactList> Contacts;
+  TNetInterfaceInfoList Adapters;
+  std::unique_ptr<TChatLog> Log;
+  TUdpTransport Transport;
+  std::unique_ptr<TMainForm> MainForm;
+  std::unique_ptr<TMainFrontEnd> FrontEnd;
+  std::unique_ptr<TChatEngine> Engine;
+  std::unique_ptr<TReceiveNotifier> Receiver;
+  bool Started = false;
+  bool Stopped = false;
+};

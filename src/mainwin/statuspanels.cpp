@@ -1,0 +1,34 @@
+#include "statuspanels.h"
+
+TStatusPanels::TStatusPanels(QWidget *parent) : QStatusBar(parent) {
+  setSizeGripEnabled(true);
+  for (size_t i = 0; i < Panels.size(); ++i) {
+    auto *label = new QLabel(this);
+    label->setTextFormat(Qt::PlainText);
+    label->setFrameShape(QFrame::StyledPanel);
+    label->setAlignment((i == Hotkey || i == Address ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+    if (i + 1 < Panels.size())
+      label->setFixedWidth(Widths[i]);
+    else
+      label->setMinimumWidth(Widths[i]);
+    addWidget(label, i + 1 < Panels.size() ? 0 : 1);
+    Panels[i] = label;
+  }
+}
+
+void TStatusPanels::SetHints(const std::function<QString(int)> &strings) {
+  for (size_t i = 0; i < Panels.size(); ++i)
+    Panels[i]->setToolTip(strings(94 + static_cast<int>(i)));
+}
+
+int TStatusPanels::PanelAt(int x) {
+  int left = 0;
+  for (size_t i = 0; i + 1 < Widths.size(); ++i) {
+    if (x == left + Widths[i])
+      return -1;
+    if (x < left + Widths[i])
+      return static_cast<int>(i);
+    left += Widths[i];
+  }
+  return Nick;
+}

@@ -1,0 +1,61 @@
+#include "trayicon.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+using namespace Qt::StringLiterals;
+
+QIcon TTrayIcon::TrayImage(int index) {
+  QIcon icon;
+  for (const int side : {16, 32, 64}) {
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(side / 16.0, side / 16.0);
+    // Two speech bubbles; in the second image the front one lights up.
+    QPainterPath back;
+    back.addRoundedRect(QRectF(5, 1, 10, 7), 2.5, 2.5);
+    p.setPen(QPen(QColor(20, 70, 140), 1));
+    p.setBrush(QColor(120, 170, 235));
+    p.drawPath(back);
+    QPainterPath front;
+    front.addRoundedRect(QRectF(1, 5, 11, 8), 2.5, 2.5);
+    QPolygonF tail;
+    tail << QPointF(3, 12) << QPointF(2.5, 15.5) << QPointF(7, 12.5);
+    front.addPolygon(tail);
+    p.setBrush(index == 0 ? QColor(255, 255, 255) : QColor(255, 200, 40));
+    p.drawPath(front.simplified());
+    p.end();
+    icon.addPixmap(QPixmap::fromImage(image));
+  }
+  return icon;
+}
+
+TTrayIcon::TTrayIcon(QObject *parent) : QObject(parent) {
+  Tray.setToolTip(u"Quillo Chat"_s);
+  Tray.setContextMenu(&Menu);
+  Tray.setIcon(TrayImage(0));
+  Animation.setInterval(500);
+  connect(&Animation, &QTimer::timeout, this, &TTrayIcon::AnimationTimer);
+  connect(&Tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    if (reason != QSystemTrayIcon::Context && OnClick)
+      OnClick();
+  });
+}
+
+void TTrayIcon::SetVisible(bool visible) { Tray.setVisible(visible); }
+
+void TTrayIcon::ShowImage(int index) {
+  Current = index;
+  Tray.setIcon(TrayImage(index));
+}
+
+void TTrayIcon::SetBlinking(bool on) {
+  if (on)
+    Animation.start();
+  else
+    Animation.stop();
+}
+
+void TTrayIcon::AnimationTimer() { ShowImage(1 - Current); }
