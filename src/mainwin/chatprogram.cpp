@@ -5,6 +5,7 @@
 #include "programfolder.h"
 #include "timestamp.h"
 
+#include <QCoreApplication>
 #include <QInputDialog>
 #include <QLocale>
 
@@ -31,6 +32,7 @@ TChatProgram::TChatProgram() : Folder(ProgramFolder()), Config(ChatConfigProfile
   MainForm->OnSendPrivate = [&sender] { sender.SendPrivateMessage(); };
   MainForm->OnUpdateClients = [this] { Engine->Presence().UpdateClients(); };
   MainForm->OnChangeUser = [this] { Engine->Presence().ChangeUser(); };
+  MainForm->OnExit = [] { QCoreApplication::quit(); };
   MainForm->ToCodePage = [this](const QString &text) { return CodePage->Decode(CodePage->Encode(text)); };
   Transport.SetRunPort(Config.GetInt(ChatCfg::udp_port));
   Engine->Presence().SetChatState(csStarting);

@@ -8,7 +8,8 @@ int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(u"Quillo Chat"_s);
   QApplication::setApplicationVersion(QStringLiteral(QUILLO_VERSION));
-  QApplication::setQuitOnLastWindowClosed(true);
+  // The window may hide into the tray; the program ends when it says so.
+  QApplication::setQuitOnLastWindowClosed(false);
 
   TChatProgram program;
   const QStringList args = QApplication::arguments();

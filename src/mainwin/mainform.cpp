@@ -17,6 +17,7 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -265,7 +266,7 @@ void TMainForm::BuildMenus() {
       action(file, 16456, [this] { THistoryCommands::OpenHistoryViewer(Config.GetStr(ChatCfg::history_file_name)); });
   file->addSeparator();
   miAntiboss = action(file, 27, [this] { Antiboss(); });
-  miExit = action(file, 0, [this] { QApplication::quit(); });
+  miExit = action(file, 0, [this] { Exit(); });
 
   QMenu *edit = bar->addMenu(QString());
   edit->setObjectName(u"miEdit"_s);
@@ -473,6 +474,48 @@ void TMainForm::changeEvent(QEvent *event) {
     SetTrayBlinking(false);
     Tray.ShowImage(0);
   }
+  if (event->type() == QEvent::WindowStateChange && isMinimized() && Config.GetBool(ChatCfg::no_button_on_taskbar) &&
+      Config.GetBool(ChatCfg::show_tray_icon)) {
+    // Only the tray icon remains: a hidden window has no taskbar button.
+    const auto *change = static_cast<QWindowStateChangeEvent *>(event);
+    Config.SetBool(ChatCfg::window_maximized, change->oldState() & Qt::WindowMaximized);
+    QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
+  }
+}
+
+void TMainForm::closeEvent(QCloseEvent *event) {
+  if (!Exiting && Config.GetBool(ChatCfg::minimize_on_close)) {
+    event->ignore();
+    MinimizeWindow();
+    return;
+  }
+  event->accept();
+  if (OnExit)
+    OnExit();
+}
+
+void TMainForm::Exit() {
+  Exiting = true;
+  close();
+}
+
+void TMainForm::MinimizeWindow() {
+  if (Config.GetBool(ChatCfg::no_button_on_taskbar) && Config.GetBool(ChatCfg::show_tray_icon)) {
+    Config.SetBool(ChatCfg::window_maximized, isMaximized());
+    hide();
+  } else {
+    showMinimized();
+  }
+}
+
+void TMainForm::RestoreWindow() {
+  SetTrayBlinking(false);
+  if (Config.GetBool(ChatCfg::window_maximized))
+    showMaximized();
+  else
+    showNormal();
+  raise();
+  activateWindow();
 }
 
 bool TMainForm::IsChatObscured() const { return !isActiveWindow() || isMinimized() || !isVisible(); }
@@ -483,15 +526,9 @@ void TMainForm::TrayIconClick(int x) {
       Core.ShowPage(TChatCore::ConferencePage);
     else if (x == 10000)
       Core.ShowPage(TChatCore::PrivatePage);
-    SetTrayBlinking(false);
-    if (isMaximized())
-      showMaximized();
-    else
-      showNormal();
-    raise();
-    activateWindow();
+    RestoreWindow();
   } else {
-    showMinimized();
+    MinimizeWindow();
   }
 }
 
@@ -509,7 +546,7 @@ void TMainForm::ShowChatState(const QString &text) { Status->SetPanel(TStatusPan
 void TMainForm::Antiboss() {
   switch (Config.GetInt(ChatCfg::antiboss_action)) {
   case 0:
-    showMinimized();
+    MinimizeWindow();
     break;
   case 1:
     Edit->ClearAll();

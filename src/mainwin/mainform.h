@@ -39,6 +39,8 @@ public:
 
   // Commands that reach the chat engine and the program.
   std::function<void()> OnSendConference, OnSendPrivate, OnUpdateClients, OnChangeUser, OnPreferences;
+  // The program ends (after "Exit", or a close that does not minimise).
+  std::function<void()> OnExit;
   // The link text as the chat's code page holds it, and whether a nick is present.
   std::function<QString(const QString &)> ToCodePage;
 
@@ -50,6 +52,11 @@ public:
   void UpdateNickPanel();
   void ShowChatState(const QString &text);
   void Antiboss();
+  // "Exit": closes the window for good, whatever `minimize_on_close` says.
+  void Exit();
+  // Minimising: into the tray, without a taskbar button, when the settings ask.
+  void MinimizeWindow();
+  void RestoreWindow();
 
   // The layout rules.
   void UpdateLayout();
@@ -92,6 +99,7 @@ protected:
   void keyPressEvent(QKeyEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
   void changeEvent(QEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
 
 private:
   void BuildWindow();
@@ -116,5 +124,6 @@ private:
   QAction *mipIgnore = nullptr;
   QByteArray ContactMenuTarget;
   bool JustCollapsed = false;
+  bool Exiting = false;
   int EditorMinHeight = 70;
 };

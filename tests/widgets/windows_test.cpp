@@ -131,6 +131,22 @@ private Q_SLOTS:
     QCOMPARE(Config->GetInt(ChatCfg::font_size), 19);
   }
 
+  void closingMinimisesUnlessExit() {
+    int exits = 0;
+    Form->OnExit = [&] { ++exits; };
+    Form->close(); // minimize_on_close, tray and no taskbar button: into the tray
+    QVERIFY(!Form->isVisible());
+    QCOMPARE(exits, 0);
+    Form->TrayIconClick(10000); // back, with the Private page in front
+    QVERIFY(Form->isVisible());
+    QCOMPARE(Form->PageCtrlMessages->currentIndex(), 1);
+    Config->SetBool(ChatCfg::show_tray_icon, false); // without a tray icon the taskbar button stays
+    Form->MinimizeWindow();
+    QVERIFY(Form->isMinimized());
+    Form->Exit();
+    QCOMPARE(exits, 1);
+  }
+
   void translatorWindow() {
     TConfig config(ToolConfigProfile());
     TTranslatorForm form(config);
