@@ -1,5 +1,6 @@
 #include "mainform.h"
 
+#include "autorun.h"
 #include "config.h"
 #include "configtable.h"
 #include "consolecolors.h"
@@ -210,6 +211,10 @@ void TMainForm::StoreMessageFont() {
 void TMainForm::ApplyPreferences() {
   const TConfig &c = Config;
   btSend->setToolTip(c.GetInt(ChatCfg::send_key) != 0 ? u"(Enter)"_s : u"(Ctrl+Enter)"_s);
+  if (c.GetBool(ChatCfg::autorun_chat))
+    EnableAutorun(QCoreApplication::applicationFilePath());
+  else
+    DisableAutorun();
   Tray.SetVisible(c.GetBool(ChatCfg::show_tray_icon));
   miOpenHistory->setEnabled(QFileInfo::exists(c.GetStr(ChatCfg::history_file_name)));
   miAntiboss->setEnabled(c.GetBool(ChatCfg::antiboss_enabled));

@@ -1,3 +1,4 @@
+#include "autorun.h"
 #include "config.h"
 #include "configtable.h"
 #include "contactlist.h"
@@ -145,6 +146,16 @@ private Q_SLOTS:
     QVERIFY(Form->isMinimized());
     Form->Exit();
     QCOMPARE(exits, 1);
+  }
+
+  void autorunFollowsTheSetting() {
+    // The test's own configuration folder (the test runs with a home of its own).
+    Config->SetBool(ChatCfg::autorun_chat, true);
+    Form->ApplyPreferences();
+    QVERIFY(IsAutorunEnabled());
+    Config->SetBool(ChatCfg::autorun_chat, false);
+    Form->ApplyPreferences();
+    QVERIFY(!IsAutorunEnabled());
   }
 
   void translatorWindow() {

@@ -1,0 +1,57 @@
+#include "autorun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+QString AutorunEntryPath(const QString &configRoot) {
+  const QString root =
+      configRoot.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) : configRoot;
+  return root + u"/autostart/QuilloChat.desktop"_s;
+}
+
+QString QuoteForExec(const QString &path) {
+  QString quoted = u"\""_s;
+  for (const QChar c : path) {
+    // Inside double quotes these four are escaped with a backslash; a
+    // percent sign is doubled, since Exec gives it a meaning of its own.
+    if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+      quoted += u'\\';
+    if (c == u'%')
+      quoted += u'%';
+    quoted += c;
+  }
+  return quoted + u'"';
+}
+
+bool EnableAutorun(const QString &programPath, const QString &configRoot) {
+  const QString path = AutorunEntryPath(configRoot);
+  if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    return false;
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly))
+    return false;
+  const QString entry = u"[Desktop Entry]\n"
+                        "Type=Application\n"
+                        "Name=Quillo Chat\n"
+                        "Comment=Chat with the people on your local network\n"
+                        "Exec="_s +
+                        QuoteForExec(programPath) +
+                        u" /minimized\n"
+                        "Icon=quillochat\n"
+                        "Terminal=false\n"
+                        "X-GNOME-Autostart-enabled=true\n"_s;
+  file.write(entry.toUtf8());
+  return file.commit();
+}
+
+bool DisableAutorun(const QString &configRoot) {
+  const QString path = AutorunEntryPath(configRoot);
+  return !QFile::exists(path) || QFile::remove(path);
+}
+
+bool IsAutorunEnabled(const QString &configRoot) { return QFile::exists(AutorunEntryPath(configRoot)); }
