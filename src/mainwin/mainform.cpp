@@ -60,6 +60,7 @@ TMainForm::TMainForm(TConfig &config, const TLangControl &lang, TContactList &co
   setWindowTitle(u"Quillo Chat"_s);
   setMinimumSize(450, 240);
   resize(Config.GetInt(ChatCfg::window_width), Config.GetInt(ChatCfg::window_height));
+  Sticky = new TStickyWindow(this);
   BuildWindow();
   BuildMenus();
   BuildTray();
@@ -210,6 +211,8 @@ void TMainForm::StoreMessageFont() {
 
 void TMainForm::ApplyPreferences() {
   const TConfig &c = Config;
+  Sticky->Rules = {c.GetBool(ChatCfg::snap_enabled), c.GetBool(ChatCfg::move_inside_desktop),
+                   c.GetInt(ChatCfg::snap_threshold)};
   btSend->setToolTip(c.GetInt(ChatCfg::send_key) != 0 ? u"(Enter)"_s : u"(Ctrl+Enter)"_s);
   if (c.GetBool(ChatCfg::autorun_chat))
     EnableAutorun(QCoreApplication::applicationFilePath());

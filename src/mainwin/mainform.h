@@ -9,6 +9,7 @@
 #include "linkhandler.h"
 #include "popupmsg.h"
 #include "statuspanels.h"
+#include "stickywindow.h"
 #include "trayicon.h"
 
 #include <QMainWindow>
@@ -91,6 +92,7 @@ public:
   TColorMenuCtrl *Color = nullptr;
   TLinkHandler *Links = nullptr;
   THistoryCommands History;
+  TStickyWindow *Sticky = nullptr;
 
   QAction *miNewUser, *miOpenHistory, *miAntiboss, *miExit, *miUpdateClients, *miShowNic, *miSortByGender, *miSortByNic,
       *miPreferences, *miWeb, *miDonate, *miAbout;

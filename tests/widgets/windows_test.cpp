@@ -158,6 +158,24 @@ private Q_SLOTS:
     QVERIFY(!IsAutorunEnabled());
   }
 
+  void aMovedWindowSnapsWhenItSettles() {
+    Form->Sticky->WorkArea = [] { return QRect(0, 0, 1280, 984); };
+    // The rules work on the outer rectangle, the window manager's frame included.
+    const int frame = Form->geometry().x() - Form->frameGeometry().x();
+    Form->setGeometry(4 + frame, 100, 600, 470); // 4 px from the left edge
+    Form->Sticky->MoveEnded();
+    QCOMPARE(Form->frameGeometry().x(), 0);
+    Form->setGeometry(6 + frame, 100, 600, 470); // 6 px stays
+    Form->Sticky->MoveEnded();
+    QCOMPARE(Form->frameGeometry().x(), 6);
+    Config->SetBool(ChatCfg::move_inside_desktop, true);
+    Form->ApplyPreferences();
+    Form->setGeometry(1000, 700, 600, 470); // partly off the work area
+    Form->Sticky->MoveEnded();
+    QCOMPARE(Form->frameGeometry().right() + 1, 1280);
+    QCOMPARE(Form->frameGeometry().bottom() + 1, 984);
+  }
+
   void translatorWindow() {
     TConfig config(ToolConfigProfile());
     TTranslatorForm form(config);
