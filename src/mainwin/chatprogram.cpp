@@ -72,10 +72,12 @@ void TChatProgram::Start(bool minimized) {
   if (Started)
     return;
   Started = true;
+  MainForm->RestorePlacement();
   if (minimized)
     MainForm->showMinimized();
   else
     MainForm->show();
+  MainForm->RestoreLayout();
   int error = 0;
   Transport.ResetSocketState();
   if (!Transport.OpenSocket(error))
@@ -113,8 +115,6 @@ void TChatProgram::Shutdown() {
   Log->LogMarker(Lang.GetString(113), true);
   Config.SetBool(ChatCfg::first_run, false);
   MainForm->StoreMessageFont();
-  const QRect normal = MainForm->normalGeometry();
-  Config.SetInt(ChatCfg::window_width, normal.width());
-  Config.SetInt(ChatCfg::window_height, normal.height());
+  MainForm->SavePosition();
   Config.SaveAll();
 }

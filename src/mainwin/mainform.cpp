@@ -409,6 +409,40 @@ void TMainForm::ApplyTexts() {
 
 bool TMainForm::ContactListCollapsed() const { return sbUnhideCL->isVisible(); }
 
+void TMainForm::SavePosition() {
+  const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+  Config.SetInt(ChatCfg::window_x, normal.x());
+  Config.SetInt(ChatCfg::window_y, normal.y());
+  Config.SetInt(ChatCfg::window_width, normal.width());
+  Config.SetInt(ChatCfg::window_height, normal.height());
+  Config.SetBool(ChatCfg::window_maximized, isMaximized());
+  Config.SetInt(ChatCfg::active_page, PageCtrlMessages->currentIndex());
+  Config.SetInt(ChatCfg::msg_editor_height, TabCtrlMsgEdit->height());
+  Config.SetBool(ChatCfg::contact_list_hidden, ContactListCollapsed());
+  Config.SetInt(ChatCfg::contact_list_width, PanelClients->width());
+}
+
+void TMainForm::RestorePlacement() {
+  setGeometry(Config.GetInt(ChatCfg::window_x), Config.GetInt(ChatCfg::window_y), Config.GetInt(ChatCfg::window_width),
+              Config.GetInt(ChatCfg::window_height));
+}
+
+void TMainForm::RestoreLayout() {
+  if (Config.GetBool(ChatCfg::window_maximized))
+    showMaximized();
+  Core.ShowPage(std::clamp(Config.GetInt(ChatCfg::active_page), 0, 1));
+  const QList<int> v = SplitterV->sizes();
+  const int editor = Config.GetInt(ChatCfg::msg_editor_height);
+  SplitterV->setSizes({v[0] + v[1] - editor, editor});
+  const QList<int> h = SplitterH->sizes();
+  const int width =
+      Config.GetBool(ChatCfg::contact_list_hidden) ? SplitterHMinimum : Config.GetInt(ChatCfg::contact_list_width);
+  SplitterH->setSizes({h[0] + h[1] - width, width});
+  if (Config.GetBool(ChatCfg::contact_list_hidden))
+    SplitterHMoved(); // collapses the list
+  UpdateLayout();
+}
+
 void TMainForm::UpdateLayout() {
   // The editor area at most half of the messages panel.
   const QList<int> v = SplitterV->sizes();

@@ -66,6 +66,12 @@ public:
   void FitEditorMinHeight();
   bool ContactListCollapsed() const;
 
+  // The window's placement and panel sizes in the settings, and back:
+  // the normal rectangle at creation, the rest once the window is shown.
+  void SavePosition();
+  void RestorePlacement();
+  void RestoreLayout();
+
   // Texts of the current language on menus, hints and captions.
   void ApplyTexts();
   // Makes the window follow the settings (tray, font, antiboss, ...), and

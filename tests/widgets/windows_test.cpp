@@ -176,6 +176,34 @@ private Q_SLOTS:
     QCOMPARE(Form->frameGeometry().bottom() + 1, 984);
   }
 
+  void positionAndPanelsSurviveARestart() {
+    Form->setGeometry(30, 40, 640, 480);
+    Form->PageCtrlMessages->setCurrentIndex(1);
+    QSplitter *h = SplitterH();
+    h->setSizes({h->sizes().at(0) + h->sizes().at(1) - 150, 150});
+    Form->SavePosition();
+    QCOMPARE(Config->GetInt(ChatCfg::window_width), 640);
+    QCOMPARE(Config->GetInt(ChatCfg::contact_list_width), 150);
+    QCOMPARE(Config->GetInt(ChatCfg::active_page), 1);
+
+    TMainForm again(*Config, *Lang, *Contacts, Emoticons);
+    again.RestorePlacement();
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    again.RestoreLayout();
+    QCOMPARE(again.geometry(), QRect(30, 40, 640, 480));
+    QCOMPARE(again.PageCtrlMessages->currentIndex(), 1);
+    QVERIFY(!again.ContactListCollapsed());
+
+    // Closed with the contact list hidden: hidden again, whatever the width.
+    Config->SetBool(ChatCfg::contact_list_hidden, true);
+    TMainForm hidden(*Config, *Lang, *Contacts, Emoticons);
+    hidden.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&hidden));
+    hidden.RestoreLayout();
+    QVERIFY(hidden.ContactListCollapsed());
+  }
+
   void translatorWindow() {
     TConfig config(ToolConfigProfile());
     TTranslatorForm form(config);
