@@ -61,6 +61,8 @@ TMainForm::TMainForm(TConfig &config, const TLangControl &lang, TContactList &co
   setMinimumSize(450, 240);
   resize(Config.GetInt(ChatCfg::window_width), Config.GetInt(ChatCfg::window_height));
   Sticky = new TStickyWindow(this);
+  Hotkey = new TGlobalHotkey(this);
+  Hotkey->OnPressed = [this] { TrayIconClick(); };
   BuildWindow();
   BuildMenus();
   BuildTray();
@@ -211,6 +213,15 @@ void TMainForm::StoreMessageFont() {
 
 void TMainForm::ApplyPreferences() {
   const TConfig &c = Config;
+  // The application hotkey, shown in the status bar even when it cannot work.
+  const auto code = static_cast<uint16_t>(c.GetInt(ChatCfg::hot_key));
+  const TGlobalHotkey::TStatus hotkey = Hotkey->SetShortcut(code);
+  QString hotkeyText = code ? QKeySequence(ShortcutToKey(code)).toString(QKeySequence::NativeText) : QString();
+  if (hotkey == TGlobalHotkey::TStatus::Unavailable) {
+    hotkeyText += u" (unavailable)"_s;
+    Status->SetPanelHint(TStatusPanels::Hotkey, Hotkey->Unavailability());
+  }
+  Status->SetPanel(TStatusPanels::Hotkey, hotkeyText);
   Sticky->Rules = {c.GetBool(ChatCfg::snap_enabled), c.GetBool(ChatCfg::move_inside_desktop),
                    c.GetInt(ChatCfg::snap_threshold)};
   btSend->setToolTip(c.GetInt(ChatCfg::send_key) != 0 ? u"(Enter)"_s : u"(Ctrl+Enter)"_s);

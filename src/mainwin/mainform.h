@@ -5,6 +5,7 @@
 #include "consolewriter.h"
 #include "editcommands.h"
 #include "fontcommands.h"
+#include "globalhotkey.h"
 #include "historycommands.h"
 #include "linkhandler.h"
 #include "popupmsg.h"
@@ -99,6 +100,7 @@ public:
   TLinkHandler *Links = nullptr;
   THistoryCommands History;
   TStickyWindow *Sticky = nullptr;
+  TGlobalHotkey *Hotkey = nullptr;
 
   QAction *miNewUser, *miOpenHistory, *miAntiboss, *miExit, *miUpdateClients, *miShowNic, *miSortByGender, *miSortByNic,
       *miPreferences, *miWeb, *miDonate, *miAbout;

@@ -204,6 +204,16 @@ private Q_SLOTS:
     QVERIFY(hidden.ContactListCollapsed());
   }
 
+  void theHotkeyShowsInTheStatusBar() {
+    // The offscreen platform cannot grab keys, and says so.
+    QCOMPARE(Form->Status->Panel(TStatusPanels::Hotkey),
+             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z).toString(QKeySequence::NativeText) + u" (unavailable)"_s);
+    QCOMPARE(Form->Hotkey->Status(), TGlobalHotkey::TStatus::Unavailable);
+    Config->SetInt(ChatCfg::hot_key, 0);
+    Form->ApplyPreferences();
+    QCOMPARE(Form->Status->Panel(TStatusPanels::Hotkey), QString());
+  }
+
   void translatorWindow() {
     TConfig config(ToolConfigProfile());
     TTranslatorForm form(config);
