@@ -15,6 +15,7 @@
 #include "messageeditor.h"
 #include "programfolder.h"
 #include "shortcutcodes.h"
+#include "windowstack.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -571,7 +572,16 @@ void TMainForm::RestoreWindow() {
   activateWindow();
 }
 
-bool TMainForm::IsChatObscured() const { return !isActiveWindow() || isMinimized() || !isVisible(); }
+bool TMainForm::IsChatObscured() const {
+  if (isActiveWindow())
+    return false;
+  if (isMinimized() || !isVisible())
+    return true;
+  // Covered by windows above it? Where the desktop cannot tell, a window
+  // that is not in front counts as needing to be shown.
+  const auto above = WindowsAbove(winId());
+  return !above || IsCoveredBy(frameGeometry(), *above);
+}
 
 void TMainForm::TrayIconClick(int x) {
   if (IsChatObscured()) {

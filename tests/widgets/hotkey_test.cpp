@@ -2,6 +2,7 @@
 // a display the server picks. Skipped where Xvfb is missing.
 #include "globalhotkey.h"
 #include "shortcutcodes.h"
+#include "windowstack.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -64,6 +65,44 @@ class HotkeyTest : public QObject {
   Q_OBJECT
 
 private Q_SLOTS:
+  void coveredWindows_data() {
+    QTest::addColumn<QRect>("above");
+    QTest::addColumn<bool>("covered");
+    QTest::newRow("30 x 10 does not cover") << QRect(370, 290, 30, 10) << false;
+    QTest::newRow("25 x 25 covers") << QRect(375, 275, 25, 25) << true;
+    QTest::newRow("elsewhere") << QRect(500, 400, 100, 50) << false;
+  }
+  // Windows stacked above ours, as a window manager lists them.
+  void coveredWindows() {
+    QFETCH(QRect, above);
+    QFETCH(bool, covered);
+    TOtherClient other;
+    auto window = [&](const QRect &r) {
+      const xcb_window_t w = xcb_generate_id(other.C);
+      const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(other.C)).data;
+      const uint32_t override = 1;
+      xcb_create_window(other.C, XCB_COPY_FROM_PARENT, w, screen->root, static_cast<int16_t>(r.x()),
+                        static_cast<int16_t>(r.y()), static_cast<uint16_t>(r.width()),
+                        static_cast<uint16_t>(r.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                        XCB_CW_OVERRIDE_REDIRECT, &override);
+      xcb_map_window(other.C, w);
+      return w;
+    };
+    const QRect ours(100, 100, 300, 200);
+    const xcb_window_t mine = window(ours), theirs = window(above);
+    const char name[] = "_NET_CLIENT_LIST_STACKING";
+    auto *atom = xcb_intern_atom_reply(other.C, xcb_intern_atom(other.C, 0, sizeof name - 1, name), nullptr);
+    const xcb_window_t stack[] = {mine, theirs}; // bottom to top
+    xcb_change_property(other.C, XCB_PROP_MODE_REPLACE, other.Root(), atom->atom, XCB_ATOM_WINDOW, 32, 2, stack);
+    std::free(atom);
+    std::free(xcb_get_input_focus_reply(other.C, xcb_get_input_focus(other.C), nullptr)); // a round trip
+    const auto windows = WindowsAbove(mine);
+    QVERIFY(windows.has_value());
+    QCOMPARE(*windows, QList<QRect>{above});
+    QCOMPARE(IsCoveredBy(ours, *windows), covered);
+    QVERIFY(!WindowsAbove(0x7fffffff).has_value()); // a window the stack does not list
+  }
+
   void grabsReplacesAndReleases() {
     TGlobalHotkey hotkey;
     int pressed = 0;
