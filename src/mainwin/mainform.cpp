@@ -1,5 +1,6 @@
 #include "mainform.h"
 
+#include "aboutbox.h"
 #include "autorun.h"
 #include "config.h"
 #include "configtable.h"
@@ -330,6 +331,21 @@ void TMainForm::BuildMenus() {
       OnPreferences();
   });
 
+  // Menu images from the desktop's icon theme, with the style's own where the theme has none.
+  const std::pair<QAction *, std::pair<const char *, QStyle::StandardPixmap>> images[] = {
+      {miAntiboss, {"window-minimize", QStyle::SP_TitleBarMinButton}},
+      {Edit->ActCut, {"edit-cut", QStyle::SP_DialogDiscardButton}},
+      {Edit->ActCopy, {"edit-copy", QStyle::SP_FileDialogNewFolder}},
+      {Edit->ActPaste, {"edit-paste", QStyle::SP_DialogApplyButton}},
+      {Edit->ActSaveSession, {"document-save-as", QStyle::SP_DialogSaveButton}},
+      {miUpdateClients, {"view-refresh", QStyle::SP_BrowserReload}},
+      {miSortByGender, {"view-sort-descending", QStyle::SP_ArrowDown}},
+      {miSortByNic, {"view-sort-ascending", QStyle::SP_ArrowUp}},
+      {miPreferences, {"preferences-system", QStyle::SP_FileDialogDetailedView}},
+  };
+  for (const auto &[a, image] : images)
+    a->setIcon(ThemeIcon(image.first, image.second));
+
   QMenu *help = bar->addMenu(QString());
   help->setObjectName(u"miHelp"_s);
   miWeb = action(help, 0, [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(ProductHomePage))); });
@@ -337,6 +353,8 @@ void TMainForm::BuildMenus() {
       action(help, 0, [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(ProductHomePage) + u"donate"_s)); });
   help->addSeparator();
   miAbout = action(help, 0, [this] { ShowAbout(); });
+  miWeb->setIcon(ThemeIcon("applications-internet", QStyle::SP_DriveNetIcon));
+  miAbout->setIcon(ThemeIcon("help-about", QStyle::SP_MessageBoxInformation));
 
   // The contact list's menu.
   ContactMenu = new QMenu(this);

@@ -1,12 +1,15 @@
+#include "aboutbox.h"
 #include "autorun.h"
 #include "config.h"
 #include "configtable.h"
+#include "consolepage.h"
 #include "contactlist.h"
 #include "contactview.h"
 #include "emoticons.h"
 #include "langcontrol.h"
 #include "mainform.h"
 #include "messageeditor.h"
+#include "shortcutcodes.h"
 #include "statuspanels.h"
 #include "translatorform.h"
 
@@ -212,6 +215,60 @@ private Q_SLOTS:
     Config->SetInt(ChatCfg::hot_key, 0);
     Form->ApplyPreferences();
     QCOMPARE(Form->Status->Panel(TStatusPanels::Hotkey), QString());
+  }
+
+  void menuShortcutsAreTheStoredCodes() {
+    const std::pair<QAction *, uint16_t> shortcuts[] = {
+        {Form->miNewUser, 16462},
+        {Form->Edit->ActSaveSession, 16467},
+        {Form->miOpenHistory, 16456},
+        {Form->miUpdateClients, 116},
+        {Form->Edit->ActClearEditor, 24622},
+        {Form->Font->ActFont, 16454},
+        {Form->Font->ActFontSizeMinus, 16493},
+        {Form->Font->ActFontSizePlus, 16491},
+        {Form->miShowNic, 8309},
+        {Form->miSortByGender, 16496},
+        {Form->miSortByNic, 16497},
+        {Form->miPreferences, 16464},
+    };
+    for (const auto &[action, code] : shortcuts)
+      QCOMPARE(action->shortcut(), QKeySequence(ShortcutToKey(code)));
+  }
+
+  void aboutBox() {
+    QCOMPARE(VersionText(u"2.3.0.301"_s), u"2.3 build 301"_s);
+    QCOMPARE(VersionText(u"0.1.0"_s), u"0.1 build 0"_s);
+    TFormAbout about(u"About Quillo Chat"_s);
+    QVERIFY(about.VersionLabel().startsWith(u"version "_s));
+  }
+
+  void dialogsCentreOverTheWindow_data() {
+    QTest::addColumn<QRect>("main");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QPoint>("expected");
+    QTest::newRow("over the window") << QRect(100, 100, 600, 400) << true << QPoint(300, 250);
+    QTest::newRow("would leave the work area") << QRect(900, 100, 600, 400) << true << QPoint(540, 442);
+    QTest::newRow("window minimised") << QRect(100, 100, 600, 400) << false << QPoint(540, 442);
+  }
+  void dialogsCentreOverTheWindow() {
+    QFETCH(QRect, main);
+    QFETCH(bool, shown);
+    QFETCH(QPoint, expected);
+    QCOMPARE(CenterOverMainWindow(QSize(200, 100), main, QRect(0, 0, 1280, 984), shown), expected);
+  }
+
+  void antibossClearsEverything() {
+    Config->SetInt(ChatCfg::antiboss_action, 1);
+    Form->edMsg->setPlainText(u"draft"_s);
+    Form->Writer.WriteNoticeLine(*Form->edGeneral, true, u"line"_s);
+    Form->Popup.ShowPopup(u"Anna"_s, u"hi"_s, 0, false, 4, false);
+    Form->Popup.TimerMoveEvent();
+    Form->Antiboss();
+    QVERIFY(Form->edMsg->document()->isEmpty());
+    QVERIFY(Form->edGeneral->document()->isEmpty());
+    Form->Popup.TimerMoveEvent();
+    QVERIFY(!Form->Popup.isVisible());
   }
 
   void translatorWindow() {
