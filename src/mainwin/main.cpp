@@ -1,6 +1,9 @@
 #include "chatprogram.h"
 
+#include "signalwatcher.h"
+
 #include <QApplication>
+#include <QSessionManager>
 
 using namespace Qt::StringLiterals;
 
@@ -12,8 +15,16 @@ int main(int argc, char *argv[]) {
   QApplication::setQuitOnLastWindowClosed(false);
 
   TChatProgram program;
+  // The end of the session, or a polite kill: leave the chat and keep what
+  // the user set, then end. A signal that comes during the start waits in
+  // the watcher until the event loop runs.
+  TSignalWatcher signals([&program] { program.Form().Exit(); });
+  QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&program] { program.Shutdown(); });
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [&program](QSessionManager &) {
+    program.Shutdown();
+    QCoreApplication::quit();
+  });
   const QStringList args = QApplication::arguments();
   program.Start(args.size() > 1 && args.at(1) == u"/minimized");
-  QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&program] { program.Shutdown(); });
   return QApplication::exec();
 }

@@ -568,7 +568,11 @@ void TMainForm::closeEvent(QCloseEvent *event) {
 
 void TMainForm::Exit() {
   Exiting = true;
-  close();
+  if (isVisible()) {
+    close();
+  } else if (OnExit) { // in the tray: nothing to close
+    OnExit();
+  }
 }
 
 void TMainForm::MinimizeWindow() {

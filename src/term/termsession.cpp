@@ -11,22 +11,12 @@
 #include <QCoreApplication>
 #include <QLocale>
 
-#include <csignal>
-#include <fcntl.h>
 #include <pwd.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-int SignalPipe[2] = {-1, -1};
-
-extern "C" void OnSignal(int) {
-  const char byte = 1;
-  [[maybe_unused]] const auto written = ::write(SignalPipe[1], &byte, 1);
-}
 
 QString LoginName() {
   if (const passwd *pw = ::getpwuid(::getuid()); pw && pw->pw_name)
@@ -64,33 +54,10 @@ TTermSession::TTermSession(const TTermOptions &options, QObject *parent)
     InputEnded = true;
     Drain();
   };
-  WatchSignals();
+  Signals = std::make_unique<TSignalWatcher>([this] { Leave(0); });
 }
 
-TTermSession::~TTermSession() {
-  for (int &fd : SignalPipe) {
-    if (fd >= 0)
-      ::close(std::exchange(fd, -1));
-  }
-}
-
-void TTermSession::WatchSignals() {
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, SignalPipe) != 0)
-    return;
-  ::fcntl(SignalPipe[1], F_SETFL, O_NONBLOCK);
-  struct sigaction action = {};
-  action.sa_handler = OnSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-    ::sigaction(signal, &action, nullptr);
-  SignalNotifier = std::make_unique<QSocketNotifier>(SignalPipe[0], QSocketNotifier::Read);
-  connect(SignalNotifier.get(), &QSocketNotifier::activated, this, [this] {
-    char bytes[16];
-    [[maybe_unused]] const auto read = ::read(SignalPipe[0], bytes, sizeof bytes);
-    Leave(0);
-  });
-}
+TTermSession::~TTermSession() = default;
 
 bool TTermSession::Start() {
   // The settings that the chat applies at start: destination, history.

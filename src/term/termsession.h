@@ -8,6 +8,7 @@
 #include "langcontrol.h"
 #include "lineinput.h"
 #include "receivenotifier.h"
+#include "signalwatcher.h"
 #include "termfrontend.h"
 #include "udptransport.h"
 
@@ -45,7 +46,6 @@ private:
   void Drain();
   bool AskForNick();
   void PrintContacts();
-  void WatchSignals();
 
   QString ProgramFolder;
   TConfig Config;
@@ -58,7 +58,7 @@ private:
   TChatEngine Engine;
   TReceiveNotifier Receiver;
   TLineInput Input;
-  std::unique_ptr<QSocketNotifier> SignalNotifier;
+  std::unique_ptr<TSignalWatcher> Signals;
   std::deque<TInput> Queue;
   bool InputEnded = false;
   bool Leaving = false;

@@ -1,0 +1,90 @@
+// QuilloChat as a process on loopback (offscreen): it leaves the chat and
+// keeps its settings when the session ends it with a signal.
+#include "loopback.h"
+
+#include "qtgtest.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileSystemWatcher>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <csignal>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray Utf16Hex(const QString &text) {
+  QByteArray out;
+  for (const QChar c : text + QChar(0))
+    out += QByteArray::number(c.unicode() & 0xFF, 16).rightJustified(2, '0') + ',' +
+           QByteArray::number(c.unicode() >> 8, 16).rightJustified(2, '0') + ',';
+  out.chop(1);
+  return out;
+}
+
+QByteArray Read(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Waits (at most 20 s) until the file holds `text`, woken by changes to its folder.
+bool WaitForText(const QString &path, const QByteArray &text) {
+  QFileSystemWatcher watcher({QFileInfo(path).absolutePath()});
+  if (QFile::exists(path))
+    watcher.addPath(path);
+  QEventLoop loop;
+  auto check = [&] {
+    if (QFile::exists(path) && !watcher.files().contains(path))
+      watcher.addPath(path);
+    if (Read(path).contains(text))
+      loop.quit();
+  };
+  QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, check);
+  QObject::connect(&watcher, &QFileSystemWatcher::fileChanged, &loop, check);
+  QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+  if (!Read(path).contains(text))
+    loop.exec();
+  return Read(path).contains(text);
+}
+
+} // namespace
+
+TEST(ChatProcess, LeavesAndKeepsItsSettingsOnASignal) {
+  QTemporaryDir home;
+  const QString config = home.filePath(u"config/Corvilex Software/Quillo Chat.reg"_s);
+  const QString history = home.filePath(u"chat.history"_s);
+  QDir().mkpath(QFileInfo(config).absolutePath());
+  QFile reg(config);
+  ASSERT_TRUE(reg.open(QIODevice::WriteOnly));
+  // Only loopback: the program must not broadcast to the machine's network.
+  reg.write("[HKEY_CURRENT_USER\\SOFTWARE\\Corvilex Software\\Quillo Chat]\n\"broadcast_ip\"=hex:" +
+            Utf16Hex(u"127.0.0.1"_s) + "\n\"user_name\"=hex:" + Utf16Hex(u"Tester"_s) +
+            "\n\"first_run\"=dword:00000000\n\"udp_port\"=dword:" +
+            QByteArray::number(RunPortFor(FreeWirePort()), 16).rightJustified(8, '0') +
+            "\n\"history_file_name\"=hex:" + Utf16Hex(history) + "\n\"autorun_chat\"=dword:00000000\n");
+  reg.close();
+
+  QProcess chat;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(u"HOME"_s, home.path());
+  env.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
+  env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+  chat.setProcessEnvironment(env);
+  chat.start(QStringLiteral(QUILLO_CHAT));
+  ASSERT_TRUE(WaitForText(history, "New session started")) << chat.readAllStandardError().constData();
+
+  ::kill(static_cast<pid_t>(chat.processId()), SIGTERM);
+  ASSERT_TRUE(chat.waitForFinished(20000));
+  EXPECT_EQ(chat.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(chat.exitCode(), 0);
+  EXPECT_TRUE(Read(history).endsWith("Session finished\r\n\r\n"));
+  const QByteArray saved = Read(config);
+  EXPECT_TRUE(saved.contains("\"first_run\"=dword:00000000"));
+  EXPECT_TRUE(saved.contains("\"window_width\"=dword:"));
+}
