@@ -35,12 +35,14 @@ TChatProgram::TChatProgram() : Folder(ProgramFolder()), Config(ChatConfigProfile
   MainForm->OnExit = [] { QCoreApplication::quit(); };
   MainForm->ToCodePage = [this](const QString &text) { return CodePage->Decode(CodePage->Encode(text)); };
   Transport.SetRunPort(Config.GetInt(ChatCfg::udp_port));
+  MainForm->OnApplyNetworkAndHistory = [this] {
+    ChooseDestination();
+    Log->SetLogFileName(Config.GetStr(ChatCfg::history_file_name));
+    Log->SetSizeLimitKb(Config.GetBool(ChatCfg::history_limited) ? Config.GetInt(ChatCfg::history_fsize_limit) : 0);
+    Log->SetEnabled(Config.GetBool(ChatCfg::history_enabled));
+  };
   Engine->Presence().SetChatState(csStarting);
   MainForm->ApplyPreferences();
-  ChooseDestination();
-  Log->SetLogFileName(Config.GetStr(ChatCfg::history_file_name));
-  Log->SetSizeLimitKb(Config.GetBool(ChatCfg::history_limited) ? Config.GetInt(ChatCfg::history_fsize_limit) : 0);
-  Log->SetEnabled(Config.GetBool(ChatCfg::history_enabled));
 }
 
 TChatProgram::~TChatProgram() { Shutdown(); }

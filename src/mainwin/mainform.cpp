@@ -232,6 +232,8 @@ void TMainForm::ApplyPreferences() {
   else
     DisableAutorun();
   Tray.SetVisible(c.GetBool(ChatCfg::show_tray_icon));
+  if (OnApplyNetworkAndHistory)
+    OnApplyNetworkAndHistory();
   miOpenHistory->setEnabled(QFileInfo::exists(c.GetStr(ChatCfg::history_file_name)));
   miAntiboss->setEnabled(c.GetBool(ChatCfg::antiboss_enabled));
   if (!c.GetBool(ChatCfg::antiboss_hotkey_enabled)) {
@@ -351,6 +353,13 @@ void TMainForm::BuildMenus() {
   miWeb = action(help, 0, [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(ProductHomePage))); });
   miDonate =
       action(help, 0, [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(ProductHomePage) + u"donate"_s)); });
+  // Help and the update check are not offered; their items stay hidden.
+  QAction *helpContents = action(help, 112, nullptr);
+  QAction *checkForUpdates = action(help, 0, nullptr);
+  for (QAction *hidden : {helpContents, checkForUpdates}) {
+    hidden->setVisible(false);
+    hidden->setEnabled(false);
+  }
   help->addSeparator();
   miAbout = action(help, 0, [this] { ShowAbout(); });
   miWeb->setIcon(ThemeIcon("applications-internet", QStyle::SP_DriveNetIcon));

@@ -43,6 +43,9 @@ public:
   std::function<void()> OnSendConference, OnSendPrivate, OnUpdateClients, OnChangeUser, OnPreferences;
   // The program ends (after "Exit", or a close that does not minimise).
   std::function<void()> OnExit;
+  // The settings steps that belong to the program: the destination of the
+  // datagrams and the history (steps 6 and 7 of ApplyPreferences).
+  std::function<void()> OnApplyNetworkAndHistory;
   // The link text as the chat's code page holds it, and whether a nick is present.
   std::function<QString(const QString &)> ToCodePage;
 
