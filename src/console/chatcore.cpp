@@ -2,6 +2,7 @@
 
 #include "config.h"
 #include "configtable.h"
+#include "drawnimage.h"
 #include "messageeditor.h"
 
 #include <QPainter>
@@ -9,13 +10,7 @@
 #include <QTabWidget>
 
 QIcon BlinkImage(int index) {
-  QIcon icon;
-  for (const qreal scale : {1.0, 2.0}) {
-    QImage image(qRound(16 * scale), qRound(16 * scale), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(scale, scale);
+  return DrawnIcon(16, [index](QPainter &p) {
     // A speech bubble, filled in one picture and hollow in the other.
     const QColor ink(230, 120, 0);
     p.setPen(QPen(ink, 1.5));
@@ -26,11 +21,7 @@ QIcon BlinkImage(int index) {
     tail << QPointF(4, 10.5) << QPointF(4, 14.5) << QPointF(8, 10.5);
     bubble.addPolygon(tail);
     p.drawPath(bubble.simplified());
-    p.end();
-    image.setDevicePixelRatio(scale);
-    icon.addPixmap(QPixmap::fromImage(image));
-  }
-  return icon;
+  });
 }
 
 TChatCore::TChatCore(const TConfig &config, QObject *parent) : QObject(parent), Config(config) {

@@ -1,5 +1,7 @@
 #include "emoticonpictures.h"
 
+#include "drawnimage.h"
+
 #include "emoticons.h"
 
 #include <QPainter>
@@ -168,14 +170,5 @@ void Draw(QPainter &p, int index) {
 } // namespace
 
 QImage EmoticonPicture(int index, qreal scale) {
-  const int side = qRound(EmoticonPictureSize * scale);
-  QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.scale(scale, scale);
-  Draw(p, index);
-  p.end();
-  image.setDevicePixelRatio(scale);
-  return image;
+  return DrawnImage(EmoticonPictureSize, scale, [index](QPainter &p) { Draw(p, index); });
 }

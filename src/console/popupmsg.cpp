@@ -1,6 +1,7 @@
 #include "popupmsg.h"
 
 #include "consolecolors.h"
+#include "drawnimage.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -16,20 +17,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A closed envelope, 16 x 16 (sharp at twice the size too).
+// A closed envelope, 16 x 16.
 QPixmap Envelope() {
-  QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.scale(2, 2);
-  p.setPen(QPen(QColor(90, 70, 30), 1));
-  p.setBrush(QColor(255, 240, 190));
-  p.drawRect(QRectF(1.5, 3.5, 13, 9));
-  p.drawPolyline(QPolygonF({QPointF(1.5, 3.5), QPointF(8, 9), QPointF(14.5, 3.5)}));
-  p.end();
-  image.setDevicePixelRatio(2);
-  return QPixmap::fromImage(image);
+  return QPixmap::fromImage(DrawnImage(16, 2.0, [](QPainter &p) {
+    p.setPen(QPen(QColor(90, 70, 30), 1));
+    p.setBrush(QColor(255, 240, 190));
+    p.drawRect(QRectF(1.5, 3.5, 13, 9));
+    p.drawPolyline(QPolygonF({QPointF(1.5, 3.5), QPointF(8, 9), QPointF(14.5, 3.5)}));
+  }));
 }
 
 } // namespace

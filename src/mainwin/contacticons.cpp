@@ -1,5 +1,7 @@
 #include "contacticons.h"
 
+#include "drawnimage.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -49,17 +51,5 @@ void Draw(QPainter &p, int index) {
 } // namespace
 
 QIcon ContactIcon(int index) {
-  QIcon icon;
-  for (const qreal scale : {1.0, 2.0}) {
-    QImage image(qRound(16 * scale), qRound(16 * scale), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(scale, scale);
-    Draw(p, index);
-    p.end();
-    image.setDevicePixelRatio(scale);
-    icon.addPixmap(QPixmap::fromImage(image));
-  }
-  return icon;
+  return DrawnIcon(16, [index](QPainter &p) { Draw(p, index); });
 }

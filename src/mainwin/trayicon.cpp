@@ -1,18 +1,14 @@
 #include "trayicon.h"
 
+#include "drawnimage.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
 using namespace Qt::StringLiterals;
 
 QIcon TTrayIcon::TrayImage(int index) {
-  QIcon icon;
-  for (const int side : {16, 32, 64}) {
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(side / 16.0, side / 16.0);
+  const auto draw = [index](QPainter &p) {
     // Two speech bubbles; in the second image the front one lights up.
     QPainterPath back;
     back.addRoundedRect(QRectF(5, 1, 10, 7), 2.5, 2.5);
@@ -26,9 +22,9 @@ QIcon TTrayIcon::TrayImage(int index) {
     front.addPolygon(tail);
     p.setBrush(index == 0 ? QColor(255, 255, 255) : QColor(255, 200, 40));
     p.drawPath(front.simplified());
-    p.end();
-    icon.addPixmap(QPixmap::fromImage(image));
-  }
+  };
+  QIcon icon = DrawnIcon(16, draw);
+  icon.addPixmap(QPixmap::fromImage(DrawnImage(16, 4.0, draw))); // for the about box's logo
   return icon;
 }
 
