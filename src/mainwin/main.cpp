@@ -1,6 +1,7 @@
 #include "chatprogram.h"
 
 #include "signalwatcher.h"
+#include "singleinstance.h"
 
 #include <QApplication>
 #include <QSessionManager>
@@ -14,7 +15,16 @@ int main(int argc, char *argv[]) {
   // The window may hide into the tray; the program ends when it says so.
   QApplication::setQuitOnLastWindowClosed(false);
 
+  // One copy per user and session: a later one asks the first to show
+  // itself and ends before it creates a window or reads a setting.
+  TSingleInstance instance(u"quillochat"_s);
+  if (!instance.Acquire()) {
+    instance.AskFirstToShow();
+    return 0;
+  }
+
   TChatProgram program;
+  instance.OnShowRequest = [&program] { program.Form().TrayIconClick(); };
   // The end of the session, or a polite kill: leave the chat and keep what
   // the user set, then end. A signal that comes during the start waits in
   // the watcher until the event loop runs.

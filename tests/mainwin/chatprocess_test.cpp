@@ -60,6 +60,8 @@ TEST(ChatProcess, LeavesAndKeepsItsSettingsOnASignal) {
   const QString config = home.filePath(u"config/Corvilex Software/Quillo Chat.reg"_s);
   const QString history = home.filePath(u"chat.history"_s);
   QDir().mkpath(QFileInfo(config).absolutePath());
+  QDir().mkpath(home.filePath(u"runtime"_s));
+  QFile::setPermissions(home.filePath(u"runtime"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   QFile reg(config);
   ASSERT_TRUE(reg.open(QIODevice::WriteOnly));
   // Only loopback: the program must not broadcast to the machine's network.
@@ -74,10 +76,21 @@ TEST(ChatProcess, LeavesAndKeepsItsSettingsOnASignal) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(u"HOME"_s, home.path());
   env.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
+  env.insert(u"XDG_RUNTIME_DIR"_s, home.filePath(u"runtime"_s));
   env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
   chat.setProcessEnvironment(env);
   chat.start(QStringLiteral(QUILLO_CHAT));
   ASSERT_TRUE(WaitForText(history, "New session started")) << chat.readAllStandardError().constData();
+
+  // A second copy asks the first to show itself and ends, touching nothing.
+  const QByteArray before = Read(config);
+  QProcess second;
+  second.setProcessEnvironment(env);
+  second.start(QStringLiteral(QUILLO_CHAT));
+  ASSERT_TRUE(second.waitForFinished(20000));
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_EQ(Read(config), before);
+  EXPECT_EQ(chat.state(), QProcess::Running);
 
   ::kill(static_cast<pid_t>(chat.processId()), SIGTERM);
   ASSERT_TRUE(chat.waitForFinished(20000));

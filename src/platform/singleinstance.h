@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QFile>
+#include <QLocalServer>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// One copy of the program per user and session. The first copy holds a
+// lock file and listens on a user-only local socket beside it, in the
+// session's runtime folder; a later copy finds the lock taken, asks the
+// first copy (through the socket) to show itself, and ends. The lock goes
+// with the process, so a crashed copy never blocks the next start, and a
+// later copy never listens, so it can never take the socket away.
+class TSingleInstance : public QObject {
+  Q_OBJECT
+
+public:
+  // `runtimeFolder` empty: $XDG_RUNTIME_DIR (Qt's runtime location).
+  explicit TSingleInstance(QString name, QString runtimeFolder = {}, QObject *parent = nullptr);
+  ~TSingleInstance() override;
+
+  // True for the first copy (which then listens); false for a later one.
+  bool Acquire();
+  // A later copy: asks the first one to show itself. False when nobody
+  // answered within `timeoutMs`.
+  bool AskFirstToShow(int timeoutMs = 3000);
+
+  // The first copy: a later one asked it to show itself.
+  std::function<void()> OnShowRequest;
+
+  QString SocketPath() const;
+  QString LockPath() const;
+
+private:
+  QString Folder() const;
+
+  QString Name;
+  QString RuntimeFolder;
+  int LockFd = -1;
+  std::unique_ptr<QLocalServer> Server;
+};
