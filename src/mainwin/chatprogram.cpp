@@ -8,12 +8,21 @@
 #include <QCoreApplication>
 #include <QInputDialog>
 #include <QLocale>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
 TChatProgram::TChatProgram() : Folder(ProgramFolder()), Config(ChatConfigProfile(UserAnsiCodepage())), Lang(Folder) {
   Config.OpenKey(QString::fromLatin1(ChatKeyPath));
   Config.LoadAll();
+  // The sounds that ship, where the user chose none.
+  const std::pair<uint8_t, const char16_t *> sounds[] = {{ChatCfg::sound_file_new_contact, u"NewUser.wav"},
+                                                         {ChatCfg::sound_file_incoming_msg, u"NewMessage.wav"},
+                                                         {ChatCfg::sound_file_incoming_private_msg, u"NewMessage.wav"}};
+  for (const auto &[id, file] : sounds) {
+    if (Config.GetStr(id).isEmpty())
+      Config.SetStr(id, Folder + u"Sounds/"_s + QString::fromUtf16(file));
+  }
   CodePage = std::make_unique<TCodePage>(Config.GetStr(ChatCfg::wire_codepage));
   Contacts = std::make_unique<TContactList>([this](const QByteArray &nick) { return CodePage->Decode(nick); });
   Log = std::make_unique<TChatLog>(*CodePage);
@@ -75,28 +84,25 @@ void TChatProgram::Start(bool minimized) {
     return;
   Started = true;
   MainForm->RestorePlacement();
-  if (minimized)
-    MainForm->showMinimized();
-  else
-    MainForm->show();
-  MainForm->RestoreLayout();
+  MainForm->show();
+  // The first activation: open the network, then the second start step
+  // and, with /minimized, the minimising, after the window has settled.
   int error = 0;
   Transport.ResetSocketState();
   if (!Transport.OpenSocket(error))
     FrontEnd->WriteErrorLine(TPage::Conference, true, Lang.GetString(108), error);
   Engine->Presence().SetChatState(csConnecting);
-  const QDateTime now = QDateTime::currentDateTime();
-  const QLocale locale = QLocale::system();
-  const QString stamp =
-      locale.toString(now.date(), ShortDateFormat()) + u' ' + locale.toString(now.time(), LongTimeFormat()) + u' ';
-  FrontEnd->WriteSystemLine(TPage::Conference, false, true, stamp + Lang.GetString(103));
-  FrontEnd->WriteSystemLine(TPage::Private, false, true, stamp + Lang.GetString(104));
-  if (Config.GetBool(ChatCfg::first_run)) {
-    FrontEnd->WriteNoticeLine(TPage::Conference, true, Lang.GetString(106));
-    FrontEnd->WriteNoticeLine(TPage::Conference, true, Lang.GetString(107));
-  }
-  Log->LogMarker(Lang.GetString(105), false);
+  QTimer::singleShot(0, MainForm.get(), [this] { ChatStart(); });
+  if (minimized)
+    QTimer::singleShot(0, MainForm.get(), [this] { MainForm->MinimizeWindow(); });
+}
+
+void TChatProgram::ChatStart() {
+  MainForm->raise();
   Receiver->Resume();
+  MainForm->RestoreLayout();
+  MainForm->UpdateLayout();
+  MainForm->FitEditorMinHeight();
   MainForm->Status->SetPanel(TStatusPanels::Address, Transport.LocalAddress());
   MainForm->Status->SetPanel(TStatusPanels::HostName, Transport.LocalHostName());
   if (!Config.GetBool(ChatCfg::save_settings) || Config.GetBool(ChatCfg::first_run) ||
@@ -104,6 +110,17 @@ void TChatProgram::Start(bool minimized) {
     Engine->Presence().ChangeUser();
   else
     Engine->Presence().StartRegistration();
+  if (Config.GetBool(ChatCfg::first_run)) {
+    FrontEnd->WriteNoticeLine(TPage::Conference, true, Lang.GetString(106));
+    FrontEnd->WriteNoticeLine(TPage::Conference, true, Lang.GetString(107));
+  }
+  const QDateTime now = QDateTime::currentDateTime();
+  const QLocale locale = QLocale::system();
+  const QString stamp = locale.toString(now.date(), ShortDateFormat()) + u", "_s +
+                        locale.toString(now.time(), LongTimeFormat()) + u" - "_s;
+  FrontEnd->WriteSystemLine(TPage::Conference, false, true, stamp + Lang.GetString(103));
+  FrontEnd->WriteSystemLine(TPage::Private, false, true, stamp + Lang.GetString(104));
+  Log->LogMarker(Lang.GetString(105), false);
 }
 
 void TChatProgram::Shutdown() {

@@ -32,6 +32,8 @@ public:
 
 private:
   void ChooseDestination();
+  // The second start step, once the window is up: registration and the start lines.
+  void ChatStart();
   bool RegistrationDialog(bool registeredOnce);
 
   QString Folder;
