@@ -2,11 +2,12 @@
 
 #include "ansicodepage.h"
 #include "configtable.h"
+#include "contacticons.h"
+#include "loginname.h"
 #include "programfolder.h"
 #include "timestamp.h"
 
 #include <QCoreApplication>
-#include <QInputDialog>
 #include <QLocale>
 #include <QTimer>
 
@@ -32,6 +33,14 @@ TChatProgram::TChatProgram() : Folder(ProgramFolder()), Config(ChatConfigProfile
 
   MainForm = std::make_unique<TMainForm>(Config, Lang, *Contacts, Emoticons);
   FrontEnd = std::make_unique<TMainFrontEnd>(*MainForm, Config);
+  TNameEditHooks hooks;
+  hooks.Strings = [this](int id) { return Lang.GetString(id); };
+  hooks.DefaultHistoryFileName = [] { return TChatLog::DefaultHistoryFileName(); };
+  hooks.ChooseHistoryFile = [this](const QString &current) { return MainForm->History.ChooseHistoryFile(current); };
+  hooks.ShowNick = [this](const QString &nick) { MainForm->Status->SetPanel(TStatusPanels::Nick, nick); };
+  hooks.LoginName = [] { return LoginName(); };
+  hooks.GenderIcons = {ContactIcon(0), ContactIcon(2), ContactIcon(4)};
+  NameEdit = std::make_unique<TFormNameEdit>(Config, hooks, MainForm.get());
   FrontEnd->RegistrationDialog = [this](bool once) { return RegistrationDialog(once); };
   Engine = std::make_unique<TChatEngine>(Config, Transport, *Contacts, *Log, Lang, *CodePage, *FrontEnd);
   Receiver = std::make_unique<TReceiveNotifier>(Transport, [this] { Engine->RecTimerTimer(); });
@@ -62,21 +71,11 @@ void TChatProgram::ChooseDestination() {
   Config.SetStr(ChatCfg::broadcast_ip, broadcast);
 }
 
-bool TChatProgram::RegistrationDialog(bool) {
-  // A plain nick prompt until the registration dialog exists.
-  QString nick = Config.GetStr(ChatCfg::user_name);
-  if (nick.isEmpty())
-    nick = qEnvironmentVariable("USER");
-  while (true) {
-    bool ok = false;
-    const QString chosen =
-        QInputDialog::getText(MainForm.get(), Lang.GetString(43), Lang.GetString(4), QLineEdit::Normal, nick, &ok)
-            .trimmed();
-    if (!chosen.isEmpty()) {
-      Config.SetStr(ChatCfg::user_name, chosen);
-      return true;
-    }
-  }
+bool TChatProgram::RegistrationDialog(bool registeredOnce) {
+  NameEdit->RegisteredOnce = registeredOnce;
+  NameEdit->ApplyTexts();
+  NameEdit->exec();
+  return true; // the dialog never lets a blank nick out
 }
 
 void TChatProgram::Start(bool minimized) {

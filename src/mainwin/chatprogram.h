@@ -9,6 +9,7 @@
 #include "langcontrol.h"
 #include "mainform.h"
 #include "mainfrontend.h"
+#include "nameeditdialog.h"
 #include "netinterfaces.h"
 #include "receivenotifier.h"
 #include "udptransport.h"
@@ -47,6 +48,7 @@ private:
   TUdpTransport Transport;
   std::unique_ptr<TMainForm> MainForm;
   std::unique_ptr<TMainFrontEnd> FrontEnd;
+  std::unique_ptr<TFormNameEdit> NameEdit;
   std::unique_ptr<TChatEngine> Engine;
   std::unique_ptr<TReceiveNotifier> Receiver;
   bool Started = false;

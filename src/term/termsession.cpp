@@ -3,6 +3,7 @@
 #include "ansicodepage.h"
 #include "blanks.h"
 #include "configtable.h"
+#include "loginname.h"
 #include "netinterfaces.h"
 #include "programfolder.h"
 #include "termoptions.h"
@@ -11,18 +12,11 @@
 #include <QCoreApplication>
 #include <QLocale>
 
-#include <pwd.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString LoginName() {
-  if (const passwd *pw = ::getpwuid(::getuid()); pw && pw->pw_name)
-    return QString::fromLocal8Bit(pw->pw_name);
-  return qEnvironmentVariable("USER");
-}
 
 // Reads the chat program's settings (never writing them), puts the options
 // over them, and gives the code page of the wire.

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// The user's login name.
+QString LoginName();

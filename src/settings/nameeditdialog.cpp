@@ -1,0 +1,207 @@
+#include "nameeditdialog.h"
+
+#include "config.h"
+#include "configtable.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TFormNameEdit::TFormNameEdit(TConfig &config, TNameEditHooks hooks, QWidget *parent)
+    : QDialog(parent), Config(config), Hooks(std::move(hooks)) {
+  setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(8, 8, 8, 8);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  lblNic = new QLabel;
+  edNic = new QLineEdit;
+  edNic->setMaxLength(MaxNickLength);
+  edNic->installEventFilter(this);
+  lblNic->setBuddy(edNic);
+  layout->addWidget(lblNic);
+  layout->addWidget(edNic);
+
+  gbGender = new QGroupBox;
+  auto *gender = new QGridLayout(gbGender);
+  rbUndefined = new QRadioButton;
+  rbMale = new QRadioButton;
+  rbFemale = new QRadioButton;
+  const std::array<QRadioButton *, 3> radios{rbUndefined, rbMale, rbFemale};
+  for (int i = 0; i < 3; ++i) {
+    auto *picture = new QLabel;
+    picture->setPixmap(Hooks.GenderIcons[static_cast<size_t>(i)].pixmap(16, 16));
+    picture->installEventFilter(this); // a click selects its radio button
+    GenderPictures[static_cast<size_t>(i)] = picture;
+    gender->addWidget(picture, i, 0);
+    gender->addWidget(radios[static_cast<size_t>(i)], i, 1);
+  }
+  gender->setColumnStretch(1, 1);
+  layout->addWidget(gbGender);
+
+  gbHistory = new QGroupBox;
+  auto *history = new QGridLayout(gbHistory);
+  cbEnableHistory = new QCheckBox;
+  lblHistoryFileName = new QLabel;
+  edHistoryFileName = new QLineEdit;
+  edHistoryFileName->installEventFilter(this);
+  btHistoryFileSelect = new QToolButton;
+  btHistoryFileSelect->setText(u"..."_s);
+  btHistoryFileSelect->setFocusPolicy(Qt::TabFocus);
+  history->addWidget(cbEnableHistory, 0, 0, 1, 2);
+  history->addWidget(lblHistoryFileName, 1, 0, 1, 2);
+  history->addWidget(edHistoryFileName, 2, 0);
+  history->addWidget(btHistoryFileSelect, 2, 1);
+  layout->addWidget(gbHistory);
+
+  cbSaveSettings = new QCheckBox;
+  layout->addWidget(cbSaveSettings);
+  HLine = new QFrame;
+  HLine->setFrameShape(QFrame::HLine);
+  HLine->setFrameShadow(QFrame::Sunken);
+  layout->addWidget(HLine);
+  btRegister = new QPushButton;
+  btRegister->setDefault(true);
+  btRegister->setFocusPolicy(Qt::ClickFocus); // skipped by the Tab key
+  btRegister->setMinimumSize(104, 28);
+  layout->addWidget(btRegister, 0, Qt::AlignHCenter);
+
+  connect(edNic, &QLineEdit::textChanged, this, &TFormNameEdit::NickChanged);
+  connect(cbEnableHistory, &QCheckBox::toggled, this, &TFormNameEdit::HistoryToggled);
+  connect(btHistoryFileSelect, &QToolButton::clicked, this, [this] {
+    if (Hooks.ChooseHistoryFile)
+      edHistoryFileName->setText(Hooks.ChooseHistoryFile(edHistoryFileName->text()));
+  });
+  connect(btRegister, &QPushButton::clicked, this, &QDialog::accept);
+  ApplyTexts();
+}
+
+void TFormNameEdit::ApplyTexts() {
+  const auto s = [this](int id) { return Hooks.Strings ? Hooks.Strings(id) : QString(); };
+  setWindowTitle(s(43));
+  lblNic->setText(s(4));
+  gbGender->setTitle(s(34));
+  rbUndefined->setText(s(35));
+  rbMale->setText(s(36));
+  rbFemale->setText(s(37));
+  gbHistory->setTitle(s(38));
+  cbEnableHistory->setText(s(39));
+  lblHistoryFileName->setText(s(40));
+  cbSaveSettings->setText(s(41));
+  btRegister->setText(s(42));
+}
+
+void TFormNameEdit::LoadControls() {
+  edNic->setText(Config.GetStr(ChatCfg::user_name));
+  switch (Config.GetInt(ChatCfg::user_gender) & 0xFF) {
+  case 0:
+    rbMale->setChecked(true);
+    break;
+  case 1:
+    rbFemale->setChecked(true);
+    break;
+  default:
+    rbUndefined->setChecked(true);
+    break;
+  }
+  if (!RegisteredOnce) {
+    cbEnableHistory->setChecked(Config.GetBool(ChatCfg::history_enabled));
+    QString file = Config.GetStr(ChatCfg::history_file_name);
+    if (file.trimmed().isEmpty() && Hooks.DefaultHistoryFileName)
+      file = Hooks.DefaultHistoryFileName();
+    edHistoryFileName->setText(file);
+    cbSaveSettings->setChecked(Config.GetBool(ChatCfg::save_settings));
+    HistoryToggled();
+  }
+  if (edNic->text().isEmpty() && Hooks.LoginName)
+    edNic->setText(Hooks.LoginName().left(MaxNickLength));
+  NickChanged();
+  edNic->selectAll();
+}
+
+bool TFormNameEdit::StoreControls() {
+  const QString nick = edNic->text().trimmed();
+  if (nick.isEmpty())
+    return false;
+  Config.SetStr(ChatCfg::user_name, nick);
+  Config.SetInt(ChatCfg::user_gender, rbMale->isChecked() ? 0 : rbFemale->isChecked() ? 1 : 2);
+  if (!RegisteredOnce) {
+    Config.SetBool(ChatCfg::history_enabled, cbEnableHistory->isChecked());
+    Config.SetStr(ChatCfg::history_file_name, edHistoryFileName->text());
+    Config.SetBool(ChatCfg::save_settings, cbSaveSettings->isChecked());
+  }
+  return true;
+}
+
+void TFormNameEdit::showEvent(QShowEvent *event) {
+  for (QWidget *w : std::initializer_list<QWidget *>{gbHistory, cbSaveSettings, HLine})
+    w->setVisible(!RegisteredOnce);
+  LoadControls();
+  edNic->setFocus();
+  QDialog::showEvent(event);
+}
+
+void TFormNameEdit::NickChanged() {
+  const QString nick = edNic->text().trimmed();
+  if (Config.GetBool(ChatCfg::show_nic_at_statusbar) && Hooks.ShowNick)
+    Hooks.ShowNick(nick);
+  btRegister->setEnabled(!nick.isEmpty());
+}
+
+void TFormNameEdit::HistoryToggled() {
+  const bool on = cbEnableHistory->isChecked();
+  for (QWidget *w : std::initializer_list<QWidget *>{edHistoryFileName, lblHistoryFileName, btHistoryFileSelect})
+    w->setEnabled(on);
+}
+
+bool TFormNameEdit::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == edNic && event->type() == QEvent::KeyPress) {
+    const QString text = static_cast<QKeyEvent *>(event)->text();
+    if (text == u"," || text == u"<" || text == u">") {
+      if (Hooks.Beep)
+        Hooks.Beep();
+      else
+        QApplication::beep();
+      return true;
+    }
+  }
+  if (watched == edHistoryFileName && event->type() == QEvent::FocusOut &&
+      edHistoryFileName->text().trimmed().isEmpty() && Hooks.DefaultHistoryFileName)
+    edHistoryFileName->setText(Hooks.DefaultHistoryFileName());
+  if (event->type() == QEvent::MouseButtonRelease) {
+    const std::array<QRadioButton *, 3> radios{rbUndefined, rbMale, rbFemale};
+    for (size_t i = 0; i < GenderPictures.size(); ++i) {
+      if (watched == GenderPictures[i]) {
+        radios[i]->setChecked(true);
+        radios[i]->setFocus();
+      }
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TFormNameEdit::done(int result) {
+  // However it closes, a blank nick cannot leave, and the settings are stored.
+  if (!StoreControls())
+    return;
+  QDialog::done(result);
+}
+
+void TFormNameEdit::closeEvent(QCloseEvent *event) {
+  if (edNic->text().trimmed().isEmpty()) {
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QDialog>
+#include <QIcon>
+
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+class TConfig;
+
+// What the registration dialog needs from the rest of the program.
+struct TNameEditHooks {
+  std::function<QString(int)> Strings; // the texts by string id
+  std::function<QString()> DefaultHistoryFileName;
+  std::function<QString(const QString &)> ChooseHistoryFile;
+  std::function<void(const QString &)> ShowNick; // the status bar's nick panel
+  std::function<QString()> LoginName;
+  std::function<void()> Beep;
+  std::array<QIcon, 3> GenderIcons; // undefined, male, female
+};
+
+// The registration dialog: the nick and gender the chat registers with
+// and, until the first registration of the run (full mode), the history
+// options and "Don't ask me again". It edits the settings only; a blank
+// nick cannot leave it.
+class TFormNameEdit : public QDialog {
+  Q_OBJECT
+
+public:
+  static constexpr int MaxNickLength = 32;
+
+  TFormNameEdit(TConfig &config, TNameEditHooks hooks, QWidget *parent = nullptr);
+
+  // Set once the first registration of the run has started: short mode.
+  bool RegisteredOnce = false;
+
+  // Puts the settings into the controls (done each time it is shown).
+  void LoadControls();
+  // The settings from the controls; false (nothing stored) for a blank nick.
+  bool StoreControls();
+  void ApplyTexts();
+
+  QLineEdit *edNic;
+  QRadioButton *rbUndefined, *rbMale, *rbFemale;
+  QCheckBox *cbEnableHistory;
+  QLineEdit *edHistoryFileName;
+  QToolButton *btHistoryFileSelect;
+  QCheckBox *cbSaveSettings;
+  QPushButton *btRegister;
+  QGroupBox *gbHistory;
+
+protected:
+  void showEvent(QShowEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+  void done(int result) override;
+
+private:
+  void NickChanged();
+  void HistoryToggled();
+
+  TConfig &Config;
+  TNameEditHooks Hooks;
+  QLabel *lblNic, *lblHistoryFileName;
+  QGroupBox *gbGender;
+  std::array<QLabel *, 3> GenderPictures{};
+  QFrame *HLine;
+};

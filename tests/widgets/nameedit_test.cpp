@@ -1,0 +1,108 @@
+#include "config.h"
+#include "configtable.h"
+#include "defaultstrings.h"
+#include "nameeditdialog.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class NameEditTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<TConfig> Config;
+  std::unique_ptr<TFormNameEdit> Dialog;
+  int Beeps = 0;
+  QStringList NickPanel;
+
+private Q_SLOTS:
+  void init() {
+    Config = std::make_unique<TConfig>(ChatConfigProfile(u"windows-1252"_s));
+    TNameEditHooks hooks;
+    hooks.Strings = [](int id) { return DefaultText(id); };
+    hooks.DefaultHistoryFileName = [] { return u"/home/u/Documents/QuilloChat.history"_s; };
+    hooks.LoginName = [] { return u"a_login_name_that_is_longer_than_32_characters"_s; };
+    hooks.Beep = [this] { ++Beeps; };
+    hooks.ShowNick = [this](const QString &nick) { NickPanel.append(nick); };
+    Dialog = std::make_unique<TFormNameEdit>(*Config, hooks);
+    Beeps = 0;
+    NickPanel.clear();
+  }
+  void cleanup() { Dialog.reset(); }
+
+  void firstStartOfAUser() {
+    Dialog->show();
+    QCOMPARE(Dialog->windowTitle(), u"Network Registration"_s);
+    QCOMPARE(Dialog->edNic->text(), u"a_login_name_that_is_longer_than"_s); // the first 32 characters
+    QCOMPARE(Dialog->edNic->text().size(), 32);
+    QVERIFY(Dialog->rbMale->isChecked()); // user_gender defaults to 0
+    QVERIFY(Dialog->cbSaveSettings->isChecked());
+    QVERIFY(Dialog->cbEnableHistory->isChecked());
+    QCOMPARE(Dialog->edHistoryFileName->text(), u"/home/u/Documents/QuilloChat.history"_s);
+    QVERIFY(Dialog->gbHistory->isVisible());
+  }
+
+  void refusedCharactersBeep() {
+    Dialog->show();
+    Dialog->edNic->clear();
+    QTest::keyClicks(Dialog->edNic, u"a,b<c>"_s);
+    QCOMPARE(Dialog->edNic->text(), u"abc"_s);
+    QCOMPARE(Beeps, 3);
+    // The nick panel follows every keystroke.
+    QCOMPARE(NickPanel.last(), u"abc"_s);
+  }
+
+  void aBlankNickCannotLeave() {
+    Dialog->show();
+    Dialog->edNic->setText(u"   "_s);
+    QVERIFY(!Dialog->btRegister->isEnabled());
+    Dialog->close();
+    QVERIFY(Dialog->isVisible());
+    Dialog->edNic->setText(u"  Anna  "_s);
+    QVERIFY(Dialog->btRegister->isEnabled());
+    Dialog->rbFemale->setChecked(true);
+    Dialog->cbSaveSettings->setChecked(false);
+    Dialog->btRegister->click();
+    QVERIFY(!Dialog->isVisible());
+    QCOMPARE(Config->GetStr(ChatCfg::user_name), u"Anna"_s);
+    QCOMPARE(Config->GetInt(ChatCfg::user_gender), 1);
+    QVERIFY(!Config->GetBool(ChatCfg::save_settings));
+  }
+
+  void unknownGenderIsUndefined() {
+    Config->SetInt(ChatCfg::user_gender, 7);
+    Config->SetStr(ChatCfg::user_name, u"Bob"_s);
+    Dialog->show();
+    QVERIFY(Dialog->rbUndefined->isChecked());
+    Dialog->close(); // the close box stores as OK does
+    QCOMPARE(Config->GetInt(ChatCfg::user_gender), 2);
+  }
+
+  void shortModeHidesAndKeepsTheHistory() {
+    Config->SetStr(ChatCfg::user_name, u"Bob"_s);
+    Config->SetBool(ChatCfg::history_enabled, false);
+    Dialog->RegisteredOnce = true;
+    Dialog->show();
+    QVERIFY(!Dialog->gbHistory->isVisible());
+    QVERIFY(!Dialog->cbSaveSettings->isVisible());
+    Dialog->cbEnableHistory->setChecked(true); // hidden: not stored
+    Dialog->btRegister->click();
+    QVERIFY(!Config->GetBool(ChatCfg::history_enabled));
+  }
+
+  void historyControlsFollowTheirCheckBox() {
+    Dialog->show();
+    Dialog->cbEnableHistory->setChecked(false);
+    QVERIFY(!Dialog->edHistoryFileName->isEnabled());
+    Dialog->cbEnableHistory->setChecked(true);
+    QVERIFY(Dialog->edHistoryFileName->isEnabled());
+  }
+};
+
+QTEST_MAIN(NameEditTest)
+#include "nameedit_test.moc"
