@@ -122,17 +122,34 @@ void TChatProgram::ChatStart() {
   Log->LogMarker(Lang.GetString(105), false);
 }
 
+void TChatProgram::CloseHandler() {
+  Engine->Presence().SendLeave();
+  int error = 0;
+  if (!Transport.CloseSocket(error))
+    FrontEnd->WriteErrorLine(TPage::Conference, true, Lang.GetString(114), error);
+  MainForm->SavePosition();
+}
+
 void TChatProgram::Shutdown() {
   if (!Started || Stopped)
     return;
   Stopped = true;
-  Engine->Presence().SendLeave();
-  int error = 0;
-  Transport.CloseSocket(error);
+  CloseHandler();
   Receiver->Terminate();
   Log->LogMarker(Lang.GetString(113), true);
   Config.SetBool(ChatCfg::first_run, false);
   MainForm->StoreMessageFont();
-  MainForm->SavePosition();
+  Config.SaveAll();
+}
+
+void TChatProgram::EndOfSession() {
+  if (!Started || Stopped)
+    return;
+  Stopped = true;
+  // As at the end of a Windows logon: first_run and the history's end
+  // marker are left as they are.
+  CloseHandler();
+  Receiver->Terminate();
+  MainForm->StoreMessageFont();
   Config.SaveAll();
 }

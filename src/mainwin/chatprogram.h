@@ -26,13 +26,18 @@ public:
 
   // Shows the window, opens the network and starts the registration.
   void Start(bool minimized);
-  // Leaves the chat and keeps what the user set.
+  // The orderly exit: leaves the chat, writes the history's end marker and
+  // keeps what the user set.
   void Shutdown();
+  // The end of the user's session (the session manager, or a signal): leaves
+  // the chat and keeps the settings; `first_run` and the history stay.
+  void EndOfSession();
 
   TMainForm &Form() { return *MainForm; }
 
 private:
   void ChooseDestination();
+  void CloseHandler();
   // The second start step, once the window is up: registration and the start lines.
   void ChatStart();
   bool RegistrationDialog(bool registeredOnce);

@@ -28,10 +28,13 @@ int main(int argc, char *argv[]) {
   // The end of the session, or a polite kill: leave the chat and keep what
   // the user set, then end. A signal that comes during the start waits in
   // the watcher until the event loop runs.
-  TSignalWatcher signals([&program] { program.Form().Exit(); });
+  TSignalWatcher signals([&program] {
+    program.EndOfSession();
+    QCoreApplication::quit();
+  });
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&program] { program.Shutdown(); });
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [&program](QSessionManager &) {
-    program.Shutdown();
+    program.EndOfSession();
     QCoreApplication::quit();
   });
   const QStringList args = QApplication::arguments();

@@ -96,8 +96,10 @@ TEST(ChatProcess, LeavesAndKeepsItsSettingsOnASignal) {
   ASSERT_TRUE(chat.waitForFinished(20000));
   EXPECT_EQ(chat.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(chat.exitCode(), 0);
-  EXPECT_TRUE(Read(history).endsWith("Session finished\r\n\r\n"));
+  // The end of a session keeps the settings; first_run and the history stay as they were.
   const QByteArray saved = Read(config);
   EXPECT_TRUE(saved.contains("\"first_run\"=dword:00000000"));
   EXPECT_TRUE(saved.contains("\"window_width\"=dword:"));
+  EXPECT_TRUE(saved.contains("\"font_name\"="));
+  EXPECT_FALSE(Read(history).contains("Session finished"));
 }
