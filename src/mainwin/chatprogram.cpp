@@ -3,6 +3,8 @@
 #include "ansicodepage.h"
 #include "configtable.h"
 #include "contacticons.h"
+#include "languagemenu.h"
+#include "languageswitch.h"
 #include "loginname.h"
 #include "programfolder.h"
 #include "timestamp.h"
@@ -29,18 +31,10 @@ TChatProgram::TChatProgram() : Folder(ProgramFolder()), Config(ChatConfigProfile
   Log = std::make_unique<TChatLog>(*CodePage);
   Adapters.RefreshUsable();
   StartLanguage(Config, Lang);
-  Config.SetStr(ChatCfg::language_file_name, Lang.LoadedFileName().section(u'/', -1)); // the windows show it
 
   MainForm = std::make_unique<TMainForm>(Config, Lang, *Contacts, Emoticons);
   FrontEnd = std::make_unique<TMainFrontEnd>(*MainForm, Config);
-  TNameEditHooks hooks;
-  hooks.Strings = [this](int id) { return Lang.GetString(id); };
-  hooks.DefaultHistoryFileName = [] { return TChatLog::DefaultHistoryFileName(); };
-  hooks.ChooseHistoryFile = [this](const QString &current) { return MainForm->History.ChooseHistoryFile(current); };
-  hooks.ShowNick = [this](const QString &nick) { MainForm->Status->SetPanel(TStatusPanels::Nick, nick); };
-  hooks.LoginName = [] { return LoginName(); };
-  hooks.GenderIcons = {ContactIcon(0), ContactIcon(2), ContactIcon(4)};
-  NameEdit = std::make_unique<TFormNameEdit>(Config, hooks, MainForm.get());
+  CreateDialogs();
   FrontEnd->RegistrationDialog = [this](bool once) { return RegistrationDialog(once); };
   Engine = std::make_unique<TChatEngine>(Config, Transport, *Contacts, *Log, Lang, *CodePage, *FrontEnd);
   Receiver = std::make_unique<TReceiveNotifier>(Transport, [this] { Engine->RecTimerTimer(); });
@@ -60,6 +54,67 @@ TChatProgram::TChatProgram() : Folder(ProgramFolder()), Config(ChatConfigProfile
     Log->SetEnabled(Config.GetBool(ChatCfg::history_enabled));
   };
   Engine->Presence().SetChatState(csStarting);
+  MainForm->ApplyPreferences();
+  MainForm->OnPreferences = [this] { Preferences(); };
+  auto *languageMenu = new TLanguageMenu(*MainForm->miLanguage, Lang);
+  languageMenu->OnLanguageChanged = [this] { ApplyLanguage(); };
+  ApplyLanguage();
+}
+
+void TChatProgram::CreateDialogs() {
+  const auto strings = [this](int id) { return Lang.GetString(id); };
+  const auto defaultHistory = [] { return TChatLog::DefaultHistoryFileName(); };
+  const auto chooseHistory = [this](const QString &current) { return MainForm->History.ChooseHistoryFile(current); };
+  TNameEditHooks hooks;
+  hooks.Strings = strings;
+  hooks.DefaultHistoryFileName = defaultHistory;
+  hooks.ChooseHistoryFile = chooseHistory;
+  hooks.ShowNick = [this](const QString &nick) { MainForm->Status->SetPanel(TStatusPanels::Nick, nick); };
+  hooks.LoginName = [] { return LoginName(); };
+  hooks.GenderIcons = {ContactIcon(0), ContactIcon(2), ContactIcon(4)};
+  NameEdit = std::make_unique<TFormNameEdit>(Config, hooks, MainForm.get());
+
+  TParamsHooks params;
+  params.Strings = strings;
+  params.DefaultHistoryFileName = defaultHistory;
+  params.ChooseHistoryFile = chooseHistory;
+  params.IsUsableHistoryFileName = [](const QString &name) { return TChatLog::IsUsableHistoryFileName(name); };
+  params.Adapters = [this](const QString &broadcast) {
+    Adapters.RefreshUsable();
+    TAdapterChoices choices;
+    for (int i = 0; i < Adapters.Count(); ++i) {
+      choices.Items.append(Adapters.DescribeAdapter(Adapters.Items(i)));
+      choices.Broadcasts.append(DottedAddress(Adapters.Items(i).Broadcast));
+    }
+    if (const TNetInterfaceInfo *found = Adapters.FindByBroadcast(broadcast))
+      choices.Selected = Adapters.IndexOf(*found);
+    return choices;
+  };
+  params.Languages = [this] {
+    QStringList files;
+    TLanguageChoices choices;
+    Lang.GetLanguages(files, choices.Names);
+    choices.Selected = CurrentLanguageEntry(Lang, files);
+    return choices;
+  };
+  params.StoreLanguage = [this](int selected, const QString &shown) { SelectLanguageEntry(Lang, selected, shown); };
+  params.Place = [this](QDialog &dialog) { MainForm->PlaceDialog(dialog); };
+  Params = std::make_unique<TFormParams>(Config, params, MainForm.get());
+}
+
+void TChatProgram::ApplyLanguage() {
+  ::ApplyLanguage(Config, Lang, [this] {
+    MainForm->ApplyTexts();
+    NameEdit->ApplyTexts();
+    Params->ApplyTexts();
+    Engine->Presence().SetChatState(Engine->Presence().ChatState()); // the state text in the new language
+  });
+}
+
+void TChatProgram::Preferences() {
+  if (Params->exec() != QDialog::Accepted)
+    return;
+  ApplyLanguage();
   MainForm->ApplyPreferences();
 }
 
@@ -123,6 +178,9 @@ void TChatProgram::ChatStart() {
 }
 
 void TChatProgram::CloseHandler() {
+  if (Closed)
+    return;
+  Closed = true;
   Engine->Presence().SendLeave();
   int error = 0;
   if (!Transport.CloseSocket(error))
@@ -143,13 +201,11 @@ void TChatProgram::Shutdown() {
 }
 
 void TChatProgram::EndOfSession() {
-  if (!Started || Stopped)
+  if (!Started || Closed)
     return;
-  Stopped = true;
-  // As at the end of a Windows logon: first_run and the history's end
-  // marker are left as they are.
+  // What must survive the end of the session is saved at once; the
+  // program's own end (Shutdown) follows when the event loop has quit.
   CloseHandler();
-  Receiver->Terminate();
   MainForm->StoreMessageFont();
   Config.SaveAll();
 }

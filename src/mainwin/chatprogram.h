@@ -11,6 +11,7 @@
 #include "mainfrontend.h"
 #include "nameeditdialog.h"
 #include "netinterfaces.h"
+#include "paramsdialog.h"
 #include "receivenotifier.h"
 #include "udptransport.h"
 
@@ -30,7 +31,7 @@ public:
   // keeps what the user set.
   void Shutdown();
   // The end of the user's session (the session manager, or a signal): leaves
-  // the chat and keeps the settings; `first_run` and the history stay.
+  // the chat and saves the settings at once, before the program ends.
   void EndOfSession();
 
   TMainForm &Form() { return *MainForm; }
@@ -41,6 +42,11 @@ private:
   // The second start step, once the window is up: registration and the start lines.
   void ChatStart();
   bool RegistrationDialog(bool registeredOnce);
+  void CreateDialogs();
+  // The texts of the language in use into all windows.
+  void ApplyLanguage();
+  // The preferences command: the dialog, then the new settings at work.
+  void Preferences();
 
   QString Folder;
   TConfig Config;
@@ -54,8 +60,10 @@ private:
   std::unique_ptr<TMainForm> MainForm;
   std::unique_ptr<TMainFrontEnd> FrontEnd;
   std::unique_ptr<TFormNameEdit> NameEdit;
+  std::unique_ptr<TFormParams> Params;
   std::unique_ptr<TChatEngine> Engine;
   std::unique_ptr<TReceiveNotifier> Receiver;
   bool Started = false;
+  bool Closed = false; // the close handler has run
   bool Stopped = false;
 };

@@ -90,7 +90,7 @@ void TMainForm::BuildWindow() {
   editLayout->setContentsMargins(0, 2, 0, 0);
   editLayout->setSpacing(2);
   auto *bar = new QHBoxLayout;
-  auto *tools = new QToolBar;
+  tools = new QToolBar;
   tools->setIconSize(QSize(16, 16));
   btSend = new QToolButton;
   btSend->setFixedWidth(124);
@@ -170,7 +170,7 @@ void TMainForm::BuildWindow() {
   connect(Edit->ActSaveSession, &QAction::triggered, this, &TMainForm::SaveSession);
 
   // The tool bar.
-  auto *emoticons = new QToolButton;
+  auto *emoticons = btEmoticons = new QToolButton;
   EmoticonMenu = new QMenu(emoticons);
   BuildEmoticonMenu(*EmoticonMenu, [this](int picture) { InsertEmoticonCode(*edMsg, Emoticons, picture); });
   emoticons->setMenu(EmoticonMenu);
@@ -183,7 +183,7 @@ void TMainForm::BuildWindow() {
   tools->addAction(Font->ActFontSizeMinus);
   tools->addAction(Font->ActFontSizePlus);
   tools->addSeparator();
-  auto *colorButton = new QToolButton;
+  auto *colorButton = btColor = new QToolButton;
   colorButton->setIcon(ThemeIcon("format-text-color", QStyle::SP_DialogResetButton));
   tools->addWidget(colorButton);
   Font->ActFont->setIcon(ThemeIcon("preferences-desktop-font", QStyle::SP_FileDialogDetailedView));
@@ -332,6 +332,10 @@ void TMainForm::BuildMenus() {
     if (OnPreferences)
       OnPreferences();
   });
+  miLanguage = options->addMenu(QString());
+  miLanguage->setObjectName(u"miLanguage"_s);
+  tools->addSeparator();
+  tools->addAction(miPreferences);
 
   // Menu images from the desktop's icon theme, with the style's own where the theme has none.
   const std::pair<QAction *, std::pair<const char *, QStyle::StandardPixmap>> images[] = {
@@ -442,6 +446,11 @@ void TMainForm::ApplyTexts() {
   Font->ActFontSizeMinus->setText(s(25));
   Font->ActFontSizeMinus->setToolTip(s(89));
   Font->ActFontSizePlus->setToolTip(s(90));
+  Font->ActFont->setToolTip(s(92));
+  btEmoticons->setToolTip(s(163));
+  btColor->setToolTip(s(91));
+  miPreferences->setToolTip(s(93));
+  miLanguage->setTitle(s(10));
   btSend->setText(s(165));
   Status->SetHints(s);
 }
@@ -656,6 +665,12 @@ void TMainForm::SaveSession() {
   QString error;
   if (!History.SaveSession(*(conference ? edGeneral : edPrivate)->document(), conference, &error) && !error.isEmpty())
     QMessageBox::warning(this, u"Quillo Chat"_s, error);
+}
+
+void TMainForm::PlaceDialog(QWidget &dialog) const {
+  const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  const QRect area = screen ? screen->availableGeometry() : QRect();
+  dialog.move(CenterOverMainWindow(dialog.frameSize(), frameGeometry(), area, isVisible() && !isMinimized()));
 }
 
 void TMainForm::ShowAbout() {

@@ -18,6 +18,7 @@
 #include <functional>
 
 class QSplitter;
+class QToolBar;
 class QToolButton;
 class TConfig;
 class TConsolePage;
@@ -76,6 +77,9 @@ public:
   void RestorePlacement();
   void RestoreLayout();
 
+  // Centres a dialog over the window, or on the screen when it would not fit.
+  void PlaceDialog(QWidget &dialog) const;
+
   // Texts of the current language on menus, hints and captions.
   void ApplyTexts();
   // Makes the window follow the settings (tray, font, antiboss, ...), and
@@ -107,6 +111,7 @@ public:
 
   QAction *miNewUser, *miOpenHistory, *miAntiboss, *miExit, *miUpdateClients, *miShowNic, *miSortByGender, *miSortByNic,
       *miPreferences, *miWeb, *miDonate, *miAbout;
+  QMenu *miLanguage = nullptr; // filled by the program's language menu
 
 protected:
   void keyPressEvent(QKeyEvent *event) override;
@@ -132,6 +137,9 @@ private:
   QWidget *TabCtrlMsgEdit = nullptr;
   QToolButton *sbUnhideCL = nullptr;
   QToolButton *btSend = nullptr;
+  QToolButton *btEmoticons = nullptr;
+  QToolButton *btColor = nullptr;
+  QToolBar *tools = nullptr;
   QMenu *EmoticonMenu = nullptr;
   QMenu *ContactMenu = nullptr;
   QAction *mipIgnore = nullptr;

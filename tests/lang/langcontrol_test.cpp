@@ -3,6 +3,7 @@
 #include "defaultstrings.h"
 #include "langcontrol.h"
 #include "langfixture.h"
+#include "languageswitch.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -115,4 +116,52 @@ TEST_F(LangFolder, StartUpLoadsTheStoredLanguageAndEmptiesTheSetting) {
   StartLanguage(config, other);
   EXPECT_EQ(other.GetString(2), u"Conference"_s);
   EXPECT_TRUE(config.GetStr(ChatCfg::language_file_name).isEmpty());
+}
+
+TEST_F(LangFolder, ApplyingTheSameFileTwiceWritesNothingTheSecondTime) {
+  TConfig config(ChatConfigProfile(u"windows-1252"_s));
+  int writes = 0;
+  const auto write = [&writes] { ++writes; };
+  ASSERT_TRUE(Lang.LoadLanguage(Add(u"de.lng"_s, u"0000 German\r\n0001 Deutsch"_s)));
+  EXPECT_TRUE(ApplyLanguage(config, Lang, write));
+  EXPECT_EQ(config.GetStr(ChatCfg::language_file_name), u"de.lng"_s);
+  EXPECT_FALSE(ApplyLanguage(config, Lang, write));
+  EXPECT_EQ(writes, 1);
+  // The built-in texts are written every time.
+  Lang.SelectDefault();
+  EXPECT_TRUE(ApplyLanguage(config, Lang, write));
+  EXPECT_TRUE(ApplyLanguage(config, Lang, write));
+  EXPECT_EQ(writes, 3);
+  EXPECT_EQ(config.GetStr(ChatCfg::language_file_name), QString());
+}
+
+TEST_F(LangFolder, TheLanguagePageSelectsAndStoresByPosition) {
+  const QString de = Add(u"de.lng"_s, u"0000 German\r\n0001 Deutsch"_s);
+  const QString ru = Add(u"ru.lng"_s, u"0000 Russian\r\n0001 Русский"_s);
+  QStringList files, names;
+  Lang.GetLanguages(files, names);
+  EXPECT_EQ(CurrentLanguageEntry(Lang, files), 0); // the built-in texts
+  Lang.LoadLanguage(ru);
+  EXPECT_EQ(CurrentLanguageEntry(Lang, files), 2);
+  EXPECT_EQ(CurrentLanguageEntry(Lang, {QString(), de}), -1); // the loaded file is not on offer
+
+  SelectLanguageEntry(Lang, 1, u"German (Deutsch)"_s);
+  EXPECT_EQ(Lang.LoadedFileName(), de);
+  // The list changed since it was shown, or nothing is selected: the built-in texts.
+  SelectLanguageEntry(Lang, 1, u"Russian (Русский)"_s);
+  EXPECT_EQ(Lang.LoadedFileName(), QString());
+  Lang.LoadLanguage(de);
+  SelectLanguageEntry(Lang, -1, QString());
+  EXPECT_EQ(Lang.LoadedFileName(), QString());
+}
+
+TEST_F(LangFolder, TheMenuChecksTheFirstEntryOfTheSameName) {
+  Add(u"a.lng"_s, u"0000 German\r\n0001 Deutsch"_s);
+  const QString second = Add(u"b.lng"_s, u"0000 German\r\n0001 Deutsch\r\n0002 Konferenz"_s);
+  QStringList files, names;
+  Lang.GetLanguages(files, names);
+  ASSERT_EQ(names.size(), 3);
+  EXPECT_EQ(CheckedLanguageEntry(Lang, names), 0);
+  Lang.LoadLanguage(second);
+  EXPECT_EQ(CheckedLanguageEntry(Lang, names), 1);
 }

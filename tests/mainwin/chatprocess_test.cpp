@@ -96,10 +96,10 @@ TEST(ChatProcess, LeavesAndKeepsItsSettingsOnASignal) {
   ASSERT_TRUE(chat.waitForFinished(20000));
   EXPECT_EQ(chat.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(chat.exitCode(), 0);
-  // The end of a session keeps the settings; first_run and the history stay as they were.
+  // A polite kill leaves the chat, keeps the settings and closes the history's run.
   const QByteArray saved = Read(config);
   EXPECT_TRUE(saved.contains("\"first_run\"=dword:00000000"));
   EXPECT_TRUE(saved.contains("\"window_width\"=dword:"));
   EXPECT_TRUE(saved.contains("\"font_name\"="));
-  EXPECT_FALSE(Read(history).contains("Session finished"));
+  EXPECT_TRUE(Read(history).contains("Session finished"));
 }

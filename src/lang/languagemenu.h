@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class TLangControl;
+
+// The Language submenu: the built-in language, then every language file on
+// offer, rebuilt each time the menu opens. Choosing an entry loads it and
+// runs `OnLanguageChanged` (which puts the texts into the windows).
+class TLanguageMenu : public QObject {
+  Q_OBJECT
+
+public:
+  TLanguageMenu(QMenu &menu, TLangControl &lang);
+
+  std::function<void()> OnLanguageChanged;
+
+  void miLanguageClick();
+  void OnLanguageSelect(QAction *item);
+  QAction *DefaultItem() const { return miDefLanguage; }
+
+private:
+  QMenu &Menu;
+  TLangControl &Lang;
+  QAction *miDefLanguage;
+  QActionGroup *Group;
+};

@@ -1,0 +1,554 @@
+#include "paramsdialog.h"
+
+#include "config.h"
+#include "configtable.h"
+#include "hotkeyedit.h"
+#include "programfolder.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <climits>
+
+using namespace Qt::StringLiterals;
+using namespace ChatCfg;
+
+namespace {
+
+// The sound rows: event caption, check box setting, file setting.
+struct TSoundRow {
+  int Caption;
+  uint8_t Enabled, File;
+};
+constexpr std::array<TSoundRow, 3> SoundRows{{
+    {156, sound_enabled_new_contact, sound_file_new_contact},
+    {157, sound_enabled_incoming_msg, sound_file_incoming_msg},
+    {164, sound_enabled_incoming_private_msg, sound_file_incoming_private_msg},
+}};
+
+// Places a page's controls top to bottom at indent levels of 16 pixels with
+// the given gap above each.
+class TPageBuilder {
+public:
+  explicit TPageBuilder(QWidget *page) : Layout(new QVBoxLayout(page)) {
+    Layout->setContentsMargins(16, 16, 16, 16);
+    Layout->setSpacing(0);
+  }
+  // `width` 0 stretches the control to the right margin.
+  void Add(QWidget *control, int level, int gap, int width = 0) {
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins((level - 1) * 16, 0, 0, 0);
+    row->setSpacing(4);
+    if (width > 0)
+      control->setFixedWidth(width);
+    row->addWidget(control, width > 0 ? 0 : 1);
+    if (width > 0)
+      row->addStretch();
+    AddRow(row, gap);
+    LastHasStretch = width > 0;
+  }
+  void AddRow(QBoxLayout *row, int gap) {
+    if (Layout->count() > 0)
+      Layout->addSpacing(gap);
+    Layout->addLayout(row);
+    Last = row;
+    LastHasStretch = false;
+  }
+  // A control beside the last one.
+  void Beside(QWidget *control) { Last->insertWidget(LastHasStretch ? Last->count() - 1 : Last->count(), control); }
+  void End() { Layout->addStretch(); }
+
+private:
+  QVBoxLayout *Layout;
+  QBoxLayout *Last = nullptr;
+  bool LastHasStretch = false;
+};
+
+QSpinBox *NewSpin() {
+  auto *spin = new QSpinBox;
+  spin->setRange(INT_MIN, INT_MAX); // what is shown is stored
+  return spin;
+}
+
+void SetEnabled(std::initializer_list<QWidget *> controls, bool on) {
+  for (QWidget *w : controls)
+    w->setEnabled(on);
+}
+
+} // namespace
+
+TFormParams::TFormParams(TConfig &config, TParamsHooks hooks, QWidget *parent)
+    : QDialog(parent), Config(config), Hooks(std::move(hooks)) {
+  setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(8, 8, 8, 8);
+  layout->setSpacing(8);
+  pcPref = new QTabWidget;
+  pcPref->setUsesScrollButtons(false); // all eight tabs in sight
+  for (QWidget *page : {BuildGeneral(), BuildView(), BuildPopups(), BuildSounds(), BuildNetwork(), BuildHistory(),
+                        BuildAntiboss(), BuildLanguage()})
+    pcPref->addTab(page, QString());
+  layout->addWidget(pcPref);
+
+  const bool dpi96 = logicalDpiX() == 96;
+  const QSize button = dpi96 ? QSize(104, 28) : QSize(130, 35);
+  btOK = new QPushButton;
+  btOK->setDefault(true);
+  btCancel = new QPushButton;
+  auto *buttons = new QHBoxLayout;
+  buttons->addStretch();
+  for (QPushButton *b : {btOK, btCancel}) {
+    b->setFixedSize(button);
+    buttons->addWidget(b);
+  }
+  layout->addLayout(buttons);
+  connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
+  connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  for (QCheckBox *box :
+       {cTrayIcon, cBlink, cSnap, cPopups, cEnableSounds, cHistory, cHistoryLimit, cAntiboss, cAntibossHotkey})
+    connect(box, &QCheckBox::clicked, this, &TFormParams::UpdateEnabling);
+  ApplyTexts();
+}
+
+QString TFormParams::Text(int id) const { return Hooks.Strings ? Hooks.Strings(id) : QString(); }
+
+QWidget *TFormParams::BuildGeneral() {
+  auto *page = new QWidget;
+  TPageBuilder b(page);
+  lblHotkeyToRestore = new QLabel;
+  hkAppHotkey = new THotKeyEdit;
+  lblHotkeyToRestore->setBuddy(hkAppHotkey);
+  lblSendMsgKey = new QLabel;
+  cbSendMsgKey = new QComboBox;
+  cbSendMsgKey->addItems({u"<Ctrl>+<Enter>"_s, u"<Enter>"_s});
+  lblSendMsgKey->setBuddy(cbSendMsgKey);
+  cSaveUserSettings = new QCheckBox;
+  cAutorun = new QCheckBox;
+  cTrayIcon = new QCheckBox;
+  cNoButtonOnTaskbar = new QCheckBox;
+  b.Add(lblHotkeyToRestore, 1, 16);
+  b.Add(hkAppHotkey, 1, 4, 200);
+  b.Add(lblSendMsgKey, 1, 16);
+  b.Add(cbSendMsgKey, 1, 4, 200);
+  b.Add(cSaveUserSettings, 1, 16);
+  b.Add(cAutorun, 1, 8);
+  b.Add(cTrayIcon, 1, 8);
+  b.Add(cNoButtonOnTaskbar, 2, 8);
+  b.End();
+  return page;
+}
+
+QWidget *TFormParams::BuildView() {
+  auto *page = new QWidget;
+  TPageBuilder b(page);
+  cBlink = new QCheckBox;
+  lblTimesToBlink = new QLabel;
+  seTimesToBlink = NewSpin();
+  cSnap = new QCheckBox;
+  lblThreshold = new QLabel;
+  seThreshold = NewSpin();
+  cMoveInsideDesktop = new QCheckBox;
+  cMinimizeOnClose = new QCheckBox;
+  lblTimesToBlink->setBuddy(seTimesToBlink);
+  lblThreshold->setBuddy(seThreshold);
+  b.Add(cBlink, 1, 16);
+  b.Add(lblTimesToBlink, 2, 8);
+  b.Add(seTimesToBlink, 2, 4, 75);
+  b.Add(cSnap, 1, 16);
+  b.Add(lblThreshold, 2, 8);
+  b.Add(seThreshold, 2, 4, 75);
+  b.Add(cMoveInsideDesktop, 1, 16);
+  b.Add(cMinimizeOnClose, 1, 8);
+  b.End();
+  return page;
+}
+
+QWidget *TFormParams::BuildPopups() {
+  auto *page = new QWidget;
+  TPageBuilder b(page);
+  cPopups = new QCheckBox;
+  cPopupOnEnterLeave = new QCheckBox;
+  cPopupOnPrivate = new QCheckBox;
+  lblSecondsToShowPopup = new QLabel;
+  seTimeToShowPopup = NewSpin();
+  lblSecondsToShowPopup->setBuddy(seTimeToShowPopup);
+  cAnimatedPopups = new QCheckBox;
+  b.Add(cPopups, 1, 16);
+  b.Add(cPopupOnEnterLeave, 2, 16);
+  b.Add(cPopupOnPrivate, 2, 8);
+  b.Add(lblSecondsToShowPopup, 2, 16);
+  b.Add(seTimeToShowPopup, 2, 4, 75);
+  b.Add(cAnimatedPopups, 2, 16);
+  b.End();
+  return page;
+}
+
+QWidget *TFormParams::BuildSounds() {
+  auto *page = new QWidget;
+  TPageBuilder b(page);
+  cEnableSounds = new QCheckBox;
+  cSoundIfInactive = new QCheckBox;
+  lvSoundFiles = new QTreeWidget;
+  lvSoundFiles->setColumnCount(2);
+  lvSoundFiles->setRootIsDecorated(false);
+  lvSoundFiles->setSelectionBehavior(QAbstractItemView::SelectRows);
+  lvSoundFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  lvSoundFiles->header()->setSectionsMovable(false);
+  for (size_t i = 0; i < SoundRows.size(); ++i) {
+    auto *row = new QTreeWidgetItem(lvSoundFiles);
+    row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    row->setCheckState(0, Qt::Checked);
+  }
+  lvSoundFiles->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  btSelectSoundFile = new QPushButton;
+  const QSize button = logicalDpiX() == 96 ? QSize(104, 28) : QSize(130, 35);
+  btSelectSoundFile->setFixedSize(button.width() * 3 / 2, button.height());
+  b.Add(cEnableSounds, 1, 16);
+  b.Add(cSoundIfInactive, 2, 16);
+  b.Add(lvSoundFiles, 2, 16);
+  auto *row = new QHBoxLayout;
+  row->addStretch();
+  row->addWidget(btSelectSoundFile);
+  b.AddRow(row, 4);
+  connect(btSelectSoundFile, &QPushButton::clicked, this, &TFormParams::SelectSoundFile);
+  connect(lvSoundFiles, &QTreeWidget::itemDoubleClicked, this, &TFormParams::SelectSoundFile);
+  return page;
+}
+
+QWidget *TFormParams::BuildNetwork() {
+  auto *page = new QWidget;
+  TPageBuilder b(page);
+  cbAdapters = new QComboBox;
+  lblIP = new QLabel;
+  edIP = new QLineEdit;
+  // A dotted address: up to four numbers of up to three digits.
+  edIP->setValidator(new QRegularExpressionValidator(QRegularExpression(u"(\\d{1,3}(\\.\\d{0,3}){0,3})?"_s), edIP));
+  lblIP->setBuddy(edIP);
+  btDefIP = new QPushButton;
+  lblPort = new QLabel;
+  sePort = NewSpin();
+  lblPort->setBuddy(sePort);
+  btDefPort = new QPushButton;
+  const int buttonWidth = logicalDpiX() == 96 ? 104 : 130;
+  b.Add(cbAdapters, 1, 16);
+  auto *grid = new QGridLayout;
+  grid->setHorizontalSpacing(4);
+  grid->setVerticalSpacing(16);
+  grid->addWidget(lblIP, 0, 0);
+  grid->addWidget(lblPort, 1, 0);
+  grid->setColumnMinimumWidth(1, 12); // with the spacing, 16 right of the wider label
+  for (int row = 0; row < 2; ++row) {
+    QWidget *field = row == 0 ? static_cast<QWidget *>(edIP) : sePort;
+    QPushButton *button = row == 0 ? btDefIP : btDefPort;
+    field->setFixedWidth(buttonWidth + 32);
+    button->setFixedWidth(buttonWidth);
+    grid->addWidget(field, row, 2);
+    grid->addWidget(button, row, 3);
+  }
+  grid->setColumnStretch(4, 1);
+  auto *row = new QHBoxLayout;
+  row->addLayout(grid);
+  b.AddRow(row, 16);
+  b.End();
+  connect(cbAdapters, &QComboBox::activated, this, &TFormParams::SelectedAdapterToIP);
+  connect(btDefIP, &QPushButton::clicked, this, &TFormParams::SelectedAdapterToIP);
+  connect(btDefPort, &QPushButton::clicked, this, [this] { sePort->setValue(DefaultPort); });
+  return page;
+}
+
+QWidget *TFormParams::BuildHistory() {
+  auto *page = new QWidget;
+  TPageBuilder b(page);
+  cHistory = new QCheckBox;
+  lblHistoryFileName = new QLabel;
+  edHistoryFile = new QLineEdit;
+  edHistoryFile->installEventFilter(this);
+  lblHistoryFileName->setBuddy(edHistoryFile);
+  btHistoryFileSelect = new QToolButton;
+  btHistoryFileSelect->setText(u"..."_s);
+  cHistoryLimit = new QCheckBox;
+  seFileSizeLimit = NewSpin();
+  b.Add(cHistory, 1, 16);
+  b.Add(lblHistoryFileName, 2, 40);
+  b.Add(edHistoryFile, 2, 4);
+  b.Beside(btHistoryFileSelect);
+  b.Add(cHistoryLimit, 2, 40);
+  b.Add(seFileSizeLimit, 3, 8, 90);
+  b.Beside(new QLabel(u"Kb"_s));
+  b.End();
+  connect(btHistoryFileSelect, &QToolButton::clicked, this, [this] {
+    if (Hooks.ChooseHistoryFile)
+      edHistoryFile->setText(Hooks.ChooseHistoryFile(edHistoryFile->text()));
+  });
+  return page;
+}
+
+QWidget *TFormParams::BuildAntiboss() {
+  auto *page = new QWidget;
+  TPageBuilder b(page);
+  cAntiboss = new QCheckBox;
+  lblAntibossAction = new QLabel;
+  cbAntibossAction = new QComboBox;
+  cbAntibossAction->addItems({QString(), QString()});
+  lblAntibossAction->setBuddy(cbAntibossAction);
+  cAntibossHotkey = new QCheckBox;
+  cbAntibossHotkey = new QComboBox;
+  cbAntibossHotkey->addItems({u"<Esc>"_s, u"<F12>"_s, u"<Pause>"_s});
+  b.Add(cAntiboss, 1, 16);
+  b.Add(lblAntibossAction, 2, 40);
+  b.Add(cbAntibossAction, 2, 4, 280);
+  b.Add(cAntibossHotkey, 2, 40);
+  b.Add(cbAntibossHotkey, 3, 8, 120);
+  b.End();
+  return page;
+}
+
+QWidget *TFormParams::BuildLanguage() {
+  auto *page = new QWidget;
+  auto *layout = new QVBoxLayout(page);
+  layout->setContentsMargins(16, 16, 16, 16);
+  lbLanguage = new QListWidget;
+  layout->addWidget(lbLanguage);
+  return page;
+}
+
+void TFormParams::ApplyTexts() {
+  setWindowTitle(Text(44));
+  const int pages[] = {45, 46, 144, 153, 47, 48, 49, 50};
+  for (int i = 0; i < pcPref->count(); ++i)
+    pcPref->setTabText(i, Text(pages[i]));
+  const std::pair<QAbstractButton *, int> buttons[] = {{cSaveUserSettings, 53},
+                                                       {cAutorun, 149},
+                                                       {cTrayIcon, 150},
+                                                       {cNoButtonOnTaskbar, 151},
+                                                       {cBlink, 54},
+                                                       {cSnap, 56},
+                                                       {cMoveInsideDesktop, 58},
+                                                       {cMinimizeOnClose, 152},
+                                                       {cPopups, 145},
+                                                       {cPopupOnEnterLeave, 166},
+                                                       {cPopupOnPrivate, 146},
+                                                       {cAnimatedPopups, 148},
+                                                       {cEnableSounds, 154},
+                                                       {cSoundIfInactive, 155},
+                                                       {btSelectSoundFile, 158},
+                                                       {btDefIP, 61},
+                                                       {btDefPort, 62},
+                                                       {cHistory, 39},
+                                                       {cHistoryLimit, 64},
+                                                       {cAntiboss, 65},
+                                                       {cAntibossHotkey, 70},
+                                                       {btOK, 71},
+                                                       {btCancel, 72}};
+  for (const auto &[button, id] : buttons)
+    button->setText(Text(id));
+  const std::pair<QLabel *, int> labels[] = {
+      {lblHotkeyToRestore, 51},     {lblSendMsgKey, 52}, {lblTimesToBlink, 55}, {lblThreshold, 57},
+      {lblSecondsToShowPopup, 147}, {lblIP, 59},         {lblPort, 60},         {lblHistoryFileName, 40},
+      {lblAntibossAction, 66}};
+  for (const auto &[label, id] : labels)
+    label->setText(Text(id));
+  for (int i = 0; i < static_cast<int>(SoundRows.size()); ++i)
+    lvSoundFiles->topLevelItem(i)->setText(0, Text(SoundRows[static_cast<size_t>(i)].Caption));
+  lvSoundFiles->setHeaderLabels({Text(159), Text(160)});
+  cbAntibossAction->setItemText(0, Text(68));
+  cbAntibossAction->setItemText(1, Text(69));
+}
+
+void TFormParams::LoadControls() {
+  const TConfig &c = Config;
+  hkAppHotkey->SetShortcut(static_cast<uint16_t>(c.GetInt(hot_key)));
+  cbSendMsgKey->setCurrentIndex(c.GetInt(send_key));
+  cSaveUserSettings->setChecked(c.GetBool(save_settings));
+  cAutorun->setChecked(c.GetBool(autorun_chat));
+  cTrayIcon->setChecked(c.GetBool(show_tray_icon));
+  cNoButtonOnTaskbar->setChecked(c.GetBool(no_button_on_taskbar));
+  cBlink->setChecked(c.GetBool(blink_inactive_tab_on_msg));
+  seTimesToBlink->setValue(c.GetInt(blink_tab_count));
+  cSnap->setChecked(c.GetBool(snap_enabled));
+  seThreshold->setValue(c.GetInt(snap_threshold));
+  cMoveInsideDesktop->setChecked(c.GetBool(move_inside_desktop));
+  cMinimizeOnClose->setChecked(c.GetBool(minimize_on_close));
+  cPopups->setChecked(c.GetBool(enable_popups));
+  cPopupOnEnterLeave->setChecked(c.GetBool(popup_on_enter_leave));
+  cPopupOnPrivate->setChecked(c.GetBool(popup_on_private_only));
+  seTimeToShowPopup->setValue(c.GetInt(popup_show_time));
+  cAnimatedPopups->setChecked(c.GetBool(popups_animated));
+  cEnableSounds->setChecked(c.GetBool(enable_sounds));
+  cSoundIfInactive->setChecked(c.GetBool(sound_only_if_chat_inactive));
+  for (int i = 0; i < static_cast<int>(SoundRows.size()); ++i) {
+    QTreeWidgetItem *row = lvSoundFiles->topLevelItem(i);
+    row->setText(1, c.GetStr(SoundRows[static_cast<size_t>(i)].File));
+    row->setCheckState(0, c.GetBool(SoundRows[static_cast<size_t>(i)].Enabled) ? Qt::Checked : Qt::Unchecked);
+  }
+
+  const QString broadcast = c.GetStr(broadcast_ip);
+  const TAdapterChoices adapters = Hooks.Adapters ? Hooks.Adapters(broadcast) : TAdapterChoices();
+  cbAdapters->clear();
+  cbAdapters->addItems(adapters.Items);
+  cbAdapters->setCurrentIndex(adapters.Selected);
+  AdapterBroadcasts = adapters.Broadcasts;
+  edIP->setText(broadcast);
+  sePort->setValue(c.GetInt(udp_port));
+
+  cHistory->setChecked(c.GetBool(history_enabled));
+  edHistoryFile->setText(c.GetStr(history_file_name));
+  cHistoryLimit->setChecked(c.GetBool(history_limited));
+  seFileSizeLimit->setValue(c.GetInt(history_fsize_limit));
+
+  cAntiboss->setChecked(c.GetBool(antiboss_enabled));
+  cbAntibossAction->setCurrentIndex(c.GetInt(antiboss_action));
+  cAntibossHotkey->setChecked(c.GetBool(antiboss_hotkey_enabled));
+  cbAntibossHotkey->setCurrentIndex(c.GetInt(antiboss_hotkey));
+
+  const TLanguageChoices languages = Hooks.Languages ? Hooks.Languages() : TLanguageChoices();
+  lbLanguage->clear();
+  lbLanguage->addItems(languages.Names);
+  lbLanguage->setCurrentRow(languages.Selected);
+  UpdateEnabling();
+}
+
+void TFormParams::UpdateEnabling() {
+  cNoButtonOnTaskbar->setEnabled(cTrayIcon->isChecked());
+  SetEnabled({lblTimesToBlink, seTimesToBlink}, cBlink->isChecked());
+  SetEnabled({lblThreshold, seThreshold}, cSnap->isChecked());
+  SetEnabled({cPopupOnPrivate, lblSecondsToShowPopup, seTimeToShowPopup, cAnimatedPopups}, cPopups->isChecked());
+  SetEnabled({cSoundIfInactive, lvSoundFiles, btSelectSoundFile}, cEnableSounds->isChecked());
+  const bool history = cHistory->isChecked();
+  SetEnabled({lblHistoryFileName, edHistoryFile, btHistoryFileSelect, cHistoryLimit}, history);
+  seFileSizeLimit->setEnabled(history && cHistoryLimit->isChecked());
+  if (history && edHistoryFile->text().trimmed().isEmpty() && Hooks.DefaultHistoryFileName)
+    edHistoryFile->setText(Hooks.DefaultHistoryFileName());
+  const bool antiboss = cAntiboss->isChecked();
+  SetEnabled({lblAntibossAction, cbAntibossAction, cAntibossHotkey}, antiboss);
+  cbAntibossHotkey->setEnabled(antiboss && cAntibossHotkey->isChecked());
+}
+
+void TFormParams::SelectedAdapterToIP() {
+  const int i = cbAdapters->currentIndex();
+  if (AdapterBroadcasts.isEmpty())
+    edIP->setText(u"255.255.255.255"_s); // with no adapter, the whole network
+  else if (i >= 0 && i < AdapterBroadcasts.size())
+    edIP->setText(AdapterBroadcasts[i]);
+}
+
+void TFormParams::SelectSoundFile() {
+  if (!lvSoundFiles->currentItem())
+    lvSoundFiles->setCurrentItem(lvSoundFiles->topLevelItem(0));
+  QTreeWidgetItem *row = lvSoundFiles->currentItem();
+  const QString current = row->text(1);
+  const QString start = current.trimmed().isEmpty() ? ProgramFolder() + u"Sounds/"_s : current;
+  QString filter = Text(162);
+  if (!filter.endsWith(u')'))
+    filter += u" (*.wav)"_s;
+  const QString chosen = Hooks.OpenSoundFile ? Hooks.OpenSoundFile(this, Text(161), filter, start)
+                                             : QFileDialog::getOpenFileName(this, Text(161), start, filter);
+  if (!chosen.isEmpty())
+    row->setText(1, chosen);
+}
+
+bool TFormParams::CheckHistoryFileName() {
+  if (!cHistory->isChecked())
+    return true;
+  const QString name = edHistoryFile->text();
+  if (Hooks.IsUsableHistoryFileName && Hooks.IsUsableHistoryFileName(name))
+    return true;
+  const QString text = Text(118) + u'\n' + name + u'\n' + Text(119);
+  if (Hooks.Warn)
+    Hooks.Warn(this, Text(117), text);
+  else
+    QMessageBox::warning(this, Text(117), text);
+  pcPref->setCurrentIndex(pgHistory);
+  edHistoryFile->setFocus();
+  return false;
+}
+
+void TFormParams::StoreControls() {
+  TConfig &c = Config;
+  c.SetInt(hot_key, hkAppHotkey->Shortcut());
+  c.SetInt(send_key, cbSendMsgKey->currentIndex());
+  c.SetBool(save_settings, cSaveUserSettings->isChecked());
+  c.SetBool(autorun_chat, cAutorun->isChecked());
+  c.SetBool(show_tray_icon, cTrayIcon->isChecked());
+  c.SetBool(no_button_on_taskbar, cNoButtonOnTaskbar->isChecked());
+  c.SetBool(blink_inactive_tab_on_msg, cBlink->isChecked());
+  c.SetInt(blink_tab_count, seTimesToBlink->value());
+  c.SetBool(snap_enabled, cSnap->isChecked());
+  c.SetInt(snap_threshold, seThreshold->value());
+  c.SetBool(move_inside_desktop, cMoveInsideDesktop->isChecked());
+  c.SetBool(minimize_on_close, cMinimizeOnClose->isChecked());
+  c.SetBool(enable_popups, cPopups->isChecked());
+  c.SetBool(popup_on_enter_leave, cPopupOnEnterLeave->isChecked());
+  c.SetBool(popup_on_private_only, cPopupOnPrivate->isChecked());
+  c.SetInt(popup_show_time, seTimeToShowPopup->value());
+  c.SetBool(popups_animated, cAnimatedPopups->isChecked());
+  c.SetBool(enable_sounds, cEnableSounds->isChecked());
+  c.SetBool(sound_only_if_chat_inactive, cSoundIfInactive->isChecked());
+  for (int i = 0; i < static_cast<int>(SoundRows.size()); ++i)
+    c.SetStr(SoundRows[static_cast<size_t>(i)].File, lvSoundFiles->topLevelItem(i)->text(1));
+  for (int i = 0; i < static_cast<int>(SoundRows.size()); ++i)
+    c.SetBool(SoundRows[static_cast<size_t>(i)].Enabled, lvSoundFiles->topLevelItem(i)->checkState(0) == Qt::Checked);
+  c.SetStr(broadcast_ip, edIP->text());
+  c.SetInt(udp_port, sePort->value());
+  c.SetInt(history_fsize_limit, seFileSizeLimit->value());
+  c.SetBool(history_limited, cHistoryLimit->isChecked());
+  c.SetStr(history_file_name, edHistoryFile->text());
+  c.SetBool(history_enabled, cHistory->isChecked());
+  c.SetBool(antiboss_enabled, cAntiboss->isChecked());
+  c.SetInt(antiboss_action, cbAntibossAction->currentIndex());
+  c.SetBool(antiboss_hotkey_enabled, cAntibossHotkey->isChecked());
+  c.SetInt(antiboss_hotkey, cbAntibossHotkey->currentIndex());
+  if (Hooks.StoreLanguage) {
+    const QListWidgetItem *item = lbLanguage->currentItem();
+    Hooks.StoreLanguage(item ? lbLanguage->currentRow() : -1, item ? item->text() : QString());
+  }
+}
+
+void TFormParams::showEvent(QShowEvent *event) {
+  SettingsStored = false;
+  pcPref->setCurrentIndex(pgGeneral);
+  // The designed width, or wider where the tabs' texts need it.
+  const int width = std::max(logicalDpiX() == 96 ? 510 : 560, minimumSizeHint().width());
+  setFixedSize(width, heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height());
+  if (Hooks.Place)
+    Hooks.Place(*this);
+  LoadControls();
+  QDialog::showEvent(event);
+}
+
+void TFormParams::done(int result) {
+  if (result == Accepted) {
+    if (!CheckHistoryFileName())
+      return;
+    StoreControls();
+    SettingsStored = true;
+  }
+  QDialog::done(result);
+}
+
+bool TFormParams::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == edHistoryFile) {
+    if (event->type() == QEvent::FocusIn)
+      edHistoryFile->selectAll();
+    else if (event->type() == QEvent::FocusOut && edHistoryFile->text().trimmed().isEmpty() &&
+             Hooks.DefaultHistoryFileName)
+      edHistoryFile->setText(Hooks.DefaultHistoryFileName());
+  }
+  return QDialog::eventFilter(watched, event);
+}

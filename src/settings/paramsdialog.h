@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QToolButton;
+class QTreeWidget;
+class TConfig;
+class THotKeyEdit;
+
+// The network adapters as the Network page offers them.
+struct TAdapterChoices {
+  QStringList Items;      // one description per adapter
+  QStringList Broadcasts; // the dotted broadcast address of each
+  int Selected = -1;      // the adapter of `broadcast_ip`; -1 with no adapter
+};
+
+// The languages as the Language page offers them.
+struct TLanguageChoices {
+  QStringList Names;
+  int Selected = -1; // the language in use; -1 when it is not on offer
+};
+
+// What the preferences dialog needs from the rest of the program.
+struct TParamsHooks {
+  std::function<QString(int)> Strings; // the texts by string id
+  std::function<QString()> DefaultHistoryFileName;
+  std::function<QString(const QString &)> ChooseHistoryFile;
+  std::function<bool(const QString &)> IsUsableHistoryFileName;
+  std::function<TAdapterChoices(const QString &broadcastIp)> Adapters; // enumerated again at each call
+  std::function<TLanguageChoices()> Languages;
+  std::function<void(int selected, const QString &shownName)> StoreLanguage;
+  std::function<void(QDialog &)> Place; // over the main window
+  // Dialogs, replaceable so that tests can answer them.
+  std::function<QString(QWidget *parent, const QString &title, const QString &filter, const QString &start)>
+      OpenSoundFile;
+  std::function<void(QWidget *parent, const QString &caption, const QString &text)> Warn;
+};
+
+// The preferences dialog: almost every setting of the chat on eight pages.
+// It loads its controls from the settings each time it is shown and stores
+// them back when it closes with OK; the caller applies them.
+class TFormParams : public QDialog {
+  Q_OBJECT
+
+public:
+  enum TPage { pgGeneral, pgView, pgPopups, pgSounds, pgNetwork, pgHistory, pgAntiboss, pgLanguage };
+  static constexpr int DefaultPort = 9567;
+
+  TFormParams(TConfig &config, TParamsHooks hooks, QWidget *parent = nullptr);
+
+  void LoadControls();
+  // True when the history file name may be used (or history is off);
+  // otherwise warns and brings the file name forward.
+  bool CheckHistoryFileName();
+  void StoreControls();
+  void ApplyTexts();
+  // Every enabling rule, as after loading.
+  void UpdateEnabling();
+  void SelectSoundFile();
+
+  bool SettingsStored = false;
+
+  QTabWidget *pcPref;
+  QPushButton *btOK, *btCancel;
+  // General
+  THotKeyEdit *hkAppHotkey;
+  QComboBox *cbSendMsgKey;
+  QCheckBox *cSaveUserSettings, *cAutorun, *cTrayIcon, *cNoButtonOnTaskbar;
+  // Window
+  QCheckBox *cBlink, *cSnap, *cMoveInsideDesktop, *cMinimizeOnClose;
+  QSpinBox *seTimesToBlink, *seThreshold;
+  // Popups
+  QCheckBox *cPopups, *cPopupOnEnterLeave, *cPopupOnPrivate, *cAnimatedPopups;
+  QSpinBox *seTimeToShowPopup;
+  // Sounds
+  QCheckBox *cEnableSounds, *cSoundIfInactive;
+  QTreeWidget *lvSoundFiles;
+  QPushButton *btSelectSoundFile;
+  // Network
+  QComboBox *cbAdapters;
+  QLineEdit *edIP;
+  QSpinBox *sePort;
+  QPushButton *btDefIP, *btDefPort;
+  // History
+  QCheckBox *cHistory, *cHistoryLimit;
+  QLineEdit *edHistoryFile;
+  QToolButton *btHistoryFileSelect;
+  QSpinBox *seFileSizeLimit;
+  // Antiboss
+  QCheckBox *cAntiboss, *cAntibossHotkey;
+  QComboBox *cbAntibossAction, *cbAntibossHotkey;
+  // Language
+  QListWidget *lbLanguage;
+
+protected:
+  void showEvent(QShowEvent *event) override;
+  void done(int result) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  QWidget *BuildGeneral();
+  QWidget *BuildView();
+  QWidget *BuildPopups();
+  QWidget *BuildSounds();
+  QWidget *BuildNetwork();
+  QWidget *BuildHistory();
+  QWidget *BuildAntiboss();
+  QWidget *BuildLanguage();
+  void SelectedAdapterToIP();
+  QString Text(int id) const;
+
+  TConfig &Config;
+  TParamsHooks Hooks;
+  QStringList AdapterBroadcasts;
+  QLabel *lblHotkeyToRestore, *lblSendMsgKey, *lblTimesToBlink, *lblThreshold, *lblSecondsToShowPopup, *lblIP, *lblPort,
+      *lblHistoryFileName, *lblAntibossAction;
+};

@@ -1,0 +1,318 @@
+#include "config.h"
+#include "configtable.h"
+#include "defaultstrings.h"
+#include "hotkeyedit.h"
+#include "paramsdialog.h"
+#include "programfolder.h"
+#include "shortcutcodes.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace Qt::StringLiterals;
+using namespace ChatCfg;
+
+class ParamsTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<TConfig> Config;
+  std::unique_ptr<TFormParams> Dialog;
+  QStringList Warnings;
+  QStringList SoundDialogs; // title | filter | start
+  QString ChosenSound;
+  TAdapterChoices Adapters;
+  QList<std::pair<int, QString>> StoredLanguages;
+
+  // Shows the dialog and presses a button once it is up.
+  int Run(QPushButton *button) {
+    QTimer::singleShot(0, button, &QPushButton::click);
+    return Dialog->exec();
+  }
+
+private Q_SLOTS:
+  void init() {
+    Config = std::make_unique<TConfig>(ChatConfigProfile(u"windows-1252"_s));
+    Adapters = {{u"Adapter #1 (10.1.0.5 / 255.255.0.0) Broadcast: 10.1.255.255"_s,
+                 u"Adapter #2 (10.2.0.7 / 255.255.255.0) Broadcast: 10.2.0.255"_s},
+                {u"10.1.255.255"_s, u"10.2.0.255"_s},
+                0};
+    TParamsHooks hooks;
+    hooks.Strings = [](int id) { return DefaultText(id); };
+    hooks.DefaultHistoryFileName = [] { return u"/home/u/QuilloChat.history"_s; };
+    hooks.IsUsableHistoryFileName = [](const QString &name) { return name.startsWith(u"/ok/"); };
+    hooks.Adapters = [this](const QString &) { return Adapters; };
+    hooks.Languages = [] { return TLanguageChoices{{u"English (default)"_s, u"Deutsch (German)"_s}, 1}; };
+    hooks.StoreLanguage = [this](int selected, const QString &name) { StoredLanguages.append({selected, name}); };
+    hooks.OpenSoundFile = [this](QWidget *, const QString &title, const QString &filter, const QString &start) {
+      SoundDialogs.append(title + u'|' + filter + u'|' + start);
+      return ChosenSound;
+    };
+    hooks.Warn = [this](QWidget *, const QString &caption, const QString &text) {
+      Warnings.append(caption + u'|' + text);
+    };
+    Dialog = std::make_unique<TFormParams>(*Config, hooks);
+    Config->SetStr(history_file_name, u"/ok/h.txt"_s);
+    Warnings.clear();
+    SoundDialogs.clear();
+    ChosenSound.clear();
+    StoredLanguages.clear();
+  }
+  void cleanup() { Dialog.reset(); }
+
+  void captionsAndPages() {
+    QCOMPARE(Dialog->windowTitle(), u"Quillo Chat Preferences"_s);
+    QCOMPARE(Dialog->pcPref->count(), 8);
+    QCOMPARE(Dialog->pcPref->tabText(7), u"Language"_s);
+    QCOMPARE(Dialog->btOK->text(), u"OK"_s);
+    QCOMPARE(Dialog->lvSoundFiles->topLevelItem(2)->text(0), u"Incoming private message"_s);
+    QCOMPARE(Dialog->cbAntibossAction->itemText(1), u"Clear all messages"_s);
+  }
+
+  void okWithoutChangesStoresTheSameValues() {
+    Config->SetInt(hot_key, ShortcutCtrl | ShortcutAlt | 'Q');
+    Config->SetInt(send_key, 1);
+    Config->SetBool(show_tray_icon, false);
+    Config->SetInt(blink_tab_count, -3); // no bounds: what is shown is stored
+    Config->SetStr(sound_file_incoming_msg, u"/snd/msg.wav"_s);
+    Config->SetBool(sound_enabled_new_contact, false);
+    Config->SetStr(broadcast_ip, u"10.2.0.255"_s);
+    Config->SetInt(udp_port, 12000);
+    Config->SetStr(history_file_name, u"/ok/h.txt"_s);
+    Config->SetInt(antiboss_hotkey, 2);
+    QList<TConfigValue> before;
+    for (uint8_t id = 0; id < Config->Count(); ++id)
+      before.append(Config->Entry(id));
+
+    QCOMPARE(Run(Dialog->btOK), int(QDialog::Accepted));
+    QVERIFY(Dialog->SettingsStored);
+    for (uint8_t id = 0; id < Config->Count(); ++id) {
+      const TConfigValue &now = Config->Entry(id);
+      QVERIFY2(now.IntValue == before[id].IntValue && now.BoolValue == before[id].BoolValue &&
+                   now.StrValue == before[id].StrValue,
+               now.Name.constData());
+    }
+    QCOMPARE(Dialog->hkAppHotkey->text(), QKeySequence(u"Ctrl+Alt+Q"_s).toString(QKeySequence::NativeText));
+    QCOMPARE(StoredLanguages, (QList<std::pair<int, QString>>{{1, u"Deutsch (German)"_s}}));
+  }
+
+  void cancelStoresNothing() {
+    QTimer::singleShot(0, Dialog.get(), [this] {
+      Dialog->sePort->setValue(1);
+      Dialog->cTrayIcon->setChecked(false);
+      Dialog->lbLanguage->setCurrentRow(0);
+      Dialog->btCancel->click();
+    });
+    QCOMPARE(Dialog->exec(), int(QDialog::Rejected));
+    QVERIFY(!Dialog->SettingsStored);
+    QCOMPARE(Config->GetInt(udp_port), 9567);
+    QVERIFY(Config->GetBool(show_tray_icon));
+    QVERIFY(StoredLanguages.isEmpty());
+  }
+
+  void enablingRules_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QStringList>("dependents");
+    QTest::newRow("tray") << u"cTrayIcon"_s << QStringList{u"cNoButtonOnTaskbar"_s};
+    QTest::newRow("blink") << u"cBlink"_s << QStringList{u"seTimesToBlink"_s};
+    QTest::newRow("snap") << u"cSnap"_s << QStringList{u"seThreshold"_s};
+    QTest::newRow("popups") << u"cPopups"_s
+                            << QStringList{u"cPopupOnPrivate"_s, u"seTimeToShowPopup"_s, u"cAnimatedPopups"_s};
+    QTest::newRow("sounds") << u"cEnableSounds"_s
+                            << QStringList{u"cSoundIfInactive"_s, u"lvSoundFiles"_s, u"btSelectSoundFile"_s};
+    QTest::newRow("history") << u"cHistory"_s
+                             << QStringList{u"edHistoryFile"_s, u"btHistoryFileSelect"_s, u"cHistoryLimit"_s,
+                                            u"seFileSizeLimit"_s};
+    QTest::newRow("limit") << u"cHistoryLimit"_s << QStringList{u"seFileSizeLimit"_s};
+    QTest::newRow("antiboss") << u"cAntiboss"_s
+                              << QStringList{u"cbAntibossAction"_s, u"cAntibossHotkey"_s, u"cbAntibossHotkey"_s};
+    QTest::newRow("antiboss hotkey") << u"cAntibossHotkey"_s << QStringList{u"cbAntibossHotkey"_s};
+  }
+  void enablingRules() {
+    QFETCH(QString, box);
+    QFETCH(QStringList, dependents);
+    const QHash<QString, QWidget *> controls{
+        {u"cTrayIcon"_s, Dialog->cTrayIcon},
+        {u"cNoButtonOnTaskbar"_s, Dialog->cNoButtonOnTaskbar},
+        {u"cBlink"_s, Dialog->cBlink},
+        {u"seTimesToBlink"_s, Dialog->seTimesToBlink},
+        {u"cSnap"_s, Dialog->cSnap},
+        {u"seThreshold"_s, Dialog->seThreshold},
+        {u"cPopups"_s, Dialog->cPopups},
+        {u"cPopupOnPrivate"_s, Dialog->cPopupOnPrivate},
+        {u"seTimeToShowPopup"_s, Dialog->seTimeToShowPopup},
+        {u"cAnimatedPopups"_s, Dialog->cAnimatedPopups},
+        {u"cEnableSounds"_s, Dialog->cEnableSounds},
+        {u"cSoundIfInactive"_s, Dialog->cSoundIfInactive},
+        {u"lvSoundFiles"_s, Dialog->lvSoundFiles},
+        {u"btSelectSoundFile"_s, Dialog->btSelectSoundFile},
+        {u"cHistory"_s, Dialog->cHistory},
+        {u"edHistoryFile"_s, Dialog->edHistoryFile},
+        {u"btHistoryFileSelect"_s, Dialog->btHistoryFileSelect},
+        {u"cHistoryLimit"_s, Dialog->cHistoryLimit},
+        {u"seFileSizeLimit"_s, Dialog->seFileSizeLimit},
+        {u"cAntiboss"_s, Dialog->cAntiboss},
+        {u"cbAntibossAction"_s, Dialog->cbAntibossAction},
+        {u"cAntibossHotkey"_s, Dialog->cAntibossHotkey},
+        {u"cbAntibossHotkey"_s, Dialog->cbAntibossHotkey},
+    };
+    Dialog->show(); // every box is ticked by default
+    auto *check = qobject_cast<QCheckBox *>(controls.value(box));
+    QVERIFY(check && check->isChecked());
+    for (const QString &name : dependents)
+      QVERIFY2(controls.value(name)->isEnabled(), qPrintable(name));
+    QHash<QString, bool> ticks;
+    for (const QString &name : dependents) {
+      if (auto *dependent = qobject_cast<QCheckBox *>(controls.value(name)))
+        ticks.insert(name, dependent->isChecked());
+    }
+    check->click();
+    QVERIFY(!check->isChecked());
+    for (const QString &name : dependents) {
+      QVERIFY2(!controls.value(name)->isEnabled(), qPrintable(name));
+      if (auto *dependent = qobject_cast<QCheckBox *>(controls.value(name)))
+        QCOMPARE(dependent->isChecked(), ticks.value(name)); // disabled, not changed
+    }
+    check->click();
+    for (const QString &name : dependents)
+      QVERIFY2(controls.value(name)->isEnabled(), qPrintable(name));
+  }
+
+  void aDisabledTickIsStored() {
+    Config->SetBool(show_tray_icon, false);
+    QCOMPARE(Run(Dialog->btOK), int(QDialog::Accepted));
+    QVERIFY(!Dialog->cNoButtonOnTaskbar->isEnabled());
+    QVERIFY(Config->GetBool(no_button_on_taskbar));
+  }
+
+  void historyFollowsItsBoxes() {
+    Config->SetBool(history_enabled, false);
+    Config->SetBool(history_limited, false);
+    Config->SetStr(history_file_name, QString());
+    Dialog->show();
+    QVERIFY(!Dialog->seFileSizeLimit->isEnabled());
+    QCOMPARE(Dialog->edHistoryFile->text(), QString());
+    Dialog->cHistory->click();
+    // Ticking fills a blank name; the size field still follows its own box.
+    QCOMPARE(Dialog->edHistoryFile->text(), u"/home/u/QuilloChat.history"_s);
+    QVERIFY(!Dialog->seFileSizeLimit->isEnabled());
+    Dialog->cHistoryLimit->click();
+    QVERIFY(Dialog->seFileSizeLimit->isEnabled());
+  }
+
+  void defaultPortAndAdapters() {
+    Config->SetInt(udp_port, 4000);
+    Config->SetStr(broadcast_ip, u"10.9.9.9"_s); // no adapter has it: the first is selected
+    Adapters.Selected = 0;
+    Dialog->show();
+    QCOMPARE(Dialog->cbAdapters->count(), 2);
+    QCOMPARE(Dialog->cbAdapters->currentIndex(), 0);
+    QCOMPARE(Dialog->edIP->text(), u"10.9.9.9"_s);
+    Dialog->btDefPort->click();
+    QCOMPARE(Dialog->sePort->value(), 9567);
+    Dialog->btDefIP->click();
+    QCOMPARE(Dialog->edIP->text(), u"10.1.255.255"_s);
+    // Choosing another adapter puts its broadcast address into the field.
+    Dialog->cbAdapters->setFocus();
+    QTest::keyClick(Dialog->cbAdapters, Qt::Key_Down);
+    QCOMPARE(Dialog->edIP->text(), u"10.2.0.255"_s);
+    Dialog->btOK->click();
+    QCOMPARE(Config->GetStr(broadcast_ip), u"10.2.0.255"_s);
+    QCOMPARE(Config->GetInt(udp_port), 9567);
+  }
+
+  void defaultIpWithoutAdapters() {
+    Adapters = {};
+    Config->SetStr(broadcast_ip, u"10.9.9.9"_s);
+    Dialog->show();
+    QCOMPARE(Dialog->cbAdapters->count(), 0);
+    QCOMPARE(Dialog->edIP->text(), u"10.9.9.9"_s);
+    Dialog->btDefIP->click();
+    QCOMPARE(Dialog->edIP->text(), u"255.255.255.255"_s);
+  }
+
+  void anUnusableHistoryNameKeepsTheDialogOpen() {
+    Config->SetStr(history_file_name, u"/no/such/folder/h.txt"_s);
+    Dialog->show();
+    Dialog->btOK->click();
+    QVERIFY(Dialog->isVisible());
+    QVERIFY(!Dialog->SettingsStored);
+    QCOMPARE(Warnings, QStringList{u"Incorrect File Name|Incorrect history file name\n/no/such/folder/h.txt\n"
+                                   u"Please reenter"_s});
+    QCOMPARE(Dialog->pcPref->currentIndex(), int(TFormParams::pgHistory));
+    QCOMPARE(Dialog->focusWidget(), Dialog->edHistoryFile);
+    // With history off, any name is accepted and stored.
+    Dialog->cHistory->click();
+    Dialog->btOK->click();
+    QVERIFY(!Dialog->isVisible());
+    QCOMPARE(Warnings.size(), 1);
+    QCOMPARE(Config->GetStr(history_file_name), u"/no/such/folder/h.txt"_s);
+    QVERIFY(!Config->GetBool(history_enabled));
+  }
+
+  void soundFileChooser() {
+    Config->SetStr(sound_file_new_contact, QString());
+    Config->SetStr(sound_file_incoming_msg, u"/snd/msg.wav"_s);
+    Dialog->show();
+    ChosenSound = u"/snd/new.wav"_s;
+    Dialog->btSelectSoundFile->click(); // no row selected: the first
+    QCOMPARE(SoundDialogs.last(), u"Select sound file|Sound files (*.wav)|"_s + ProgramFolder() + u"Sounds/"_s);
+    QCOMPARE(Dialog->lvSoundFiles->topLevelItem(0)->text(1), u"/snd/new.wav"_s);
+    Dialog->lvSoundFiles->setCurrentItem(Dialog->lvSoundFiles->topLevelItem(1));
+    ChosenSound.clear(); // the user cancels
+    Dialog->btSelectSoundFile->click();
+    QVERIFY(SoundDialogs.last().endsWith(u"|/snd/msg.wav"_s));
+    QCOMPARE(Dialog->lvSoundFiles->topLevelItem(1)->text(1), u"/snd/msg.wav"_s);
+    Dialog->lvSoundFiles->topLevelItem(2)->setCheckState(0, Qt::Unchecked);
+    Dialog->btOK->click();
+    QCOMPARE(Config->GetStr(sound_file_new_contact), u"/snd/new.wav"_s);
+    QVERIFY(!Config->GetBool(sound_enabled_incoming_private_msg));
+  }
+
+  void languageNotOnOfferGoesBackToDefault() {
+    TParamsHooks hooks;
+    hooks.IsUsableHistoryFileName = [](const QString &) { return true; };
+    hooks.Languages = [] { return TLanguageChoices{{u"English (default)"_s}, -1}; };
+    hooks.StoreLanguage = [this](int selected, const QString &name) { StoredLanguages.append({selected, name}); };
+    TFormParams dialog(*Config, hooks);
+    dialog.show();
+    QCOMPARE(dialog.lbLanguage->currentItem(), nullptr);
+    dialog.btOK->click();
+    QCOMPARE(StoredLanguages, (QList<std::pair<int, QString>>{{-1, QString()}}));
+  }
+
+  void hotkeyField_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("ctrl+shift+z") << int(Qt::Key_Z) << int(Qt::ControlModifier | Qt::ShiftModifier)
+                                  << int(ShortcutCtrl | ShortcutShift | 'Z');
+    QTest::newRow("bare key gets all three")
+        << int(Qt::Key_F5) << 0 << int(ShortcutCtrl | ShortcutShift | ShortcutAlt | 0x74);
+    QTest::newRow("backspace clears") << int(Qt::Key_Backspace) << 0 << 0;
+  }
+  void hotkeyField() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, stored);
+    THotKeyEdit edit;
+    edit.SetShortcut(ShortcutAlt | 'A');
+    QTest::keyClick(&edit, static_cast<Qt::Key>(key), static_cast<Qt::KeyboardModifiers>(modifiers));
+    QCOMPARE(int(edit.Shortcut()), stored);
+    QTest::keyClick(&edit, Qt::Key_Shift); // a modifier alone changes nothing
+    QCOMPARE(int(edit.Shortcut()), stored);
+  }
+};
+
+QTEST_MAIN(ParamsTest)
+#include "params_test.moc"
