@@ -15,7 +15,8 @@
 
 using namespace Qt::StringLiterals;
 
-TChatProgram::TChatProgram() : Folder(ProgramFolder()), Config(ChatConfigProfile(UserAnsiCodepage())), Lang(Folder) {
+TChatProgram::TChatProgram(const QString &programFolder)
+    : Folder(programFolder), Config(ChatConfigProfile(UserAnsiCodepage())), Lang(Folder) {
   Config.OpenKey(QString::fromLatin1(ChatKeyPath));
   Config.LoadAll();
   // The sounds that ship, where the user chose none.

@@ -22,7 +22,8 @@
 // window, and the chat engine between them.
 class TChatProgram {
 public:
-  TChatProgram();
+  // `programFolder` holds Language/ and Sounds/ and ends in "/".
+  explicit TChatProgram(const QString &programFolder);
   ~TChatProgram();
 
   // Shows the window, opens the network and starts the registration.
@@ -34,7 +35,12 @@ public:
   // the chat and saves the settings at once, before the program ends.
   void EndOfSession();
 
+  // The texts of the language in use into all windows.
+  void ApplyLanguage();
+
   TMainForm &Form() { return *MainForm; }
+  TFormNameEdit &NameEditDialog() { return *NameEdit; }
+  TFormParams &ParamsDialog() { return *Params; }
 
 private:
   void ChooseDestination();
@@ -43,8 +49,6 @@ private:
   void ChatStart();
   bool RegistrationDialog(bool registeredOnce);
   void CreateDialogs();
-  // The texts of the language in use into all windows.
-  void ApplyLanguage();
   // The preferences command: the dialog, then the new settings at work.
   void Preferences();
 

@@ -1,5 +1,6 @@
 #include "chatprogram.h"
 
+#include "programfolder.h"
 #include "signalwatcher.h"
 #include "singleinstance.h"
 
@@ -23,7 +24,7 @@ int main(int argc, char *argv[]) {
     return 0;
   }
 
-  TChatProgram program;
+  TChatProgram program(ProgramFolder());
   instance.OnShowRequest = [&program] { program.Form().TrayIconClick(); };
   // The end of the session, or a polite kill: leave the chat and keep what
   // the user set, then end. A signal that comes during the start waits in

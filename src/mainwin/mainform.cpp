@@ -358,9 +358,9 @@ void TMainForm::BuildMenus() {
   miDonate =
       action(help, 0, [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(ProductHomePage) + u"donate"_s)); });
   // Help and the update check are not offered; their items stay hidden.
-  QAction *helpContents = action(help, 112, nullptr);
-  QAction *checkForUpdates = action(help, 0, nullptr);
-  for (QAction *hidden : {helpContents, checkForUpdates}) {
+  miHelpContents = action(help, 112, nullptr);
+  miCheckForUpdates = action(help, 0, nullptr);
+  for (QAction *hidden : {miHelpContents, miCheckForUpdates}) {
     hidden->setVisible(false);
     hidden->setEnabled(false);
   }
@@ -434,7 +434,9 @@ void TMainForm::ApplyTexts() {
   miSortByGender->setText(s(27));
   miSortByNic->setText(s(28));
   miPreferences->setText(s(29));
+  miHelpContents->setText(s(30));
   miWeb->setText(s(31));
+  miCheckForUpdates->setText(s(32));
   miAbout->setText(s(33));
   miDonate->setText(s(167));
   mipIgnore->setText(s(88));

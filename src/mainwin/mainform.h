@@ -110,7 +110,7 @@ public:
   TGlobalHotkey *Hotkey = nullptr;
 
   QAction *miNewUser, *miOpenHistory, *miAntiboss, *miExit, *miUpdateClients, *miShowNic, *miSortByGender, *miSortByNic,
-      *miPreferences, *miWeb, *miDonate, *miAbout;
+      *miPreferences, *miWeb, *miDonate, *miAbout, *miHelpContents, *miCheckForUpdates;
   QMenu *miLanguage = nullptr; // filled by the program's language menu
 
 protected:

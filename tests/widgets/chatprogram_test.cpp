@@ -1,0 +1,182 @@
+#include "chatprogram.h"
+#include "config.h"
+#include "configtable.h"
+#include "consolepage.h"
+#include "defaultstrings.h"
+#include "loopback.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace Qt::StringLiterals;
+using namespace ChatCfg;
+
+namespace {
+
+// Every text a window shows: captions, titles, items, hints.
+void CollectTexts(QObject *root, QStringList &texts) {
+  QList<QObject *> objects = root->findChildren<QObject *>();
+  objects.prepend(root);
+  for (QObject *o : objects) {
+    if (auto *a = qobject_cast<QAction *>(o))
+      texts << a->text() << a->toolTip();
+    auto *w = qobject_cast<QWidget *>(o);
+    if (!w)
+      continue;
+    texts << w->windowTitle() << w->toolTip();
+    if (auto *b = qobject_cast<QAbstractButton *>(w))
+      texts << b->text();
+    if (auto *l = qobject_cast<QLabel *>(w))
+      texts << l->text();
+    if (auto *g = qobject_cast<QGroupBox *>(w))
+      texts << g->title();
+    if (auto *m = qobject_cast<QMenu *>(w))
+      texts << m->title();
+    if (auto *t = qobject_cast<QTabWidget *>(w)) {
+      for (int i = 0; i < t->count(); ++i)
+        texts << t->tabText(i);
+    }
+    if (auto *c = qobject_cast<QComboBox *>(w)) {
+      for (int i = 0; i < c->count(); ++i)
+        texts << c->itemText(i);
+    }
+    if (auto *tree = qobject_cast<QTreeWidget *>(w)) {
+      for (int col = 0; col < tree->columnCount(); ++col)
+        texts << tree->headerItem()->text(col);
+      for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        texts << tree->topLevelItem(i)->text(0);
+    }
+  }
+}
+
+// The ids whose texts the language step puts into the three windows.
+const QList<int> AppliedIds = {
+    2,   3,   5,   6,   7,   8,   9,  10, 11,  12,  13,  14, 15,  16,  17,  18,  19,  20,  21,  22,  23,  24,  25,
+    85,  86,  26,  27,  28,  29,  30, 31, 32,  33,  167, 73, 74,  75,  76,  77,  78,  79,  80,  81,  82,  83,  84,
+    87,  88,  163, 89,  90,  91,  92, 93, 165, 100, 43,  4,  34,  35,  36,  37,  38,  39,  40,  41,  42,  44,  45,
+    51,  52,  53,  149, 150, 151, 46, 54, 55,  56,  57,  58, 152, 144, 145, 166, 146, 147, 148, 153, 154, 155, 158,
+    156, 157, 164, 159, 160, 47,  59, 60, 61,  62,  48,  64, 49,  65,  66,  68,  69,  70,  50,  71,  72};
+
+} // namespace
+
+class ChatProgramTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir Folder; // the program folder, with its Language/
+  QString Program = Folder.path() + u'/';
+  uint16_t WirePort = 0;
+
+  // The settings a start finds.
+  void Seed(const std::function<void(TConfig &)> &change) {
+    QDir(QStandardPaths::writableLocation(QStandardPaths::ConfigLocation)).removeRecursively();
+    TConfig config(ChatConfigProfile(u"windows-1252"_s));
+    config.OpenKey(QString::fromLatin1(ChatKeyPath));
+    config.SetStr(broadcast_ip, u"127.0.0.1"_s);
+    config.SetInt(udp_port, RunPortFor(WirePort));
+    config.SetStr(user_name, u"tester"_s);
+    config.SetBool(first_run, false);
+    config.SetBool(history_enabled, false);
+    change(config);
+    QVERIFY(config.SaveAll());
+  }
+  QStringList Texts(TChatProgram &program) {
+    QStringList texts;
+    for (QObject *window : std::initializer_list<QObject *>{&program.Form(), &program.Form().Tray.Menu,
+                                                            &program.NameEditDialog(), &program.ParamsDialog()})
+      CollectTexts(window, texts);
+    return texts;
+  }
+
+private Q_SLOTS:
+  void initTestCase() {
+    WirePort = FreeWirePort();
+    QVERIFY(QDir().mkpath(Program + u"Language"_s));
+    // A language whose every text names its id.
+    QString text;
+    for (int id = 0; id < DefaultStringCount; ++id)
+      text += u"%1 «%2»\r\n"_s.arg(id, 4, 10, QChar(u'0')).arg(id);
+    QFile file(Program + u"Language/Marker.lng"_s);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\xFF\xFE");
+    file.write(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+  }
+
+  void theLanguageReachesEveryWindowAndGoesBack() {
+    Seed([](TConfig &c) { c.SetStr(language_file_name, u"Marker.lng"_s); });
+    TChatProgram program(Program);
+    const QString all = Texts(program).join(u'\n');
+    for (const int id : AppliedIds)
+      QVERIFY2(all.contains(u"«%1»"_s.arg(id)), qPrintable(u"string %1"_s.arg(id)));
+
+    // The same language again writes nothing.
+    program.Form().miExit->setText(u"untouched"_s);
+    program.ApplyLanguage();
+    QCOMPARE(program.Form().miExit->text(), u"untouched"_s);
+
+    // The menu lists the language with its check mark; the default item returns to English.
+    QMenu &menu = *program.Form().miLanguage;
+    Q_EMIT menu.aboutToShow();
+    QCOMPARE(menu.actions().size(), 2);
+    QCOMPARE(menu.actions().at(1)->text(), u"«0» («1»)"_s);
+    QVERIFY(menu.actions().at(1)->isChecked());
+    menu.actions().at(0)->trigger();
+    const QStringList english = Texts(program);
+    for (const QString &t : english) // the language menu still offers the file
+      QVERIFY2(!t.contains(u'«') || t == u"«0» («1»)", qPrintable(t));
+    QVERIFY(english.contains(DefaultText(15)));
+    QCOMPARE(program.Form().miExit->text(), DefaultText(15));
+  }
+
+  void startUp_data() {
+    QTest::addColumn<bool>("saveSettings");
+    QTest::addColumn<bool>("firstRun");
+    QTest::addColumn<bool>("dialog");
+    QTest::newRow("known user") << true << false << false;
+    QTest::newRow("first run") << true << true << true;
+    QTest::newRow("asks every start") << false << false << true;
+  }
+  void startUp() {
+    QFETCH(bool, saveSettings);
+    QFETCH(bool, firstRun);
+    QFETCH(bool, dialog);
+    Seed([&](TConfig &c) {
+      c.SetBool(save_settings, saveSettings);
+      c.SetBool(first_run, firstRun);
+    });
+    TChatProgram program(Program);
+    program.Start(false);
+    // Runs after the second start step has begun, inside the dialog when it is shown.
+    bool shown = false;
+    QEventLoop loop;
+    QTimer::singleShot(0, &program.Form(), [&] {
+      shown = program.NameEditDialog().isVisible();
+      if (shown)
+        program.NameEditDialog().accept();
+      QTimer::singleShot(0, &loop, &QEventLoop::quit); // once the start step has ended
+    });
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit); // a bound, should the start hang
+    loop.exec();
+    QCOMPARE(shown, dialog);
+    QVERIFY(program.Form().edGeneral->toPlainText().contains(DefaultText(103)));
+    const QString conference = program.Form().edGeneral->toPlainText();
+    QCOMPARE(conference.contains(DefaultText(106)), firstRun);
+    QCOMPARE(conference.contains(DefaultText(107)), firstRun);
+    QVERIFY(program.Form().edPrivate->toPlainText().contains(DefaultText(104)));
+  }
+};
+
+QTEST_MAIN(ChatProgramTest)
+#include "chatprogram_test.moc"
