@@ -48,7 +48,7 @@ void TMainFrontEnd::ShowPopup(const QString &nick, const QString &text, int32_t 
 
 void TMainFrontEnd::TrayBlinkOn() { Form.SetTrayBlinking(true); }
 void TMainFrontEnd::FlashTaskbarButton() { Form.FlashTaskbarButton(); }
-void TMainFrontEnd::PlaySound(const QString &path) { PlaySoundFile(path); }
+void TMainFrontEnd::PlaySound(const QString &path) { Sounds.Play(path); }
 bool TMainFrontEnd::IsChatObscured() const { return Form.IsChatObscured(); }
 bool TMainFrontEnd::IsMinimizedOrHidden() const { return Form.isMinimized() || !Form.isVisible(); }
 bool TMainFrontEnd::IsProgramActive() const { return QApplication::activeWindow() != nullptr; }

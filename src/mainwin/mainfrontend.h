@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frontend.h"
+#include "sound.h"
 
 #include <functional>
 
@@ -50,4 +51,5 @@ private:
 
   TMainForm &Form;
   TConfig &Config;
+  TSoundPlayer Sounds;
 };

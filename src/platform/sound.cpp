@@ -5,12 +5,34 @@
 
 using namespace Qt::StringLiterals;
 
-void PlaySoundFile(const QString &path) {
-  // A child process: a hung sound server never stalls the chat.
-  if (const QString paplay = QStandardPaths::findExecutable(u"paplay"_s); !paplay.isEmpty()) {
-    QProcess::startDetached(paplay, {path});
-    return;
+TSoundPlayer::TSoundPlayer() : TSoundPlayer({{u"paplay"_s, {}}, {u"aplay"_s, {u"-q"_s, u"-N"_s}}}) {}
+
+TSoundPlayer::TSoundPlayer(std::vector<TCommand> commands) : Commands(std::move(commands)) {}
+
+TSoundPlayer::~TSoundPlayer() {
+  // A sound still playing is not waited for.
+  if (Player && Player->state() != QProcess::NotRunning) {
+    Player->kill();
+    Player->waitForFinished(1000);
   }
-  if (const QString aplay = QStandardPaths::findExecutable(u"aplay"_s); !aplay.isEmpty())
-    QProcess::startDetached(aplay, {u"-q"_s, u"-N"_s, path});
+}
+
+bool TSoundPlayer::IsPlaying() const { return Player && Player->state() != QProcess::NotRunning; }
+
+bool TSoundPlayer::Play(const QString &path) {
+  if (IsPlaying())
+    return false;
+  for (const TCommand &command : Commands) {
+    const QString program = QStandardPaths::findExecutable(command.Program);
+    if (program.isEmpty())
+      continue;
+    if (!Player) {
+      Player = new QProcess(this);
+      Player->setStandardOutputFile(QProcess::nullDevice());
+      Player->setStandardErrorFile(QProcess::nullDevice());
+    }
+    Player->start(program, command.Arguments + QStringList{path});
+    return true;
+  }
+  return false;
 }

@@ -1,7 +1,39 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+#include <QStringList>
 
-// Plays a WAV file without waiting for it, through the desktop's sound
-// server (paplay) or ALSA (aplay); nothing happens when neither is there.
-void PlaySoundFile(const QString &path);
+#include <vector>
+
+class QProcess;
+
+// Plays WAV files without waiting for them, through a player program run
+// as a child process, so that a hung sound server never stalls the window.
+// One sound at a time: a sound asked for while another still plays is
+// dropped. Where no player is installed, or no device answers, nothing
+// happens.
+class TSoundPlayer : public QObject {
+  Q_OBJECT
+
+public:
+  // A player program and the arguments put before the file name.
+  struct TCommand {
+    QString Program;
+    QStringList Arguments;
+  };
+
+  // The desktop's sound server (paplay), else ALSA (aplay).
+  TSoundPlayer();
+  // The first of `commands` that is installed plays.
+  explicit TSoundPlayer(std::vector<TCommand> commands);
+  ~TSoundPlayer() override;
+
+  // False when the sound was dropped or there is no player.
+  bool Play(const QString &path);
+  bool IsPlaying() const;
+
+private:
+  std::vector<TCommand> Commands;
+  QProcess *Player = nullptr;
+};
