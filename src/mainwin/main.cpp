@@ -28,15 +28,16 @@ int main(int argc, char *argv[]) {
   instance.OnShowRequest = [&program] { program.Form().TrayIconClick(); };
   // The end of the session, or a polite kill: leave the chat and keep what
   // the user set, then end. A signal that comes during the start waits in
-  // the watcher until the event loop runs.
+  // the watcher until the event loop runs. exit(), not quit(): quit() asks
+  // the windows first, and a window that minimises on closing would refuse.
   TSignalWatcher signals([&program] {
     program.EndOfSession();
-    QCoreApplication::quit();
+    QCoreApplication::exit(0);
   });
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&program] { program.Shutdown(); });
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [&program](QSessionManager &) {
     program.EndOfSession();
-    QCoreApplication::quit();
+    QCoreApplication::exit(0);
   });
   const QStringList args = QApplication::arguments();
   program.Start(args.size() > 1 && args.at(1) == u"/minimized");

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
@@ -78,13 +79,15 @@ QProcess &TLanSandbox::Start(int host, const QString &program, const QStringList
   auto process = std::make_unique<QProcess>();
   const QString home = Home(host);
   QDir().mkpath(home + u"/tmp"_s);
+  QDir().mkpath(home + u"/run"_s);
+  QFile::setPermissions(home + u"/run"_s, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(u"HOME"_s, home);
   env.insert(u"TMPDIR"_s, home + u"/tmp"_s);
   env.insert(u"XDG_CONFIG_HOME"_s, home + u"/.config"_s);
   env.insert(u"XDG_DATA_HOME"_s, home + u"/.local/share"_s);
-  env.insert(u"XDG_RUNTIME_DIR"_s, home + u"/tmp"_s);
-  env.insert(u"LC_ALL"_s, u"C.UTF-8"_s); // the same date and time formats on every host
+  env.insert(u"XDG_RUNTIME_DIR"_s, home + u"/run"_s); // owner only, as a session's is
+  env.insert(u"LC_ALL"_s, u"C.UTF-8"_s);              // the same date and time formats on every host
   process->setProcessEnvironment(env);
   process->start(u"ip"_s, QStringList{u"netns"_s, u"exec"_s, Namespace(u"h%1"_s.arg(host)), program} + arguments);
   Processes.push_back(std::move(process));

@@ -1,0 +1,259 @@
+// The real chat program on a simulated LAN beside two quillo-term peers,
+// shown on an Xvfb of the test's own and typed into through XTest.
+#include "config.h"
+#include "configtable.h"
+#include "netns.h"
+
+#include "qtgtest.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Term = QStringLiteral(QUILLO_TERM);
+const QString Chat = QStringLiteral(QUILLO_CHAT);
+
+// A quillo-term peer and the lines it has printed.
+struct TPeer {
+  QProcess *Process = nullptr;
+  QStringList Out;
+
+  bool WaitFor(const QString &text, int ms = 15000) {
+    QElapsedTimer clock;
+    clock.start();
+    qsizetype checked = 0;
+    while (true) {
+      while (Process->canReadLine())
+        Out.append(QString::fromUtf8(Process->readLine()).chopped(1));
+      for (; checked < Out.size(); ++checked) {
+        if (Out[checked].contains(text))
+          return true;
+      }
+      const qint64 left = ms - clock.elapsed();
+      if (left <= 0 || !Process->waitForReadyRead(static_cast<int>(left)))
+        return false;
+    }
+  }
+  void Say(const QByteArray &line) {
+    Process->write(line + '\n');
+    Process->waitForBytesWritten(5000);
+  }
+  bool Has(const QString &text) const {
+    return std::any_of(Out.cbegin(), Out.cend(), [&](const QString &l) { return l.contains(text); });
+  }
+};
+
+// Keyboard and mouse of the X server, as a user at the machine.
+class TKeyboard {
+public:
+  explicit TKeyboard(const QByteArray &display) : C(xcb_connect(display.constData(), nullptr)) {
+    const xcb_setup_t *setup = xcb_get_setup(C);
+    Min = setup->min_keycode;
+    auto *reply = xcb_get_keyboard_mapping_reply(
+        C, xcb_get_keyboard_mapping(C, setup->min_keycode, setup->max_keycode - setup->min_keycode + 1), nullptr);
+    if (reply) {
+      PerCode = reply->keysyms_per_keycode;
+      const xcb_keysym_t *syms = xcb_get_keyboard_mapping_keysyms(reply);
+      Syms.assign(syms, syms + xcb_get_keyboard_mapping_keysyms_length(reply));
+      std::free(reply);
+    }
+    Root = xcb_setup_roots_iterator(setup).data->root;
+  }
+  ~TKeyboard() { xcb_disconnect(C); }
+  bool Ok() const { return !xcb_connection_has_error(C) && PerCode > 0; }
+
+  void Click(int x, int y) {
+    xcb_test_fake_input(C, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, Root, static_cast<int16_t>(x),
+                        static_cast<int16_t>(y), 0);
+    xcb_test_fake_input(C, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(C, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(C);
+  }
+  // Presses the keys of `keysyms` together, then lets them go.
+  void Chord(std::initializer_list<uint32_t> keysyms) {
+    std::vector<uint8_t> codes;
+    for (const uint32_t sym : keysyms)
+      codes.push_back(Find(sym).first);
+    for (const uint8_t code : codes)
+      xcb_test_fake_input(C, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    for (auto it = codes.rbegin(); it != codes.rend(); ++it)
+      xcb_test_fake_input(C, XCB_KEY_RELEASE, *it, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(C);
+  }
+  // Types printable ASCII text, with Shift where the keyboard needs it.
+  void Type(const QString &text) {
+    for (const QChar c : text) {
+      const auto [code, shifted] = Find(c.unicode());
+      if (shifted)
+        Chord({ShiftL, c.unicode()});
+      else
+        Chord({c.unicode()});
+    }
+  }
+  static constexpr uint32_t ShiftL = 0xffe1, ControlL = 0xffe3, Return = 0xff0d, Tab = 0xff09;
+
+private:
+  std::pair<uint8_t, bool> Find(uint32_t sym) const {
+    for (size_t i = 0; i < Syms.size(); ++i) {
+      if (Syms[i] == sym && i % static_cast<size_t>(PerCode) < 2)
+        return {static_cast<uint8_t>(Min + i / static_cast<size_t>(PerCode)), i % static_cast<size_t>(PerCode) == 1};
+    }
+    return {0, false};
+  }
+  xcb_connection_t *C;
+  xcb_window_t Root = 0;
+  int Min = 0, PerCode = 0;
+  std::vector<xcb_keysym_t> Syms;
+};
+
+QByteArray ReadFile(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WaitForFileText(const QString &path, const QByteArray &text, QProcess &reader) {
+  // The history is written line by line; each peer line the test waits on
+  // comes after it, so one look after the peer has seen it is enough, with
+  // a bounded second look for the disk.
+  for (int i = 0; i < 50; ++i) {
+    if (ReadFile(path).contains(text))
+      return true;
+    reader.waitForReadyRead(100);
+  }
+  return false;
+}
+
+} // namespace
+
+class ChatLan : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const QString xvfb = QStandardPaths::findExecutable(u"Xvfb"_s);
+    if (xvfb.isEmpty())
+      GTEST_SKIP() << "needs Xvfb (tools/deps.sh installs it)";
+    Sandbox = std::make_unique<TLanSandbox>(3);
+    if (!Sandbox->Ready())
+      GTEST_SKIP() << "LAN test skipped: " << Sandbox->WhyNot().toStdString();
+    // Xvfb tells the display it chose on the descriptor given: its output.
+    Server.start(xvfb, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"800x600x24"_s, u"-nolisten"_s, u"tcp"_s});
+    ASSERT_TRUE(Server.waitForReadyRead(20000)) << "Xvfb did not start";
+    Display = ":" + Server.readLine().trimmed();
+    qputenv("DISPLAY", Display); // the programs the sandbox starts inherit it
+  }
+  void TearDown() override {
+    Sandbox.reset();
+    if (Server.state() != QProcess::NotRunning) {
+      Server.terminate();
+      Server.waitForFinished(10000);
+    }
+  }
+  TPeer StartPeer(int host, const QString &nick) {
+    QProcess &p = Sandbox->Start(host, Term,
+                                 {u"--nick"_s, nick, u"--broadcast"_s, Sandbox->Broadcast(), u"--codepage"_s,
+                                  u"windows-1252"_s, u"--no-history"_s});
+    p.setReadChannel(QProcess::StandardOutput);
+    return TPeer{&p, {}};
+  }
+  QString ChatConfigFile() const {
+    return TRegistryKey::FileForKeyPath(QString::fromLatin1(ChatKeyPath), Sandbox->Home(0) + u"/.config"_s);
+  }
+  void SeedChatSettings() {
+    TConfig config(ChatConfigProfile(u"windows-1252"_s), Sandbox->Home(0) + u"/.config"_s);
+    config.OpenKey(QString::fromLatin1(ChatKeyPath));
+    using namespace ChatCfg;
+    config.SetStr(user_name, u"Quill"_s);
+    config.SetBool(save_settings, true);
+    config.SetBool(first_run, false);
+    config.SetStr(broadcast_ip, Sandbox->Broadcast());
+    config.SetStr(wire_codepage, u"windows-1252"_s);
+    config.SetBool(history_enabled, true);
+    config.SetStr(history_file_name, History());
+    config.SetInt(window_x, 0);
+    config.SetInt(window_y, 0);
+    config.SetInt(window_width, 700);
+    config.SetInt(window_height, 500);
+    config.SetInt(msg_editor_height, 120);
+    config.SetInt(send_key, 1); // Enter sends
+    config.SetBool(show_tray_icon, false);
+    config.SetBool(enable_popups, false);
+    config.SetBool(enable_sounds, false);
+    config.SetInt(hot_key, 0);
+    ASSERT_TRUE(config.SaveAll());
+  }
+  QString History() const { return Sandbox->Home(0) + u"/chat.history"_s; }
+
+  std::unique_ptr<TLanSandbox> Sandbox;
+  QProcess Server;
+  QByteArray Display;
+};
+
+TEST_F(ChatLan, TheChatProgramTalksWithTerminalPeers) {
+  SeedChatSettings();
+  TPeer alice = StartPeer(1, u"Alice"_s);
+  ASSERT_TRUE(alice.WaitFor(u"<Alice> entering chat..."_s)) << alice.Process->readAllStandardError().constData();
+  TPeer bob = StartPeer(2, u"Bob"_s);
+  ASSERT_TRUE(bob.WaitFor(u"<Bob> entering chat..."_s));
+
+  QProcess &chat = Sandbox->Start(0, Chat, {});
+  ASSERT_TRUE(chat.waitForStarted(10000));
+  ASSERT_TRUE(alice.WaitFor(u"<Quill> entering chat..."_s)) << chat.readAllStandardError().constData();
+  ASSERT_TRUE(bob.WaitFor(u"<Quill> entering chat..."_s));
+
+  // Typed into its editor: a conference message, then a private one from the private page.
+  TKeyboard keys(Display);
+  ASSERT_TRUE(keys.Ok());
+  keys.Click(150, 430); // inside the editor of the window at 0,0
+  keys.Type(u"hello from quill"_s);
+  keys.Chord({TKeyboard::Return});
+  ASSERT_TRUE(alice.WaitFor(u"<Quill> hello from quill"_s)) << chat.readAllStandardError().constData();
+  ASSERT_TRUE(bob.WaitFor(u"<Quill> hello from quill"_s));
+
+  keys.Chord({TKeyboard::ControlL, TKeyboard::Tab});
+  keys.Type(u"Alice: psst"_s); // Alice is in its contact list, or this would not go out
+  // Typed keys come before the datagrams that wait in the socket; while the
+  // roll call's answers are still unread, the chat asks for a recipient and
+  // keeps the text, and the user presses Enter again.
+  bool delivered = false;
+  for (int attempt = 0; attempt < 10 && !delivered; ++attempt) {
+    keys.Chord({TKeyboard::Return});
+    delivered = alice.WaitFor(u"] <Quill> psst"_s, 1500);
+  }
+  ASSERT_TRUE(delivered) << alice.Out.join(u'\n').toStdString();
+
+  // And back: both reach its history.
+  alice.Say("hi quill");
+  alice.Say("/p Quill: just for you");
+  ASSERT_TRUE(bob.WaitFor(u"<Alice> hi quill"_s));
+  EXPECT_TRUE(WaitForFileText(History(), "<Alice> hi quill\r\n", *alice.Process));
+  EXPECT_TRUE(WaitForFileText(History(), "<Alice> (private) just for you\r\n", *alice.Process));
+  bob.Say("private check");
+  ASSERT_TRUE(bob.WaitFor(u"<Bob> private check"_s));
+  EXPECT_FALSE(bob.Has(u"psst"_s));
+
+  // A second copy in the same session asks the first to show itself and ends.
+  QProcess &second = Sandbox->Start(0, Chat, {});
+  ASSERT_TRUE(second.waitForFinished(20000));
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_EQ(chat.state(), QProcess::Running);
+
+  // A polite kill: it leaves the chat, keeps its settings and closes its history's run.
+  ::kill(static_cast<pid_t>(chat.processId()), SIGTERM);
+  ASSERT_TRUE(chat.waitForFinished(20000)) << chat.readAllStandardError().constData();
+  EXPECT_EQ(chat.exitCode(), 0);
+  EXPECT_TRUE(alice.WaitFor(u"<Quill> leaving chat..."_s));
+  const QByteArray settings = ReadFile(ChatConfigFile());
+  EXPECT_TRUE(settings.contains("\"user_name\"=hex:51,00,75,00,69,00,6c,00,6c,00,00,00")) << settings.constData();
+  EXPECT_TRUE(settings.contains("\"window_width\"=dword:"));
+  EXPECT_TRUE(ReadFile(History()).contains("Session finished"));
+}
