@@ -1,25 +1,49 @@
 #include "singleinstance.h"
 
 #include <QDir>
-#include <QLocalSocket>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 
+#include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
 constexpr char ShowRequest[] = "show\n";
+constexpr size_t MaxClients = 8; // a request is one short line; more at once are dropped
+
+// The address of a socket path; false when the path is too long for one.
+bool SocketAddress(const QString &path, sockaddr_un &address) {
+  const QByteArray name = QFile::encodeName(path);
+  address = {};
+  address.sun_family = AF_UNIX;
+  if (name.size() >= static_cast<qsizetype>(sizeof address.sun_path))
+    return false;
+  std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
+  return true;
 }
+
+} // namespace
 
 TSingleInstance::TSingleInstance(QString name, QString runtimeFolder, QObject *parent)
     : QObject(parent), Name(std::move(name)), RuntimeFolder(std::move(runtimeFolder)) {}
 
 TSingleInstance::~TSingleInstance() {
-  if (Server) {
-    Server->close();
+  while (!Clients.empty())
+    DropClient(Clients.begin()->first);
+  if (ServerFd >= 0) {
+    ServerNotifier.reset();
+    ::close(ServerFd);
     QFile::remove(SocketPath());
   }
   if (LockFd >= 0)
@@ -47,31 +71,79 @@ bool TSingleInstance::Acquire() {
     LockFd = -1;
     return false;
   }
-  // We hold the lock: a socket left behind is a crashed copy's.
-  QFile::remove(SocketPath());
-  Server = std::make_unique<QLocalServer>();
-  Server->setSocketOptions(QLocalServer::UserAccessOption);
-  Server->listen(SocketPath());
-  connect(Server.get(), &QLocalServer::newConnection, this, [this] {
-    while (QLocalSocket *client = Server->nextPendingConnection()) {
-      connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
-      connect(client, &QLocalSocket::readyRead, this, [this, client] {
-        if (client->readAll().contains("show") && OnShowRequest)
-          OnShowRequest();
-        client->disconnectFromServer();
-      });
-    }
-  });
+  Listen();
   return true;
 }
 
+void TSingleInstance::Listen() {
+  // We hold the lock: a socket left behind is a crashed copy's.
+  sockaddr_un address;
+  if (!SocketAddress(SocketPath(), address))
+    return;
+  QFile::remove(SocketPath());
+  ServerFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (ServerFd < 0)
+    return;
+  if (::bind(ServerFd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 ||
+      ::listen(ServerFd, 4) != 0) {
+    ::close(ServerFd);
+    ServerFd = -1;
+    return;
+  }
+  ::chmod(address.sun_path, 0600);
+  ServerNotifier = std::make_unique<QSocketNotifier>(ServerFd, QSocketNotifier::Read);
+  connect(ServerNotifier.get(), &QSocketNotifier::activated, this, &TSingleInstance::AcceptClients);
+}
+
+void TSingleInstance::AcceptClients() {
+  while (true) {
+    const int fd = ::accept4(ServerFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0)
+      return;
+    if (Clients.size() >= MaxClients) {
+      ::close(fd);
+      continue;
+    }
+    auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    connect(notifier.get(), &QSocketNotifier::activated, this, [this, fd] { ReadClient(fd); });
+    Clients.emplace(fd, std::move(notifier));
+  }
+}
+
+void TSingleInstance::ReadClient(int fd) {
+  char bytes[64];
+  const ssize_t got = ::read(fd, bytes, sizeof bytes);
+  if (got < 0 && (errno == EAGAIN || errno == EINTR))
+    return;
+  const bool show = got > 0 && QByteArray::fromRawData(bytes, got).contains("show");
+  DropClient(fd); // one request per connection
+  if (show && OnShowRequest)
+    OnShowRequest();
+}
+
+void TSingleInstance::DropClient(int fd) {
+  const auto it = Clients.find(fd);
+  if (it == Clients.end())
+    return;
+  it->second->setEnabled(false);
+  it->second.release()->deleteLater(); // the notifier may be signalling right now
+  Clients.erase(it);
+  ::close(fd);
+}
+
 bool TSingleInstance::AskFirstToShow(int timeoutMs) {
-  QLocalSocket socket;
-  socket.connectToServer(SocketPath());
-  if (!socket.waitForConnected(timeoutMs))
+  sockaddr_un address;
+  if (!SocketAddress(SocketPath(), address))
     return false;
-  socket.write(ShowRequest);
-  const bool sent = socket.waitForBytesWritten(timeoutMs);
-  socket.disconnectFromServer();
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0)
+    return false;
+  bool sent = false;
+  if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0) {
+    pollfd writable{fd, POLLOUT, 0};
+    if (::poll(&writable, 1, timeoutMs) == 1)
+      sent = ::send(fd, ShowRequest, sizeof ShowRequest - 1, MSG_NOSIGNAL) == sizeof ShowRequest - 1;
+  }
+  ::close(fd);
   return sent;
 }

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QFile>
-#include <QLocalServer>
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
+
+class QSocketNotifier;
 
 // One copy of the program per user and session. The first copy holds a
 // lock file and listens on a user-only local socket beside it, in the
@@ -36,9 +37,15 @@ public:
 
 private:
   QString Folder() const;
+  void Listen();
+  void AcceptClients();
+  void ReadClient(int fd);
+  void DropClient(int fd);
 
   QString Name;
   QString RuntimeFolder;
   int LockFd = -1;
-  std::unique_ptr<QLocalServer> Server;
+  int ServerFd = -1;
+  std::unique_ptr<QSocketNotifier> ServerNotifier;
+  std::map<int, std::unique_ptr<QSocketNotifier>> Clients; // by descriptor
 };
