@@ -49,7 +49,7 @@ public:
   QAction *Item(int menu, int tag) const;
 
 private:
-  QToolButton *ColorButton;
+  QToolButton *ColorButton = nullptr;
   std::array<QMenu *, 2> Menus;
   std::array<QActionGroup *, 2> Groups{};
 };

@@ -38,14 +38,15 @@ public:
   void ClearAll();
   void ClearWindow();
 
-  QAction *ActCut, *ActCopy, *ActPaste, *ActSelectAll, *ActClearEditor, *ActClearCurrentPage, *ActClearAll;
-  QAction *ActClearWindow, *ActSaveSession;
+  QAction *ActCut = nullptr, *ActCopy = nullptr, *ActPaste = nullptr, *ActSelectAll = nullptr,
+          *ActClearEditor = nullptr, *ActClearCurrentPage = nullptr, *ActClearAll = nullptr;
+  QAction *ActClearWindow = nullptr, *ActSaveSession = nullptr;
   QMenu ContextMenu; // PopupMenuEditors
 
 private:
-  QTabWidget *PageControl;
-  TMessageEditor *Editor;
-  TConsolePage *Conference;
-  TConsolePage *Private;
-  QTextEdit *Current;
+  QTabWidget *PageControl = nullptr;
+  TMessageEditor *Editor = nullptr;
+  TConsolePage *Conference = nullptr;
+  TConsolePage *Private = nullptr;
+  QTextEdit *Current = nullptr;
 };

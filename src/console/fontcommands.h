@@ -33,7 +33,7 @@ public:
   // Enables the size commands by the editor's size.
   void UpdateSizeCommands();
 
-  QAction *ActFont, *ActFontSizePlus, *ActFontSizeMinus;
+  QAction *ActFont = nullptr, *ActFontSizePlus = nullptr, *ActFontSizeMinus = nullptr;
   std::function<void()> StoreMessageFont;                     // keeps the font in the settings
   std::function<void()> FitEditorMinHeight;                   // refits the editor area
   std::function<std::optional<QFont>(const QFont &)> AskFont; // the dialog; nullopt on cancel
@@ -41,7 +41,7 @@ public:
 private:
   void ChangeSize(int delta);
 
-  QTextEdit *Editor;
-  TConsolePage *Conference;
-  TConsolePage *Private;
+  QTextEdit *Editor = nullptr;
+  TConsolePage *Conference = nullptr;
+  TConsolePage *Private = nullptr;
 };

@@ -26,9 +26,9 @@ private:
   void FamilyChanged();
   void UpdatePreview();
 
-  QFontComboBox *Face;
-  QComboBox *Style;
-  QListWidget *Sizes;
-  QComboBox *Script;
-  QLabel *Preview;
+  QFontComboBox *Face = nullptr;
+  QComboBox *Style = nullptr;
+  QListWidget *Sizes = nullptr;
+  QComboBox *Script = nullptr;
+  QLabel *Preview = nullptr;
 };

@@ -33,6 +33,6 @@ public:
   static QString DesktopUrl(const QString &link);
 
 private:
-  TMessageEditor *Editor;
+  TMessageEditor *Editor = nullptr;
   QString Pending;
 };

@@ -59,9 +59,9 @@ private:
   void PaintText(QPainter &painter, const QRect &area) const;
 
   std::function<QString(int)> Strings;
-  QLabel *ImageLetter;
-  QLabel *lblCapt;
-  QToolButton *CloseButton;
+  QLabel *ImageLetter = nullptr;
+  QLabel *lblCapt = nullptr;
+  QToolButton *CloseButton = nullptr;
   QTimer TimerClose;
   QTimer TimerMove;
   QString Text;

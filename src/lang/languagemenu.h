@@ -27,6 +27,6 @@ public:
 private:
   QMenu &Menu;
   TLangControl &Lang;
-  QAction *miDefLanguage;
-  QActionGroup *Group;
+  QAction *miDefLanguage = nullptr;
+  QActionGroup *Group = nullptr;
 };

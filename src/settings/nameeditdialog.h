@@ -48,14 +48,14 @@ public:
   bool StoreControls();
   void ApplyTexts();
 
-  QLineEdit *edNic;
-  QRadioButton *rbUndefined, *rbMale, *rbFemale;
-  QCheckBox *cbEnableHistory;
-  QLineEdit *edHistoryFileName;
-  QToolButton *btHistoryFileSelect;
-  QCheckBox *cbSaveSettings;
-  QPushButton *btRegister;
-  QGroupBox *gbHistory;
+  QLineEdit *edNic = nullptr;
+  QRadioButton *rbUndefined = nullptr, *rbMale = nullptr, *rbFemale = nullptr;
+  QCheckBox *cbEnableHistory = nullptr;
+  QLineEdit *edHistoryFileName = nullptr;
+  QToolButton *btHistoryFileSelect = nullptr;
+  QCheckBox *cbSaveSettings = nullptr;
+  QPushButton *btRegister = nullptr;
+  QGroupBox *gbHistory = nullptr;
 
 protected:
   void showEvent(QShowEvent *event) override;
@@ -69,8 +69,8 @@ private:
 
   TConfig &Config;
   TNameEditHooks Hooks;
-  QLabel *lblNic, *lblHistoryFileName;
-  QGroupBox *gbGender;
+  QLabel *lblNic = nullptr, *lblHistoryFileName = nullptr;
+  QGroupBox *gbGender = nullptr;
   std::array<QLabel *, 3> GenderPictures{};
-  QFrame *HLine;
+  QFrame *HLine = nullptr;
 };

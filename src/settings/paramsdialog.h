@@ -72,37 +72,37 @@ public:
 
   bool SettingsStored = false;
 
-  QTabWidget *pcPref;
-  QPushButton *btOK, *btCancel;
+  QTabWidget *pcPref = nullptr;
+  QPushButton *btOK = nullptr, *btCancel = nullptr;
   // General
-  THotKeyEdit *hkAppHotkey;
-  QComboBox *cbSendMsgKey;
-  QCheckBox *cSaveUserSettings, *cAutorun, *cTrayIcon, *cNoButtonOnTaskbar;
+  THotKeyEdit *hkAppHotkey = nullptr;
+  QComboBox *cbSendMsgKey = nullptr;
+  QCheckBox *cSaveUserSettings = nullptr, *cAutorun = nullptr, *cTrayIcon = nullptr, *cNoButtonOnTaskbar = nullptr;
   // Window
-  QCheckBox *cBlink, *cSnap, *cMoveInsideDesktop, *cMinimizeOnClose;
-  QSpinBox *seTimesToBlink, *seThreshold;
+  QCheckBox *cBlink = nullptr, *cSnap = nullptr, *cMoveInsideDesktop = nullptr, *cMinimizeOnClose = nullptr;
+  QSpinBox *seTimesToBlink = nullptr, *seThreshold = nullptr;
   // Popups
-  QCheckBox *cPopups, *cPopupOnEnterLeave, *cPopupOnPrivate, *cAnimatedPopups;
-  QSpinBox *seTimeToShowPopup;
+  QCheckBox *cPopups = nullptr, *cPopupOnEnterLeave = nullptr, *cPopupOnPrivate = nullptr, *cAnimatedPopups = nullptr;
+  QSpinBox *seTimeToShowPopup = nullptr;
   // Sounds
-  QCheckBox *cEnableSounds, *cSoundIfInactive;
-  QTreeWidget *lvSoundFiles;
-  QPushButton *btSelectSoundFile;
+  QCheckBox *cEnableSounds = nullptr, *cSoundIfInactive = nullptr;
+  QTreeWidget *lvSoundFiles = nullptr;
+  QPushButton *btSelectSoundFile = nullptr;
   // Network
-  QComboBox *cbAdapters;
-  QLineEdit *edIP;
-  QSpinBox *sePort;
-  QPushButton *btDefIP, *btDefPort;
+  QComboBox *cbAdapters = nullptr;
+  QLineEdit *edIP = nullptr;
+  QSpinBox *sePort = nullptr;
+  QPushButton *btDefIP = nullptr, *btDefPort = nullptr;
   // History
-  QCheckBox *cHistory, *cHistoryLimit;
-  QLineEdit *edHistoryFile;
-  QToolButton *btHistoryFileSelect;
-  QSpinBox *seFileSizeLimit;
+  QCheckBox *cHistory = nullptr, *cHistoryLimit = nullptr;
+  QLineEdit *edHistoryFile = nullptr;
+  QToolButton *btHistoryFileSelect = nullptr;
+  QSpinBox *seFileSizeLimit = nullptr;
   // Antiboss
-  QCheckBox *cAntiboss, *cAntibossHotkey;
-  QComboBox *cbAntibossAction, *cbAntibossHotkey;
+  QCheckBox *cAntiboss = nullptr, *cAntibossHotkey = nullptr;
+  QComboBox *cbAntibossAction = nullptr, *cbAntibossHotkey = nullptr;
   // Language
-  QListWidget *lbLanguage;
+  QListWidget *lbLanguage = nullptr;
 
 protected:
   void showEvent(QShowEvent *event) override;

@@ -34,7 +34,7 @@ protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-  QWidget *Window;
+  QWidget *Window = nullptr;
   QTimer Settle;
   bool Adjusting = false;
 };

@@ -250,7 +250,7 @@ TEST_F(ChatLan, TheChatProgramTalksWithTerminalPeers) {
   // A polite kill: it leaves the chat, keeps its settings and closes its history's run.
   ::kill(static_cast<pid_t>(chat.processId()), SIGTERM);
   ASSERT_TRUE(chat.waitForFinished(20000)) << chat.readAllStandardError().constData();
-  EXPECT_EQ(chat.exitCode(), 0);
+  EXPECT_EQ(chat.exitCode(), 0) << chat.readAllStandardError().constData();
   EXPECT_TRUE(alice.WaitFor(u"<Quill> leaving chat..."_s));
   const QByteArray settings = ReadFile(ChatConfigFile());
   EXPECT_TRUE(settings.contains("\"user_name\"=hex:51,00,75,00,69,00,6c,00,6c,00,00,00")) << settings.constData();
