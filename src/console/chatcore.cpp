@@ -25,8 +25,6 @@ QIcon BlinkImage(int index) {
 }
 
 TChatCore::TChatCore(const TConfig &config, QObject *parent) : QObject(parent), Config(config) {
-  BlinkImages[0] = BlinkImage(0);
-  BlinkImages[1] = BlinkImage(1);
   BlinkTimer.setInterval(500);
   connect(&BlinkTimer, &QTimer::timeout, this, &TChatCore::BlinkTimerTimer);
 }
@@ -155,6 +153,10 @@ void TChatCore::BlinkTimerTimer() {
 
 void TChatCore::SetPicture(int page, int picture) {
   Picture[page] = picture;
-  if (PageControl)
-    PageControl->setTabIcon(page, picture < 0 ? QIcon() : BlinkImages[picture]);
+  if (!PageControl)
+    return;
+  // Drawn when a page first blinks, not while the window is being made.
+  if (picture >= 0 && BlinkImages[picture].isNull())
+    BlinkImages[picture] = BlinkImage(picture);
+  PageControl->setTabIcon(page, picture < 0 ? QIcon() : BlinkImages[picture]);
 }

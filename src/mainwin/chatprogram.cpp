@@ -35,7 +35,6 @@ TChatProgram::TChatProgram(const QString &programFolder)
 
   MainForm = std::make_unique<TMainForm>(Config, Lang, *Contacts, Emoticons);
   FrontEnd = std::make_unique<TMainFrontEnd>(*MainForm, Config);
-  CreateDialogs();
   FrontEnd->RegistrationDialog = [this](bool once) { return RegistrationDialog(once); };
   Engine = std::make_unique<TChatEngine>(Config, Transport, *Contacts, *Log, Lang, *CodePage, *FrontEnd);
   Receiver = std::make_unique<TReceiveNotifier>(Transport, [this] { Engine->RecTimerTimer(); });
@@ -62,7 +61,19 @@ TChatProgram::TChatProgram(const QString &programFolder)
   ApplyLanguage();
 }
 
-void TChatProgram::CreateDialogs() {
+TFormNameEdit &TChatProgram::NameEditDialog() {
+  if (!NameEdit)
+    CreateNameEdit();
+  return *NameEdit;
+}
+
+TFormParams &TChatProgram::ParamsDialog() {
+  if (!Params)
+    CreateParams();
+  return *Params;
+}
+
+void TChatProgram::CreateNameEdit() {
   const auto strings = [this](int id) { return Lang.GetString(id); };
   const auto defaultHistory = [] { return TChatLog::DefaultHistoryFileName(); };
   const auto chooseHistory = [this](const QString &current) { return MainForm->History.ChooseHistoryFile(current); };
@@ -74,11 +85,13 @@ void TChatProgram::CreateDialogs() {
   hooks.LoginName = [] { return LoginName(); };
   hooks.GenderIcons = {ContactIcon(0), ContactIcon(2), ContactIcon(4)};
   NameEdit = std::make_unique<TFormNameEdit>(Config, hooks, MainForm.get());
+}
 
+void TChatProgram::CreateParams() {
   TParamsHooks params;
-  params.Strings = strings;
-  params.DefaultHistoryFileName = defaultHistory;
-  params.ChooseHistoryFile = chooseHistory;
+  params.Strings = [this](int id) { return Lang.GetString(id); };
+  params.DefaultHistoryFileName = [] { return TChatLog::DefaultHistoryFileName(); };
+  params.ChooseHistoryFile = [this](const QString &current) { return MainForm->History.ChooseHistoryFile(current); };
   params.IsUsableHistoryFileName = [](const QString &name) { return TChatLog::IsUsableHistoryFileName(name); };
   params.Adapters = [this](const QString &broadcast) {
     Adapters.RefreshUsable();
@@ -106,14 +119,17 @@ void TChatProgram::CreateDialogs() {
 void TChatProgram::ApplyLanguage() {
   ::ApplyLanguage(Config, Lang, [this] {
     MainForm->ApplyTexts();
-    NameEdit->ApplyTexts();
-    Params->ApplyTexts();
+    // A dialog made later takes the texts in use when it is made.
+    if (NameEdit)
+      NameEdit->ApplyTexts();
+    if (Params)
+      Params->ApplyTexts();
     Engine->Presence().SetChatState(Engine->Presence().ChatState()); // the state text in the new language
   });
 }
 
 void TChatProgram::Preferences() {
-  if (Params->exec() != QDialog::Accepted)
+  if (ParamsDialog().exec() != QDialog::Accepted)
     return;
   ApplyLanguage();
   MainForm->ApplyPreferences();
@@ -128,9 +144,9 @@ void TChatProgram::ChooseDestination() {
 }
 
 bool TChatProgram::RegistrationDialog(bool registeredOnce) {
-  NameEdit->RegisteredOnce = registeredOnce;
-  NameEdit->ApplyTexts();
-  NameEdit->exec();
+  TFormNameEdit &dialog = NameEditDialog();
+  dialog.RegisteredOnce = registeredOnce;
+  dialog.exec();
   return true; // the dialog never lets a blank nick out
 }
 

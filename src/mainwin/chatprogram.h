@@ -39,8 +39,9 @@ public:
   void ApplyLanguage();
 
   TMainForm &Form() { return *MainForm; }
-  TFormNameEdit &NameEditDialog() { return *NameEdit; }
-  TFormParams &ParamsDialog() { return *Params; }
+  // The dialogs, made the first time they are needed.
+  TFormNameEdit &NameEditDialog();
+  TFormParams &ParamsDialog();
 
 private:
   void ChooseDestination();
@@ -48,7 +49,8 @@ private:
   // The second start step, once the window is up: registration and the start lines.
   void ChatStart();
   bool RegistrationDialog(bool registeredOnce);
-  void CreateDialogs();
+  void CreateNameEdit();
+  void CreateParams();
   // The preferences command: the dialog, then the new settings at work.
   void Preferences();
 

@@ -16,6 +16,7 @@
 #include "messageeditor.h"
 #include "programfolder.h"
 #include "shortcutcodes.h"
+#include "toolrow.h"
 #include "windowstack.h"
 
 #include <QActionGroup>
@@ -31,7 +32,8 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStyle>
-#include <QToolBar>
+#include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -43,6 +45,22 @@ namespace {
 
 constexpr int MinMessageWidth = 340;
 constexpr int CollapsedWidth = 12;
+
+// The message pages' tabs are at least 125 pixels wide. A tab bar of our
+// own rather than a style sheet, which would slow every widget's polish.
+class TPageTabBar : public QTabBar {
+protected:
+  QSize tabSizeHint(int index) const override {
+    QSize size = QTabBar::tabSizeHint(index);
+    size.setWidth(std::max(size.width(), 125));
+    return size;
+  }
+};
+
+class TPageControl : public QTabWidget {
+public:
+  TPageControl() { setTabBar(new TPageTabBar); }
+};
 constexpr int SplitterHMinimum = 30;
 
 QKeySequence Shortcut(uint16_t code) { return QKeySequence(ShortcutToKey(code)); }
@@ -56,7 +74,6 @@ QIcon ThemeIcon(const char *name, QStyle::StandardPixmap fallback) {
 TMainForm::TMainForm(TConfig &config, const TLangControl &lang, TContactList &contacts,
                      const TEmoticonStorage &emoticons, QWidget *parent)
     : QMainWindow(parent), Writer(emoticons, [&lang](int id) { return lang.GetString(id); }), Core(config),
-      Popup([&lang](int id) { return lang.GetString(id); }),
       History([&lang](int id) { return lang.GetString(id); }, ProgramFolder(), DefaultSaveDialog(this)), Config(config),
       Lang(lang), Contacts(contacts), Emoticons(emoticons) {
   setWindowTitle(u"Quillo Chat"_s);
@@ -70,17 +87,52 @@ TMainForm::TMainForm(TConfig &config, const TLangControl &lang, TContactList &co
   BuildTray();
   ApplyTexts();
   UpdateLayout();
+  // Looking up the icon theme and drawing the pictures takes a good part of
+  // the start; the window shows first and gets its images a moment later.
+  QTimer::singleShot(0, this, &TMainForm::ApplyImages);
+}
+
+TFormPopupMsg &TMainForm::Popup() {
+  // Made when the first popup shows: most runs never need one.
+  if (!PopupWindow) {
+    PopupWindow = std::make_unique<TFormPopupMsg>([this](int id) { return Lang.GetString(id); });
+    PopupWindow->OnClick = [this](int x) { TrayIconClick(x); };
+  }
+  return *PopupWindow;
+}
+
+void TMainForm::ApplyImages() {
+  btEmoticons->setIcon(QIcon(QPixmap::fromImage(EmoticonPicture(0, 2.0))));
+  // From the desktop's icon theme, with the style's own where the theme has none.
+  const std::pair<QAction *, std::pair<const char *, QStyle::StandardPixmap>> images[] = {
+      {Font->ActFontSizeMinus, {"zoom-out", QStyle::SP_ArrowDown}},
+      {Font->ActFontSizePlus, {"zoom-in", QStyle::SP_ArrowUp}},
+      {Font->ActFont, {"preferences-desktop-font", QStyle::SP_FileDialogDetailedView}},
+      {miAntiboss, {"window-minimize", QStyle::SP_TitleBarMinButton}},
+      {Edit->ActCut, {"edit-cut", QStyle::SP_DialogDiscardButton}},
+      {Edit->ActCopy, {"edit-copy", QStyle::SP_FileDialogNewFolder}},
+      {Edit->ActPaste, {"edit-paste", QStyle::SP_DialogApplyButton}},
+      {Edit->ActSaveSession, {"document-save-as", QStyle::SP_DialogSaveButton}},
+      {miUpdateClients, {"view-refresh", QStyle::SP_BrowserReload}},
+      {miSortByGender, {"view-sort-descending", QStyle::SP_ArrowDown}},
+      {miSortByNic, {"view-sort-ascending", QStyle::SP_ArrowUp}},
+      {miPreferences, {"preferences-system", QStyle::SP_FileDialogDetailedView}},
+      {miWeb, {"applications-internet", QStyle::SP_DriveNetIcon}},
+      {miAbout, {"help-about", QStyle::SP_MessageBoxInformation}},
+  };
+  for (const auto &[a, image] : images)
+    a->setIcon(ThemeIcon(image.first, image.second));
+  btColor->setIcon(ThemeIcon("format-text-color", QStyle::SP_DialogResetButton));
 }
 
 TMainForm::~TMainForm() = default;
 
 void TMainForm::BuildWindow() {
-  PageCtrlMessages = new QTabWidget;
+  PageCtrlMessages = new TPageControl;
   edGeneral = new TConsolePage;
   edPrivate = new TConsolePage;
   PageCtrlMessages->addTab(edGeneral, QString());
   PageCtrlMessages->addTab(edPrivate, QString());
-  PageCtrlMessages->setStyleSheet(u"QTabBar::tab { min-width: 125px; }"_s);
   Writer.Attach(*edGeneral);
   Writer.Attach(*edPrivate);
 
@@ -90,8 +142,7 @@ void TMainForm::BuildWindow() {
   editLayout->setContentsMargins(0, 2, 0, 0);
   editLayout->setSpacing(2);
   auto *bar = new QHBoxLayout;
-  tools = new QToolBar;
-  tools->setIconSize(QSize(16, 16));
+  tools = new TToolRow;
   btSend = new QToolButton;
   btSend->setFixedWidth(124);
   btSend->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -172,22 +223,21 @@ void TMainForm::BuildWindow() {
   // The tool bar.
   auto *emoticons = btEmoticons = new QToolButton;
   EmoticonMenu = new QMenu(emoticons);
-  BuildEmoticonMenu(*EmoticonMenu, [this](int picture) { InsertEmoticonCode(*edMsg, Emoticons, picture); });
+  // The pictures are drawn the first time the menu opens.
+  connect(EmoticonMenu, &QMenu::aboutToShow, this, [this] {
+    if (EmoticonMenu->isEmpty())
+      BuildEmoticonMenu(*EmoticonMenu, [this](int picture) { InsertEmoticonCode(*edMsg, Emoticons, picture); });
+  });
   emoticons->setMenu(EmoticonMenu);
   emoticons->setPopupMode(QToolButton::InstantPopup);
-  emoticons->setIcon(QIcon(QPixmap::fromImage(EmoticonPicture(0, 2.0))));
-  tools->addWidget(emoticons);
-  tools->addSeparator();
-  Font->ActFontSizeMinus->setIcon(ThemeIcon("zoom-out", QStyle::SP_ArrowDown));
-  Font->ActFontSizePlus->setIcon(ThemeIcon("zoom-in", QStyle::SP_ArrowUp));
-  tools->addAction(Font->ActFontSizeMinus);
-  tools->addAction(Font->ActFontSizePlus);
-  tools->addSeparator();
+  tools->AddWidget(emoticons);
+  tools->AddSeparator();
+  tools->AddAction(Font->ActFontSizeMinus);
+  tools->AddAction(Font->ActFontSizePlus);
+  tools->AddSeparator();
   auto *colorButton = btColor = new QToolButton;
-  colorButton->setIcon(ThemeIcon("format-text-color", QStyle::SP_DialogResetButton));
-  tools->addWidget(colorButton);
-  Font->ActFont->setIcon(ThemeIcon("preferences-desktop-font", QStyle::SP_FileDialogDetailedView));
-  tools->addAction(Font->ActFont);
+  tools->AddWidget(colorButton);
+  tools->AddAction(Font->ActFont);
   auto *colorSubmenu = new QMenu(this);
   Color = new TColorMenuCtrl(colorButton, colorSubmenu, this);
   Color->BuildColorMenus();
@@ -334,23 +384,8 @@ void TMainForm::BuildMenus() {
   });
   miLanguage = options->addMenu(QString());
   miLanguage->setObjectName(u"miLanguage"_s);
-  tools->addSeparator();
-  tools->addAction(miPreferences);
-
-  // Menu images from the desktop's icon theme, with the style's own where the theme has none.
-  const std::pair<QAction *, std::pair<const char *, QStyle::StandardPixmap>> images[] = {
-      {miAntiboss, {"window-minimize", QStyle::SP_TitleBarMinButton}},
-      {Edit->ActCut, {"edit-cut", QStyle::SP_DialogDiscardButton}},
-      {Edit->ActCopy, {"edit-copy", QStyle::SP_FileDialogNewFolder}},
-      {Edit->ActPaste, {"edit-paste", QStyle::SP_DialogApplyButton}},
-      {Edit->ActSaveSession, {"document-save-as", QStyle::SP_DialogSaveButton}},
-      {miUpdateClients, {"view-refresh", QStyle::SP_BrowserReload}},
-      {miSortByGender, {"view-sort-descending", QStyle::SP_ArrowDown}},
-      {miSortByNic, {"view-sort-ascending", QStyle::SP_ArrowUp}},
-      {miPreferences, {"preferences-system", QStyle::SP_FileDialogDetailedView}},
-  };
-  for (const auto &[a, image] : images)
-    a->setIcon(ThemeIcon(image.first, image.second));
+  tools->AddSeparator();
+  tools->AddAction(miPreferences);
 
   QMenu *help = bar->addMenu(QString());
   help->setObjectName(u"miHelp"_s);
@@ -366,8 +401,6 @@ void TMainForm::BuildMenus() {
   }
   help->addSeparator();
   miAbout = action(help, 0, [this] { ShowAbout(); });
-  miWeb->setIcon(ThemeIcon("applications-internet", QStyle::SP_DriveNetIcon));
-  miAbout->setIcon(ThemeIcon("help-about", QStyle::SP_MessageBoxInformation));
 
   // The contact list's menu.
   ContactMenu = new QMenu(this);
@@ -414,7 +447,6 @@ void TMainForm::BuildTray() {
   menu.addSeparator();
   menu.addAction(miExit);
   Tray.OnClick = [this] { TrayIconClick(); };
-  Popup.OnClick = [this](int x) { TrayIconClick(x); };
 }
 
 void TMainForm::ApplyTexts() {
@@ -655,7 +687,8 @@ void TMainForm::Antiboss() {
     break;
   case 1:
     Edit->ClearAll();
-    Popup.HidePopup();
+    if (PopupWindow)
+      PopupWindow->HidePopup();
     break;
   default:
     break;

@@ -16,9 +16,10 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 
 class QSplitter;
-class QToolBar;
+class TToolRow;
 class QToolButton;
 class TConfig;
 class TConsolePage;
@@ -93,14 +94,14 @@ public:
   // The parts other classes work with.
   TConsoleWriter Writer;
   TChatCore Core;
-  TFormPopupMsg Popup;
+  TFormPopupMsg &Popup();
   TTrayIcon Tray;
-  QTabWidget *PageCtrlMessages;
-  TConsolePage *edGeneral;
-  TConsolePage *edPrivate;
-  TMessageEditor *edMsg;
-  TContactView *lvClients;
-  TStatusPanels *Status;
+  QTabWidget *PageCtrlMessages = nullptr;
+  TConsolePage *edGeneral = nullptr;
+  TConsolePage *edPrivate = nullptr;
+  TMessageEditor *edMsg = nullptr;
+  TContactView *lvClients = nullptr;
+  TStatusPanels *Status = nullptr;
   TEditCommands *Edit = nullptr;
   TFontCommands *Font = nullptr;
   TColorMenuCtrl *Color = nullptr;
@@ -123,6 +124,7 @@ private:
   void BuildWindow();
   void BuildMenus();
   void BuildTray();
+  void ApplyImages();
   void ShowContactMenu(const QPoint &globalPos, const QByteArray &nick);
   void SaveSession();
   void ShowAbout();
@@ -139,7 +141,8 @@ private:
   QToolButton *btSend = nullptr;
   QToolButton *btEmoticons = nullptr;
   QToolButton *btColor = nullptr;
-  QToolBar *tools = nullptr;
+  TToolRow *tools = nullptr;
+  std::unique_ptr<TFormPopupMsg> PopupWindow;
   QMenu *EmoticonMenu = nullptr;
   QMenu *ContactMenu = nullptr;
   QAction *mipIgnore = nullptr;

@@ -43,7 +43,7 @@ void TMainFrontEnd::BlinkPrivateTab() { Form.Core.BlinkPrivateTab(); }
 
 void TMainFrontEnd::ShowPopup(const QString &nick, const QString &text, int32_t color, bool isPrivate, int showTime,
                               bool animated) {
-  Form.Popup.ShowPopup(nick, text, color, isPrivate, showTime, animated);
+  Form.Popup().ShowPopup(nick, text, color, isPrivate, showTime, animated);
 }
 
 void TMainFrontEnd::TrayBlinkOn() { Form.SetTrayBlinking(true); }

@@ -29,22 +29,32 @@ QIcon TTrayIcon::TrayImage(int index) {
 }
 
 TTrayIcon::TTrayIcon(QObject *parent) : QObject(parent) {
-  Tray.setToolTip(u"Quillo Chat"_s);
-  Tray.setContextMenu(&Menu);
-  Tray.setIcon(TrayImage(0));
   Animation.setInterval(500);
   connect(&Animation, &QTimer::timeout, this, &TTrayIcon::AnimationTimer);
-  connect(&Tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-    if (reason != QSystemTrayIcon::Context && OnClick)
-      OnClick();
-  });
 }
 
-void TTrayIcon::SetVisible(bool visible) { Tray.setVisible(visible); }
+TTrayIcon::~TTrayIcon() = default;
+
+void TTrayIcon::SetVisible(bool visible) {
+  if (!Tray && !visible)
+    return;
+  if (!Tray) {
+    Tray = std::make_unique<QSystemTrayIcon>();
+    Tray->setToolTip(u"Quillo Chat"_s);
+    Tray->setContextMenu(&Menu);
+    Tray->setIcon(TrayImage(Current));
+    connect(Tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+      if (reason != QSystemTrayIcon::Context && OnClick)
+        OnClick();
+    });
+  }
+  Tray->setVisible(visible);
+}
 
 void TTrayIcon::ShowImage(int index) {
   Current = index;
-  Tray.setIcon(TrayImage(index));
+  if (Tray)
+    Tray->setIcon(TrayImage(index));
 }
 
 void TTrayIcon::SetBlinking(bool on) {

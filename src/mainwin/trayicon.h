@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 // The tray icon: two images, the second shown in turn with the first every
 // 500 ms while it blinks, and the tray menu.
@@ -15,9 +16,10 @@ class TTrayIcon : public QObject {
 
 public:
   explicit TTrayIcon(QObject *parent = nullptr);
+  ~TTrayIcon() override;
 
   void SetVisible(bool visible);
-  bool IsVisible() const { return Tray.isVisible(); }
+  bool IsVisible() const { return Tray && Tray->isVisible(); }
   // On: the icon animates. Off: it stops on the image it shows.
   void SetBlinking(bool on);
   bool IsBlinking() const { return Animation.isActive(); }
@@ -33,7 +35,9 @@ public:
   static QIcon TrayImage(int index);
 
 private:
-  QSystemTrayIcon Tray;
+  // Made when the icon first shows: making one connects to the desktop's
+  // message bus, which a chat without a tray icon need not wait for.
+  std::unique_ptr<QSystemTrayIcon> Tray;
   QTimer Animation;
   int Current = 0;
 };

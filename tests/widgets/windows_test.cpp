@@ -262,13 +262,13 @@ private Q_SLOTS:
     Config->SetInt(ChatCfg::antiboss_action, 1);
     Form->edMsg->setPlainText(u"draft"_s);
     Form->Writer.WriteNoticeLine(*Form->edGeneral, true, u"line"_s);
-    Form->Popup.ShowPopup(u"Anna"_s, u"hi"_s, 0, false, 4, false);
-    Form->Popup.TimerMoveEvent();
+    Form->Popup().ShowPopup(u"Anna"_s, u"hi"_s, 0, false, 4, false);
+    Form->Popup().TimerMoveEvent();
     Form->Antiboss();
     QVERIFY(Form->edMsg->document()->isEmpty());
     QVERIFY(Form->edGeneral->document()->isEmpty());
-    Form->Popup.TimerMoveEvent();
-    QVERIFY(!Form->Popup.isVisible());
+    Form->Popup().TimerMoveEvent();
+    QVERIFY(!Form->Popup().isVisible());
   }
 
   void translatorWindow() {
