@@ -4,6 +4,7 @@
 #include "consolepage.h"
 #include "defaultstrings.h"
 #include "loopback.h"
+#include "testhome.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -81,7 +82,8 @@ class ChatProgramTest : public QObject {
 
   // The settings a start finds.
   void Seed(const std::function<void(TConfig &)> &change) {
-    QDir(QStandardPaths::writableLocation(QStandardPaths::ConfigLocation)).removeRecursively();
+    if (!ClearTestSettings())
+      qFatal("run this test through ctest, which gives it a home of its own");
     TConfig config(ChatConfigProfile(u"windows-1252"_s));
     config.OpenKey(QString::fromLatin1(ChatKeyPath));
     config.SetStr(broadcast_ip, u"127.0.0.1"_s);
