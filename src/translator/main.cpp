@@ -15,9 +15,8 @@ int main(int argc, char *argv[]) {
   config.OpenKey(QString::fromLatin1(ToolKeyPath));
   config.LoadAll();
 
+  // The window stores the settings when it closes.
   TTranslatorForm form(config);
   form.show();
-  const int result = QApplication::exec();
-  config.SaveAll();
-  return result;
+  return QApplication::exec();
 }

@@ -1,16 +1,579 @@
 #include "translatorform.h"
 
+#include "ansicodepage.h"
 #include "config.h"
 #include "configtable.h"
+#include "defaultstrings.h"
+#include "langfile.h"
+#include "stickywindow.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStyle>
+#include <QTableWidget>
+#include <QTextCursor>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
-TTranslatorForm::TTranslatorForm(TConfig &config, QWidget *parent) : QMainWindow(parent), Config(config) {
-  setWindowTitle(u"Quillo Chat Translation Tool 1.0"_s);
-  resize(Config.GetInt(ToolCfg::window_width), Config.GetInt(ToolCfg::window_height));
-  auto *placeholder = new QLabel(u"Glossmith"_s, this);
-  placeholder->setAlignment(Qt::AlignCenter);
-  setCentralWidget(placeholder);
+namespace {
+
+const QString Caption = u"Quillo Chat Translation Tool"_s;
+const QString NoTemplate = u"Select template..."_s;
+const QString NoOutput = u"Select output..."_s;
+
+// The smallest sizes the splitters leave each side.
+constexpr int MinUserPanel = 160, MinMainPanel = 160;
+constexpr int MinTransComment = 120, MinGrid = 120;
+constexpr int MinOriginal = 40, MinTranslation = 40;
+constexpr int MinComment = 70, MinTransPanel = 70;
+
+QGroupBox *Group(const QString &title, QWidget *content) {
+  auto *box = new QGroupBox(title);
+  auto *layout = new QVBoxLayout(box);
+  layout->setContentsMargins(6, 4, 6, 6);
+  layout->addWidget(content);
+  return box;
+}
+
+QPlainTextEdit *Memo(bool readOnly) {
+  auto *memo = new QPlainTextEdit;
+  memo->setReadOnly(readOnly);
+  memo->setTabChangesFocus(true);
+  return memo;
+}
+
+// Sets one side of a two-sided splitter to `size`, the other taking the rest.
+void SetSide(QSplitter *splitter, int side, int size) {
+  const QList<int> sizes = splitter->sizes();
+  if (sizes.size() != 2)
+    return;
+  const int total = sizes[0] + sizes[1];
+  size = std::clamp(size, 0, total);
+  splitter->setSizes(side == 0 ? QList<int>{size, total - size} : QList<int>{total - size, size});
+}
+
+} // namespace
+
+TTranslatorHooks TTranslatorHooks::Desktop(QWidget *parent) {
+  TTranslatorHooks hooks;
+  hooks.ChooseTemplate = [parent](const QString &current) {
+    QFileDialog dialog(parent, QString(), QFileInfo(current).path());
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({u"Translation template (*.stt)"_s, u"All files (*)"_s});
+    dialog.setDefaultSuffix(u"stt"_s);
+    dialog.selectFile(current.isEmpty() ? u"quillochat.stt"_s : QFileInfo(current).fileName());
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().constFirst()
+                                                                                   : QString();
+  };
+  hooks.ChooseOutput = [parent](const QString &proposed, const QString &folder) {
+    QFileDialog dialog(parent, u"Select output language file"_s, folder);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // Choosing an existing file loads its translations; nothing is replaced yet.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setNameFilters({u"Quillo Chat language file (*.lng)"_s});
+    dialog.setDefaultSuffix(u"lng"_s);
+    dialog.selectFile(QFileInfo(proposed).fileName());
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().constFirst()
+                                                                                   : QString();
+  };
+  hooks.ConfirmOverwrite = [parent](const QString &fileName) {
+    return QMessageBox::question(parent, Caption, u"Overwrite \"%1\"?"_s.arg(fileName),
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  };
+  hooks.RetryAfterError = [parent](const QString &fileName) {
+    return QMessageBox::critical(parent, Caption, u"File write error! Maybe \"%1\" is in use. \nRetry?"_s.arg(fileName),
+                                 QMessageBox::Retry | QMessageBox::Cancel) == QMessageBox::Retry;
+  };
+  hooks.ShowError = [parent](const QString &message) { QMessageBox::critical(parent, Caption, message); };
+  hooks.OpenUrl = [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); };
+  return hooks;
+}
+
+TTranslatorForm::TTranslatorForm(TConfig &config, QWidget *parent)
+    : TTranslatorForm(config, TTranslatorHooks::Desktop(this), parent) {}
+
+TTranslatorForm::TTranslatorForm(TConfig &config, TTranslatorHooks hooks, QWidget *parent)
+    : QMainWindow(parent), Config(config), Hooks(std::move(hooks)) {
+  setWindowTitle(Caption + u" 1.0"_s);
+  setMinimumSize(450, 450);
+  Sticky = new TStickyWindow(this); // snapping on, 5 pixels, not kept inside the work area
+  Build();
+  LoadSettings();
+  RestorePosition();
+  const QString templatePath = Config.GetStr(ToolCfg::template_file_name);
+  if (!templatePath.isEmpty() && QFileInfo::exists(templatePath))
+    LoadTemplate(templatePath);
+}
+
+TTranslatorForm::~TTranslatorForm() = default;
+
+void TTranslatorForm::Build() {
+  // The translator's identity and options, on the left.
+  edLanguage = new QLineEdit;
+  edFirstName = new QLineEdit;
+  edLastName = new QLineEdit;
+  edMail = new QLineEdit;
+  const auto labelled = [](const QString &text, QLineEdit *edit) {
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    auto *label = new QLabel(text);
+    label->setBuddy(edit);
+    layout->addWidget(label);
+    layout->addWidget(edit);
+    return box;
+  };
+  gbTargetLang = Group(u"Target language"_s, labelled(u"&Language (in English)"_s, edLanguage));
+  auto *identity = new QWidget;
+  auto *identityLayout = new QVBoxLayout(identity);
+  identityLayout->setContentsMargins(0, 0, 0, 0);
+  identityLayout->addWidget(labelled(u"&First name"_s, edFirstName));
+  identityLayout->addWidget(labelled(u"La&st name"_s, edLastName));
+  identityLayout->addWidget(labelled(u"&E-mail"_s, edMail));
+  gbIdentity = Group(u"Translator identity"_s, identity);
+  cSaveOnExit = new QCheckBox(u"Generate target on exit"_s);
+  cConfirm = new QCheckBox(u"Confirmation for overwrite"_s);
+  auto *options = new QWidget;
+  auto *optionsLayout = new QVBoxLayout(options);
+  optionsLayout->setContentsMargins(0, 0, 0, 0);
+  optionsLayout->addWidget(cSaveOnExit);
+  optionsLayout->addWidget(cConfirm);
+  gbOptions = Group(u"Options"_s, options);
+  PanelUserId = new QWidget;
+  auto *userLayout = new QVBoxLayout(PanelUserId);
+  userLayout->setContentsMargins(4, 4, 0, 4);
+  userLayout->addWidget(gbTargetLang);
+  userLayout->addWidget(gbIdentity);
+  userLayout->addWidget(gbOptions);
+  userLayout->addStretch(1);
+  PanelUserId->setMinimumWidth(MinUserPanel);
+
+  // The two files: each button shows its path, 16 pixels in from both sides.
+  btInputFile = new QPushButton;
+  btInputFile->setToolTip(u"Template file name"_s);
+  btOutputFile = new QPushButton;
+  btOutputFile->setToolTip(u"Output file name"_s);
+  for (QPushButton *button : {btInputFile, btOutputFile})
+    button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  auto *files = new QWidget;
+  auto *filesLayout = new QVBoxLayout(files);
+  filesLayout->setContentsMargins(16 - 6, 0, 16 - 6, 0);
+  filesLayout->addWidget(btInputFile);
+  filesLayout->addWidget(btOutputFile);
+  gbFiles = Group(u"Files"_s, files);
+  connect(btInputFile, &QPushButton::clicked, this, &TTranslatorForm::btInputFileClick);
+  connect(btOutputFile, &QPushButton::clicked, this, &TTranslatorForm::btOutputFileClick);
+
+  Grid = new QTableWidget(0, 3);
+  Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Grid->verticalHeader()->hide();
+  Grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  Grid->setWordWrap(false);
+  Grid->setHorizontalHeaderLabels({u" ID"_s, u" Original text"_s, u" Translated text"_s});
+  gbGrid = Group(u"String resources"_s, Grid);
+  gbGrid->setMinimumHeight(MinGrid);
+  connect(Grid, &QTableWidget::currentCellChanged, this, [this](int row) { ShowRow(row); });
+  connect(Grid, &QTableWidget::cellClicked, this, [this] { FocusTranslation(); });
+  connect(Grid, &QTableWidget::cellDoubleClicked, this, [this] { FocusTranslation(); });
+
+  mOriginal = Memo(true);
+  mTrans = Memo(false);
+  mTrans->installEventFilter(this);
+  connect(mTrans, &QPlainTextEdit::textChanged, this, &TTranslatorForm::mTransChange);
+  mComment = Memo(true);
+  gbOriginal = Group(u"Original"_s, mOriginal);
+  gbTranslation = Group(u"Translation"_s, mTrans);
+  gbComment = Group(u"Comment"_s, mComment);
+  gbOriginal->setMinimumHeight(MinOriginal);
+  gbTranslation->setMinimumHeight(MinTranslation);
+  gbComment->setMinimumWidth(MinComment);
+
+  Splitter3 = new QSplitter(Qt::Vertical);
+  Splitter3->addWidget(gbOriginal);
+  Splitter3->addWidget(gbTranslation);
+  PanelTrans = Splitter3;
+  PanelTrans->setMinimumWidth(MinTransPanel);
+  Splitter4 = new QSplitter(Qt::Horizontal);
+  Splitter4->addWidget(PanelTrans);
+  Splitter4->addWidget(gbComment);
+  PanelTransComment = Splitter4;
+  PanelTransComment->setMinimumHeight(MinTransComment);
+
+  Splitter2 = new QSplitter(Qt::Vertical);
+  Splitter2->addWidget(gbGrid);
+  Splitter2->addWidget(PanelTransComment);
+
+  // The tool bar along the bottom: 24 x 24 buttons.
+  const auto toolButton = [this](const char *themeName, QStyle::StandardPixmap fallback, const QString &hint) {
+    auto *button = new QToolButton;
+    button->setIcon(QIcon::fromTheme(QString::fromLatin1(themeName), style()->standardIcon(fallback)));
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    button->setFixedSize(24, 24);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+  };
+  btBack = toolButton("go-previous", QStyle::SP_ArrowBack, u"Previous string"_s);
+  btNext = toolButton("go-next", QStyle::SP_ArrowForward, u"Next string"_s);
+  btGenerate = toolButton("document-save", QStyle::SP_DialogSaveButton, u"Generate language file (Ctrl+S)"_s);
+  btHomePage = toolButton("go-home", QStyle::SP_DirHomeIcon, u"Quillo Chat home page"_s);
+  ToolBar = new QWidget;
+  auto *tools = new QHBoxLayout(ToolBar);
+  tools->setContentsMargins(0, 2, 0, 0);
+  tools->setSpacing(1);
+  const auto separator = [] {
+    auto *line = new QFrame;
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+  };
+  tools->addWidget(btBack);
+  tools->addWidget(btNext);
+  tools->addWidget(separator());
+  tools->addWidget(btGenerate);
+  tools->addWidget(separator());
+  tools->addWidget(btHomePage);
+  tools->addStretch(1);
+  connect(btBack, &QToolButton::clicked, this, &TTranslatorForm::btBackClick);
+  connect(btNext, &QToolButton::clicked, this, &TTranslatorForm::btNextClick);
+  connect(btGenerate, &QToolButton::clicked, this, &TTranslatorForm::btGenerateClick);
+  connect(btHomePage, &QToolButton::clicked, this, &TTranslatorForm::btHomePageClick);
+
+  PanelMain = new QWidget;
+  auto *mainLayout = new QVBoxLayout(PanelMain);
+  mainLayout->setContentsMargins(0, 4, 4, 4);
+  mainLayout->addWidget(gbFiles);
+  mainLayout->addWidget(Splitter2, 1);
+  mainLayout->addWidget(ToolBar);
+  PanelMain->setMinimumWidth(MinMainPanel);
+
+  Splitter1 = new QSplitter(Qt::Horizontal);
+  Splitter1->addWidget(PanelUserId);
+  Splitter1->addWidget(PanelMain);
+  Splitter1->setStretchFactor(1, 1);
+  Splitter2->setStretchFactor(0, 1);
+  Splitter3->setStretchFactor(1, 1);
+  Splitter4->setStretchFactor(0, 1);
+  for (QSplitter *splitter : {Splitter1, Splitter2, Splitter3, Splitter4}) {
+    splitter->setChildrenCollapsible(false);
+    connect(splitter, &QSplitter::splitterMoved, this, [this] { UpdateLayout(); });
+  }
+  setCentralWidget(Splitter1);
+}
+
+void TTranslatorForm::LoadSettings() {
+  edLanguage->setText(Config.GetStr(ToolCfg::target_language));
+  edFirstName->setText(Config.GetStr(ToolCfg::user_first_name));
+  edLastName->setText(Config.GetStr(ToolCfg::user_last_name));
+  edMail->setText(Config.GetStr(ToolCfg::user_mail));
+  const QString input = Config.GetStr(ToolCfg::template_file_name);
+  const QString output = Config.GetStr(ToolCfg::output_file_name);
+  btInputFile->setText(input.isEmpty() ? NoTemplate : input);
+  btOutputFile->setText(output.isEmpty() ? NoOutput : output);
+  cSaveOnExit->setChecked(Config.GetBool(ToolCfg::generate_on_exit));
+  cConfirm->setChecked(Config.GetBool(ToolCfg::confirm_on_rewrite));
+  btGenerate->setEnabled(!output.isEmpty());
+}
+
+void TTranslatorForm::StoreSettings() {
+  Config.SetStr(ToolCfg::target_language, edLanguage->text());
+  Config.SetStr(ToolCfg::user_first_name, edFirstName->text());
+  Config.SetStr(ToolCfg::user_last_name, edLastName->text());
+  Config.SetStr(ToolCfg::user_mail, edMail->text());
+  Config.SetBool(ToolCfg::generate_on_exit, cSaveOnExit->isChecked());
+  Config.SetBool(ToolCfg::confirm_on_rewrite, cConfirm->isChecked());
+}
+
+QString TTranslatorForm::TemplateCodepage() const { return UserAnsiCodepage(); }
+
+bool TTranslatorForm::LoadTemplate(const QString &path) {
+  if (!Template)
+    Template.emplace();
+  QString error;
+  if (!Template->Load(path, TemplateCodepage(), &error)) {
+    if (Hooks.ShowError)
+      Hooks.ShowError(error);
+    return false;
+  }
+  TableRows = RowsFromTemplate(*Template);
+  FillGrid();
+  SelectRow(0);
+  FocusTranslation();
+  const QString output = Config.GetStr(ToolCfg::output_file_name);
+  if (!output.isEmpty() && QFileInfo::exists(output))
+    LoadTranslations(output);
+  return true;
+}
+
+bool TTranslatorForm::LoadTranslations(const QString &path) {
+  const TLanguageFile file(path, 4, TLangFileAccess::Translator);
+  if (!file.Error().isEmpty()) {
+    if (Hooks.ShowError)
+      Hooks.ShowError(file.Error());
+    return false;
+  }
+  ApplyLanguageFile(TableRows, file);
+  for (int i = 0; i < TableRows.size(); ++i)
+    Grid->item(i, 2)->setText(TableRows[i].Translation);
+  const QString language = TargetLanguageOf(file, path);
+  if (!language.isEmpty())
+    Config.SetStr(ToolCfg::target_language, language);
+  ShowRow(CurrentRow());
+  FocusTranslation();
+  return true;
+}
+
+void TTranslatorForm::FillGrid() {
+  Grid->setRowCount(0);
+  Grid->setRowCount(static_cast<int>(TableRows.size()));
+  for (int i = 0; i < TableRows.size(); ++i) {
+    const TTranslationRow &row = TableRows[i];
+    Grid->setItem(i, 0, new QTableWidgetItem(u' ' + row.Id));
+    Grid->setItem(i, 1, new QTableWidgetItem(row.Original));
+    Grid->setItem(i, 2, new QTableWidgetItem(row.Translation));
+  }
+}
+
+int TTranslatorForm::CurrentRow() const { return Grid->currentRow(); }
+
+void TTranslatorForm::SelectRow(int row) {
+  if (row < 0 || row >= Grid->rowCount())
+    return;
+  Grid->setCurrentCell(row, Grid->currentColumn() < 0 ? 0 : Grid->currentColumn());
+  ShowRow(row);
+}
+
+void TTranslatorForm::ShowRow(int row) {
+  if (row < 0 || row >= TableRows.size()) {
+    mOriginal->clear();
+    return;
+  }
+  mOriginal->setPlainText(TableRows[row].Original);
+  Loading = true;
+  mTrans->setPlainText(TableRows[row].Translation);
+  Loading = false;
+  ShowComment(TableRows[row].Id.trimmed());
+}
+
+void TTranslatorForm::ShowComment(const QString &id) {
+  mComment->setPlainText(Template ? Template->Comment(id).join(u'\n') : QString());
+}
+
+void TTranslatorForm::FocusTranslation() {
+  mTrans->setFocus();
+  mTrans->moveCursor(QTextCursor::End);
+}
+
+void TTranslatorForm::mTransChange() {
+  if (!Loading) {
+    const int row = CurrentRow();
+    // A translation is one line of the language file: line breaks pasted
+    // into the memo become spaces.
+    QString text = mTrans->toPlainText();
+    text.replace(u'\n', u' ').replace(u'\r', u' ').replace(QChar::LineSeparator, u' ');
+    text = text.trimmed();
+    if (row >= 0 && row < TableRows.size() && text != TableRows[row].Translation) {
+      Modified = true;
+      TableRows[row].Translation = text;
+      Grid->item(row, 2)->setText(text);
+    }
+  }
+  Loading = false;
+}
+
+void TTranslatorForm::btBackClick() {
+  if (CurrentRow() > 0)
+    SelectRow(CurrentRow() - 1);
+  FocusTranslation();
+}
+
+void TTranslatorForm::btNextClick() {
+  if (CurrentRow() < Grid->rowCount() - 1)
+    SelectRow(CurrentRow() + 1);
+  FocusTranslation();
+}
+
+bool TTranslatorForm::mTransKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+  const Qt::KeyboardModifiers held = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  if (key == Qt::Key_S && held == Qt::ControlModifier) {
+    btGenerateClick();
+    return true;
+  }
+  switch (key) {
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+  case Qt::Key_Down:
+    btNextClick();
+    return true;
+  case Qt::Key_Up:
+    btBackClick();
+    return true;
+  case Qt::Key_PageUp:
+  case Qt::Key_PageDown: {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(Grid, &press);
+    ShowRow(CurrentRow());
+    return true;
+  }
+  default:
+    return false;
+  }
+}
+
+bool TTranslatorForm::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == mTrans && event->type() == QEvent::KeyPress) {
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (mTransKeyDown(key->key(), key->modifiers()))
+      return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TTranslatorForm::btGenerateClick() {
+  StoreSettings();
+  GenerateLanguageFile(Config.GetStr(ToolCfg::output_file_name));
+}
+
+TWriteOutcome TTranslatorForm::GenerateLanguageFile(const QString &path) {
+  const TLanguageFileHeader header{
+      Config.GetStr(ToolCfg::target_language),
+      QString::fromLatin1(ProductHomePage),
+      QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat),
+      Config.GetStr(ToolCfg::user_first_name),
+      Config.GetStr(ToolCfg::user_last_name),
+      Config.GetStr(ToolCfg::user_mail),
+  };
+  TLanguageFileWriter writer;
+  writer.ConfirmOverwrite = Hooks.ConfirmOverwrite;
+  writer.RetryAfterError = Hooks.RetryAfterError;
+  const TWriteOutcome outcome = writer.Write(path, ComposeLanguageFile(header, TableRows), cConfirm->isChecked());
+  if (outcome == TWriteOutcome::Written)
+    Modified = false;
+  return outcome;
+}
+
+void TTranslatorForm::btInputFileClick() {
+  const QString path =
+      Hooks.ChooseTemplate ? Hooks.ChooseTemplate(Config.GetStr(ToolCfg::template_file_name)) : QString();
+  if (path.isEmpty())
+    return;
+  StoreSettings(); // what was typed in the edits stays
+  Config.SetStr(ToolCfg::template_file_name, path);
+  LoadTemplate(path);
+  LoadSettings();
+}
+
+void TTranslatorForm::btOutputFileClick() {
+  const QString current = Config.GetStr(ToolCfg::output_file_name);
+  const QString proposed = current.isEmpty() ? ProposedOutputName(edLanguage->text()) : current;
+  const QString folder = current.isEmpty() ? u"."_s : QFileInfo(current).path();
+  const QString path = Hooks.ChooseOutput ? Hooks.ChooseOutput(proposed, folder) : QString();
+  if (path.isEmpty())
+    return;
+  StoreSettings();
+  Config.SetStr(ToolCfg::output_file_name, path);
+  LoadTranslations(path);
+  LoadSettings();
+}
+
+void TTranslatorForm::btHomePageClick() {
+  if (Hooks.OpenUrl)
+    Hooks.OpenUrl(QString::fromLatin1(ProductHomePage));
+}
+
+void TTranslatorForm::UpdateLayout() {
+  const QFontMetrics metrics(Grid->font());
+  Grid->verticalHeader()->setDefaultSectionSize(metrics.height() + 4);
+  Grid->verticalHeader()->setMinimumSectionSize(metrics.height() + 4);
+  const int id = metrics.horizontalAdvance(u"0000"_s) + 10;
+  const int client = Grid->viewport()->width();
+  Grid->setColumnWidth(0, id);
+  Grid->setColumnWidth(1, (client - id) / 2);
+  Grid->setColumnWidth(2, std::max(0, client - id - (client - id) / 2 - 2));
+}
+
+void TTranslatorForm::SavePosition() {
+  const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+  Config.SetInt(ToolCfg::window_x, normal.x());
+  Config.SetInt(ToolCfg::window_y, normal.y());
+  Config.SetInt(ToolCfg::window_width, normal.width());
+  Config.SetInt(ToolCfg::window_height, normal.height());
+  Config.SetBool(ToolCfg::window_maximized, isMaximized());
+  Config.SetInt(ToolCfg::panel1_w, PanelUserId->width());
+  Config.SetInt(ToolCfg::panel2_h, PanelTransComment->height());
+  Config.SetInt(ToolCfg::panel3_w, gbComment->width());
+  Config.SetInt(ToolCfg::panel4_h, gbOriginal->height());
+}
+
+void TTranslatorForm::RestorePosition() {
+  setGeometry(Config.GetInt(ToolCfg::window_x), Config.GetInt(ToolCfg::window_y), Config.GetInt(ToolCfg::window_width),
+              Config.GetInt(ToolCfg::window_height));
+  if (Config.GetBool(ToolCfg::window_maximized))
+    setWindowState(windowState() | Qt::WindowMaximized);
+  // The splitters lay out their sides from these sizes once they have room.
+  Splitter1->setSizes({Config.GetInt(ToolCfg::panel1_w), width()});
+  Splitter2->setSizes({height(), Config.GetInt(ToolCfg::panel2_h)});
+  Splitter4->setSizes({width(), Config.GetInt(ToolCfg::panel3_w)});
+  Splitter3->setSizes({Config.GetInt(ToolCfg::panel4_h), height()});
+}
+
+void TTranslatorForm::showEvent(QShowEvent *event) {
+  QMainWindow::showEvent(event);
+  if (PanelsPlaced)
+    return;
+  PanelsPlaced = true;
+  // The stored panel sizes, now that the window has its size.
+  SetSide(Splitter1, 0, Config.GetInt(ToolCfg::panel1_w));
+  SetSide(Splitter2, 1, Config.GetInt(ToolCfg::panel2_h));
+  SetSide(Splitter4, 1, Config.GetInt(ToolCfg::panel3_w));
+  SetSide(Splitter3, 0, Config.GetInt(ToolCfg::panel4_h));
+  UpdateLayout();
+}
+
+void TTranslatorForm::changeEvent(QEvent *event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    Grid->setHorizontalHeaderLabels({u" ID"_s, u" Original text"_s, u" Translated text"_s});
+    UpdateLayout();
+  }
+}
+
+void TTranslatorForm::resizeEvent(QResizeEvent *event) {
+  QMainWindow::resizeEvent(event);
+  UpdateLayout();
+}
+
+void TTranslatorForm::closeEvent(QCloseEvent *event) {
+  StoreSettings();
+  SavePosition();
+  Config.SaveAll();
+  if (cSaveOnExit->isChecked() && Modified)
+    GenerateLanguageFile(Config.GetStr(ToolCfg::output_file_name));
+  event->accept();
 }

@@ -1,16 +1,111 @@
 #pragma once
 
+#include "languagefilewriter.h"
+#include "translationrows.h"
+#include "translationtemplate.h"
+
 #include <QMainWindow>
 
-class TConfig;
+#include <functional>
+#include <optional>
 
-// Glossmith's one window.
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSplitter;
+class QTableWidget;
+class QToolButton;
+class TConfig;
+class TStickyWindow;
+
+// What the window asks of the desktop, replaceable in tests. Empty text
+// from a chooser means the user cancelled.
+struct TTranslatorHooks {
+  // The template to open, starting at the current one.
+  std::function<QString(const QString &current)> ChooseTemplate;
+  // The output file: `proposed` is a path or a bare name to start with.
+  std::function<QString(const QString &proposed, const QString &folder)> ChooseOutput;
+  // "Overwrite "<name>"?": true replaces the file.
+  std::function<bool(const QString &fileName)> ConfirmOverwrite;
+  // The write error's Retry/Cancel question: true retries.
+  std::function<bool(const QString &fileName)> RetryAfterError;
+  std::function<void(const QString &message)> ShowError;
+  std::function<void(const QString &url)> OpenUrl;
+
+  // The desktop's own dialogs and browser.
+  static TTranslatorHooks Desktop(QWidget *parent);
+};
+
+// Glossmith's one window: the template's entries in a table with their
+// translations, the memos to read and type them, and the generation of the
+// chat program's language file.
 class TTranslatorForm : public QMainWindow {
   Q_OBJECT
 
 public:
   explicit TTranslatorForm(TConfig &config, QWidget *parent = nullptr);
+  TTranslatorForm(TConfig &config, TTranslatorHooks hooks, QWidget *parent = nullptr);
+  ~TTranslatorForm() override;
+
+  void LoadSettings();
+  void StoreSettings();
+  bool LoadTemplate(const QString &path);
+  bool LoadTranslations(const QString &path);
+  void ShowComment(const QString &id);
+  TWriteOutcome GenerateLanguageFile(const QString &path);
+  void UpdateLayout();
+  void SavePosition();
+  void RestorePosition();
+
+  // The tool's user commands.
+  void btInputFileClick();
+  void btOutputFileClick();
+  void btBackClick();
+  void btNextClick();
+  void btGenerateClick();
+  void btHomePageClick();
+
+  const QList<TTranslationRow> &Rows() const { return TableRows; }
+  bool IsModified() const { return Modified; }
+  int CurrentRow() const;
+
+  QWidget *PanelUserId = nullptr, *PanelMain = nullptr, *PanelTrans = nullptr, *PanelTransComment = nullptr;
+  QSplitter *Splitter1 = nullptr, *Splitter2 = nullptr, *Splitter3 = nullptr, *Splitter4 = nullptr;
+  QGroupBox *gbTargetLang = nullptr, *gbIdentity = nullptr, *gbOptions = nullptr, *gbFiles = nullptr, *gbGrid = nullptr,
+            *gbOriginal = nullptr, *gbTranslation = nullptr, *gbComment = nullptr;
+  QLineEdit *edLanguage = nullptr, *edFirstName = nullptr, *edLastName = nullptr, *edMail = nullptr;
+  QCheckBox *cSaveOnExit = nullptr, *cConfirm = nullptr;
+  QPushButton *btInputFile = nullptr, *btOutputFile = nullptr;
+  QTableWidget *Grid = nullptr;
+  QPlainTextEdit *mOriginal = nullptr, *mTrans = nullptr, *mComment = nullptr;
+  QWidget *ToolBar = nullptr;
+  QToolButton *btBack = nullptr, *btNext = nullptr, *btGenerate = nullptr, *btHomePage = nullptr;
+
+protected:
+  void closeEvent(QCloseEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+  void changeEvent(QEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+  void Build();
+  void FillGrid();
+  void ShowRow(int row);
+  void SelectRow(int row);
+  void FocusTranslation();
+  void mTransChange();
+  bool mTransKeyDown(int key, Qt::KeyboardModifiers modifiers);
+  QString TemplateCodepage() const;
+
   TConfig &Config;
+  TTranslatorHooks Hooks;
+  TStickyWindow *Sticky = nullptr;
+  std::optional<TTranslationTemplate> Template;
+  QList<TTranslationRow> TableRows;
+  bool Loading = false;
+  bool Modified = true;
+  bool PanelsPlaced = false;
 };

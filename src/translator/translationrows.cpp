@@ -1,0 +1,52 @@
+#include "translationrows.h"
+
+#include "langfile.h"
+#include "translationtemplate.h"
+
+#include <QFileInfo>
+
+QList<TTranslationRow> RowsFromTemplate(const TTranslationTemplate &source) {
+  QList<TTranslationRow> rows;
+  rows.reserve(source.Entries().size());
+  for (const TTemplateEntry &entry : source.Entries())
+    rows.append({entry.Id, entry.Original, QString()});
+  return rows;
+}
+
+void ApplyLanguageFile(QList<TTranslationRow> &rows, const TLanguageFile &file) {
+  for (TTranslationRow &row : rows)
+    row.Translation.clear();
+  // The table's row count with its heading row, both ends included.
+  const int last = static_cast<int>(rows.size()) + 1;
+  for (int i = 0; i <= last; ++i) {
+    const QString text = file.GetString(i);
+    if (text.isEmpty())
+      continue;
+    const QString id = file.FormatId(i);
+    for (TTranslationRow &row : rows) {
+      if (row.Id.trimmed() == id) {
+        row.Translation = text;
+        break;
+      }
+    }
+  }
+}
+
+QString TargetLanguageOf(const TLanguageFile &file, const QString &path) {
+  const QString named = file.GetString(0);
+  if (!named.isEmpty())
+    return named;
+  QString name = QFileInfo(path).completeBaseName().trimmed();
+  if (!name.isEmpty() && name.front() >= u'a' && name.front() <= u'z')
+    name.front() = name.front().toUpper();
+  return name;
+}
+
+QString ProposedOutputName(const QString &language) {
+  QString name = language;
+  for (QChar &c : name) {
+    if (c >= u'A' && c <= u'Z')
+      c = QChar(c.unicode() + (u'a' - u'A'));
+  }
+  return name;
+}

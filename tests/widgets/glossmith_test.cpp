@@ -1,0 +1,314 @@
+#include "config.h"
+#include "configtable.h"
+#include "defaultstrings.h"
+#include "langfile.h"
+#include "testhome.h"
+#include "translatorform.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace ToolCfg;
+
+namespace {
+
+QByteArray Utf16(const QString &text) {
+  QByteArray out("\xFF\xFE", 2);
+  out.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+  return out;
+}
+
+QByteArray ReadAll(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteAll(const QString &path, const QByteArray &data) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+} // namespace
+
+class GlossmithTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir Dir;
+  QString TemplatePath = Dir.filePath(u"small.stt"_s);
+  std::unique_ptr<TConfig> Config;
+  std::unique_ptr<TTranslatorForm> Form;
+  QStringList Asked;
+  QString ChosenOutput;
+  bool Overwrite = true;
+
+  std::unique_ptr<TConfig> FreshConfig() {
+    auto config = std::make_unique<TConfig>(ToolConfigProfile());
+    config->OpenKey(QString::fromLatin1(ToolKeyPath));
+    config->LoadAll();
+    return config;
+  }
+  TTranslatorHooks Hooks() {
+    TTranslatorHooks hooks;
+    hooks.ChooseTemplate = [this](const QString &) { return TemplatePath; };
+    hooks.ChooseOutput = [this](const QString &proposed, const QString &folder) {
+      Asked << u"output %1 in %2"_s.arg(proposed, folder);
+      return ChosenOutput;
+    };
+    hooks.ConfirmOverwrite = [this](const QString &name) {
+      Asked << u"overwrite "_s + name;
+      return Overwrite;
+    };
+    hooks.RetryAfterError = [this](const QString &name) {
+      Asked << u"retry "_s + name;
+      return false;
+    };
+    hooks.ShowError = [this](const QString &message) { Asked << u"error "_s + message; };
+    hooks.OpenUrl = [this](const QString &url) { Asked << u"open "_s + url; };
+    return hooks;
+  }
+  void Start() {
+    Form = std::make_unique<TTranslatorForm>(*Config, Hooks());
+    Form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+  }
+  // Opens the template and chooses `output` as the output file.
+  void StartWith(const QString &output) {
+    Config->SetStr(template_file_name, TemplatePath);
+    Config->SetStr(output_file_name, output);
+    Start();
+  }
+  void Type(const QString &text) {
+    Form->mTrans->selectAll();
+    QTest::keyClicks(Form->mTrans, text);
+  }
+  QString Translation(int row) const { return Form->Grid->item(row, 2)->text(); }
+  QString Header(const QString &language) const {
+    return u"; %1 translation for Quillo Chat\r\n; %2\r\n; Creation date: %3\r\n; Translator: Anna Berg\r\n"
+           "; anna@example.org\r\n; ------------------------------\r\n\r\n"_s.arg(
+               language, QString::fromLatin1(ProductHomePage),
+               QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+  }
+
+private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY(WriteAll(TemplatePath, "; The language's name.\n0000 \"English\"\n\n"
+                                   "; Page captions.\n0002 \"Conference\"\n0003 \"Private\"\n"
+                                   "; An odd id.\n42 \"Odd\"\n"));
+  }
+  void init() {
+    if (!ClearTestSettings())
+      qFatal("run this test through ctest, which gives it a home of its own");
+    for (const QString &name : QDir(Dir.path()).entryList({u"*.lng*"_s}, QDir::Files))
+      QFile::remove(Dir.filePath(name));
+    Config = FreshConfig();
+    Config->SetStr(user_first_name, u"Anna"_s);
+    Config->SetStr(user_last_name, u"Berg"_s);
+    Config->SetStr(user_mail, u"anna@example.org"_s);
+    Asked.clear();
+    Overwrite = true;
+  }
+  void cleanup() { Form.reset(); }
+
+  void aFreshStartHasNoFilesAndCannotGenerate() {
+    Config = FreshConfig();
+    Start();
+    QCOMPARE(Form->windowTitle(), u"Quillo Chat Translation Tool 1.0"_s);
+    QCOMPARE(Form->size(), QSize(580, 470));
+    QCOMPARE(Form->minimumSize(), QSize(450, 450));
+    QCOMPARE(Form->btInputFile->text(), u"Select template..."_s);
+    QCOMPARE(Form->btOutputFile->text(), u"Select output..."_s);
+    QVERIFY(!Form->btGenerate->isEnabled());
+    QCOMPARE(Form->Grid->rowCount(), 0);
+    QCOMPARE(Form->Grid->horizontalHeaderItem(1)->text(), u" Original text"_s);
+    QVERIFY(Form->cSaveOnExit->isChecked());
+    QVERIFY(Form->cConfirm->isChecked());
+    // Nothing to write to: closing writes no file.
+    Form->close();
+    QVERIFY(QDir(Dir.path()).entryList({u"*.lng"_s}).isEmpty());
+  }
+
+  void theTemplateFillsTheGridAndShowsTheFirstEntry() {
+    StartWith(QString());
+    QCOMPARE(Form->Grid->rowCount(), 4);
+    QCOMPARE(Form->Grid->item(3, 0)->text(), u" 42"_s);
+    QCOMPARE(Form->Grid->item(1, 1)->text(), u"Conference"_s);
+    QCOMPARE(Form->CurrentRow(), 0);
+    QCOMPARE(Form->mOriginal->toPlainText(), u"English"_s);
+    QCOMPARE(Form->mComment->toPlainText(), u" The language's name."_s);
+    QCOMPARE(Form->btInputFile->text(), TemplatePath);
+    QVERIFY(Form->mTrans->hasFocus());
+  }
+
+  void aNewOutputNamedAfterTheLanguageEmptiesTheTranslations() {
+    StartWith(QString());
+    Type(u"Konferenz"_s);
+    Form->edLanguage->setText(u"German"_s);
+    ChosenOutput = Dir.filePath(u"german.lng"_s);
+    Form->btOutputFileClick();
+    QCOMPARE(Asked, QStringList{u"output german in ."_s});
+    QCOMPARE(Translation(0), QString());
+    QCOMPARE(Config->GetStr(target_language), u"German"_s);
+    QCOMPARE(Form->edLanguage->text(), u"German"_s);
+    QCOMPARE(Form->btOutputFile->text(), ChosenOutput);
+    QVERIFY(Form->btGenerate->isEnabled());
+  }
+
+  void anExistingFileLoadsItsTranslationsAndItsLanguageName() {
+    const QString output = Dir.filePath(u"whatever.lng"_s);
+    QVERIFY(WriteAll(output, Utf16(u"0000 \"Deutsch\"\r\n0003 \"Privat\"\r\n"_s)));
+    StartWith(output);
+    QCOMPARE(Translation(0), u"Deutsch"_s);
+    QCOMPARE(Translation(1), QString());
+    QCOMPARE(Translation(2), u"Privat"_s);
+    QCOMPARE(Config->GetStr(target_language), u"Deutsch"_s);
+    QCOMPARE(Form->mTrans->toPlainText(), u"Deutsch"_s);
+    QVERIFY(Form->IsModified()); // loading is no edit, but nothing was generated yet
+  }
+
+  void anUnreadableOutputIsReportedAndChangesNothing() {
+    StartWith(QString());
+    Type(u"Englisch"_s);
+    const QString locked = Dir.filePath(u"locked.lng"_s);
+    QVERIFY(WriteAll(locked, Utf16(u"0000 \"Other\"\r\n"_s)));
+    QFile::setPermissions(locked, QFile::ReadOwner);
+    if (QFile(locked).open(QIODevice::ReadWrite))
+      QSKIP("running as a user who may write any file");
+    QVERIFY(!Form->LoadTranslations(locked));
+    QCOMPARE(Asked.size(), 1);
+    QVERIFY(Asked[0].startsWith(u"error "_s));
+    QCOMPARE(Translation(0), u"Englisch"_s);
+  }
+
+  void theWrittenFileHoldsTrimmedQuotedTranslations() {
+    const QString output = Dir.filePath(u"german.lng"_s);
+    StartWith(output);
+    Form->edLanguage->setText(u"German"_s);
+    Type(u"  Deutsch  "_s);
+    QCOMPARE(Translation(0), u"Deutsch"_s);
+    Form->btNextClick();
+    Type(u"   "_s); // spaces only: no line
+    Form->btNextClick();
+    Type(u"Sag \"hallo\""_s);
+    Form->btNextClick();
+    Type(u"Ungerade"_s);
+    QVERIFY(Form->IsModified());
+    Form->btGenerateClick();
+    QVERIFY(!Form->IsModified());
+    QCOMPARE(ReadAll(output),
+             Utf16(Header(u"German"_s) + u"0000 \"Deutsch\"\r\n0003 \"Sag \"\"hallo\"\"\"\r\n42 \"Ungerade\"\r\n"_s));
+    QVERIFY(Asked.isEmpty()); // a new file: no question
+
+    // Loading it back gives the quotes as typed; "42" is not found again.
+    QVERIFY(Form->LoadTranslations(output));
+    QCOMPARE(Translation(2), u"Sag \"hallo\""_s);
+    QCOMPARE(Translation(3), QString());
+  }
+
+  void noToTheOverwriteQuestionKeepsTheFile() {
+    const QString output = Dir.filePath(u"german.lng"_s);
+    QVERIFY(WriteAll(output, Utf16(u"0002 \"Alt\"\r\n"_s)));
+    StartWith(output);
+    Overwrite = false;
+    Type(u"Neu"_s);
+    Form->btGenerateClick();
+    QCOMPARE(Asked, QStringList{u"overwrite german.lng"_s});
+    QCOMPARE(ReadAll(output), Utf16(u"0002 \"Alt\"\r\n"_s));
+    QCOMPARE(QDir(Dir.path()).entryList({u"german*"_s}, QDir::Files), QStringList{u"german.lng"_s});
+    QVERIFY(Form->IsModified());
+  }
+
+  void closingGeneratesWhenAskedAndNotAgainUnchanged() {
+    const QString output = Dir.filePath(u"german.lng"_s);
+    StartWith(output);
+    Form->close(); // no edit since the start: written all the same
+    QVERIFY(QFile::exists(output));
+    QCOMPARE(ReadAll(output), Utf16(Header(QString()))); // no language named, no translation
+
+    // Settings were stored: a second start shows the same files and panels.
+    Config = FreshConfig();
+    QCOMPARE(Config->GetStr(output_file_name), output);
+    Config->SetBool(confirm_on_rewrite, false);
+    QVERIFY(WriteAll(output, "kept"));
+    Start();
+    QCOMPARE(Form->btOutputFile->text(), output);
+    Form->btGenerateClick();          // generated: Modified is off
+    Form->Grid->setCurrentCell(2, 0); // merely selecting rows is no edit
+    Form->Grid->setCurrentCell(1, 0);
+    QVERIFY(!Form->IsModified());
+    QVERIFY(WriteAll(output, "kept"));
+    Form->close();
+    QCOMPARE(ReadAll(output), QByteArray("kept"));
+  }
+
+  void enterAndTheArrowsMoveThroughTheEntries() {
+    StartWith(Dir.filePath(u"german.lng"_s));
+    QTest::keyClick(Form->mTrans, Qt::Key_Return);
+    QCOMPARE(Form->CurrentRow(), 1);
+    QCOMPARE(Form->mOriginal->toPlainText(), u"Conference"_s);
+    QCOMPARE(Form->mTrans->toPlainText(), QString()); // Enter puts no line break in
+    QTest::keyClick(Form->mTrans, Qt::Key_Down);
+    QTest::keyClick(Form->mTrans, Qt::Key_Down);
+    QCOMPARE(Form->CurrentRow(), 3);
+    QTest::keyClick(Form->mTrans, Qt::Key_Return); // the last entry: it stays
+    QCOMPARE(Form->CurrentRow(), 3);
+    QTest::keyClick(Form->mTrans, Qt::Key_Up);
+    QCOMPARE(Form->CurrentRow(), 2);
+    Form->btBackClick();
+    Form->btBackClick();
+    Form->btBackClick(); // the first entry: it stays
+    QCOMPARE(Form->CurrentRow(), 0);
+    QTest::keyClick(Form->mTrans, Qt::Key_PageDown);
+    QCOMPARE(Form->CurrentRow(), 3);
+    QCOMPARE(Form->mOriginal->toPlainText(), u"Odd"_s);
+
+    QTest::keyClick(Form->mTrans, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(QFile::exists(Dir.filePath(u"german.lng"_s)));
+    QVERIFY(!Form->IsModified());
+    Form->btHomePageClick();
+    QCOMPARE(Asked.last(), u"open "_s + QString::fromLatin1(ProductHomePage));
+  }
+
+  void aPastedLineBreakStaysOnOneLine() {
+    StartWith(Dir.filePath(u"german.lng"_s));
+    Form->mTrans->setPlainText(u"erste\nzweite"_s);
+    QCOMPARE(Translation(0), u"erste zweite"_s);
+  }
+
+  void thePanelsComeBackAsLeft() {
+    StartWith(QString());
+    Form->resize(800, 600);
+    const QList<int> sizes = Form->Splitter1->sizes();
+    Form->Splitter1->setSizes({230, sizes[0] + sizes[1] - 230});
+    Form->close();
+    Config = FreshConfig();
+    QCOMPARE(Config->GetInt(window_width), 800);
+    QCOMPARE(Config->GetInt(panel1_w), 230);
+    Start();
+    QCOMPARE(Form->size(), QSize(800, 600));
+    QCOMPARE(Form->PanelUserId->width(), 230);
+    // The grid's columns share its width as the layout rules say.
+    const int id = Form->Grid->columnWidth(0);
+    const int client = Form->Grid->viewport()->width();
+    QCOMPARE(Form->Grid->columnWidth(1), (client - id) / 2);
+    QCOMPARE(Form->Grid->columnWidth(1) + Form->Grid->columnWidth(2), client - id - 2);
+  }
+};
+
+QTEST_MAIN(GlossmithTest)
+#include "glossmith_test.moc"
