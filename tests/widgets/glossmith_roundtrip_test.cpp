@@ -1,0 +1,78 @@
+// A translation made with Glossmith reaches the chat: the tool opens the
+// shipped template, the translator fills every entry and generates a
+// language file into the chat's Language folder, and the chat lists it and
+// shows its texts.
+#include "chatprogram.h"
+#include "config.h"
+#include "configtable.h"
+#include "langcontrol.h"
+#include "loopback.h"
+#include "mainform.h"
+#include "testhome.h"
+#include "translatorform.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class GlossmithRoundTripTest : public QObject {
+  Q_OBJECT
+
+private Q_SLOTS:
+  void aGeneratedFileIsListedAndShownByTheChat() {
+    if (!ClearTestSettings())
+      qFatal("run this test through ctest, which gives it a home of its own");
+    QTemporaryDir folder;
+    const QString program = folder.path() + u'/';
+    QVERIFY(QDir().mkpath(program + u"Language"_s));
+
+    // Glossmith: the shipped template, every entry translated.
+    TConfig tool(ToolConfigProfile());
+    tool.OpenKey(QString::fromLatin1(ToolKeyPath));
+    tool.SetStr(ToolCfg::template_file_name, QStringLiteral(QUILLO_ASSETS "/translation/quillochat.stt"));
+    TTranslatorHooks hooks;
+    hooks.ChooseOutput = [&](const QString &proposed, const QString &) {
+      return program + u"Language/"_s + proposed + u".lng"_s;
+    };
+    TTranslatorForm form(tool, hooks);
+    QCOMPARE(form.Grid->rowCount(), 168);
+    form.edLanguage->setText(u"Testish"_s);
+    form.btOutputFileClick();
+    for (int row = 0; row < form.Grid->rowCount(); ++row) {
+      form.Grid->setCurrentCell(row, 0);
+      const QString original = form.mOriginal->toPlainText();
+      form.mTrans->setPlainText(row == 0 ? u"Testish"_s : row == 1 ? u"Testisch"_s : u"["_s + original + u"]"_s);
+    }
+    form.btGenerateClick();
+    QVERIFY(QFile::exists(program + u"Language/testish.lng"_s));
+
+    // The chat lists it by its name and, once chosen, shows its texts.
+    const TLangControl lang(program);
+    QStringList files, names;
+    lang.GetLanguages(files, names);
+    QVERIFY2(names.contains(u"Testish (Testisch)"_s), qPrintable(names.join(u", ")));
+
+    TConfig chat(ChatConfigProfile(u"windows-1252"_s));
+    chat.OpenKey(QString::fromLatin1(ChatKeyPath));
+    chat.SetStr(ChatCfg::broadcast_ip, u"127.0.0.1"_s);
+    chat.SetInt(ChatCfg::udp_port, RunPortFor(FreeWirePort()));
+    chat.SetStr(ChatCfg::language_file_name, u"testish.lng"_s);
+    QVERIFY(chat.SaveAll());
+    TChatProgram chatProgram(program);
+    TMainForm &window = chatProgram.Form();
+    QCOMPARE(window.PageCtrlMessages->tabText(0), u"[Conference]"_s);
+    QCOMPARE(window.PageCtrlMessages->tabText(1), u"[Private]"_s);
+    QCOMPARE(window.menuBar()->actions().constFirst()->text(), u"[&File]"_s);
+  }
+};
+
+QTEST_MAIN(GlossmithRoundTripTest)
+#include "glossmith_roundtrip_test.moc"
