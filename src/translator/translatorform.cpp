@@ -342,8 +342,10 @@ bool TTranslatorForm::LoadTranslations(const QString &path) {
   for (int i = 0; i < TableRows.size(); ++i)
     Grid->item(i, 2)->setText(TableRows[i].Translation);
   const QString language = TargetLanguageOf(file, path);
-  if (!language.isEmpty())
+  if (!language.isEmpty()) {
     Config.SetStr(ToolCfg::target_language, language);
+    edLanguage->setText(language); // or the edit would store the old name back
+  }
   ShowRow(CurrentRow());
   FocusTranslation();
   return true;
@@ -511,7 +513,10 @@ void TTranslatorForm::UpdateLayout() {
   const QFontMetrics metrics(Grid->font());
   Grid->verticalHeader()->setDefaultSectionSize(metrics.height() + 4);
   Grid->verticalHeader()->setMinimumSectionSize(metrics.height() + 4);
-  const int id = metrics.horizontalAdvance(u"0000"_s) + 10;
+  // "0000" and 10 pixels, plus what the style keeps free on both sides of
+  // a cell's text, so that four-digit ids show whole.
+  const int margin = 2 * (Grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Grid) + 1);
+  const int id = metrics.horizontalAdvance(u" 0000"_s) + 10 + margin;
   const int client = Grid->viewport()->width();
   Grid->setColumnWidth(0, id);
   Grid->setColumnWidth(1, (client - id) / 2);

@@ -177,6 +177,7 @@ private Q_SLOTS:
     QCOMPARE(Translation(1), QString());
     QCOMPARE(Translation(2), u"Privat"_s);
     QCOMPARE(Config->GetStr(target_language), u"Deutsch"_s);
+    QCOMPARE(Form->edLanguage->text(), u"Deutsch"_s); // storing the edit keeps it
     QCOMPARE(Form->mTrans->toPlainText(), u"Deutsch"_s);
     QVERIFY(Form->IsModified()); // loading is no edit, but nothing was generated yet
   }
