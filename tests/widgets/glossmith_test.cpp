@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
@@ -289,6 +290,27 @@ private Q_SLOTS:
     StartWith(Dir.filePath(u"german.lng"_s));
     Form->mTrans->setPlainText(u"erste\nzweite"_s);
     QCOMPARE(Translation(0), u"erste zweite"_s);
+  }
+
+  void theSplittersKeepEverySideAtItsMinimum() {
+    StartWith(QString());
+    const auto squeeze = [](QSplitter *splitter, int side) {
+      const QList<int> sizes = splitter->sizes();
+      const int total = sizes[0] + sizes[1];
+      splitter->setSizes(side == 0 ? QList<int>{5, total - 5} : QList<int>{total - 5, 5});
+    };
+    squeeze(Form->Splitter1, 0);
+    QCOMPARE(Form->PanelUserId->width(), 160);
+    squeeze(Form->Splitter1, 1);
+    QCOMPARE(Form->PanelMain->width(), 160);
+    squeeze(Form->Splitter2, 1);
+    QCOMPARE(Form->PanelTransComment->height(), 120);
+    squeeze(Form->Splitter2, 0);
+    QCOMPARE(Form->gbGrid->height(), 120);
+    squeeze(Form->Splitter3, 0);
+    QCOMPARE(Form->gbOriginal->height(), 40);
+    squeeze(Form->Splitter4, 1);
+    QCOMPARE(Form->gbComment->width(), 70);
   }
 
   void thePanelsComeBackAsLeft() {
