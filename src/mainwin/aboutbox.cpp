@@ -1,6 +1,7 @@
 #include "aboutbox.h"
 
 #include "defaultstrings.h"
+#include "infooptions.h"
 #include "trayicon.h"
 
 #include <QDesktopServices>
@@ -10,11 +11,6 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-QString VersionText(const QString &version) {
-  const QStringList parts = version.split(u'.');
-  return parts.value(0, u"0"_s) + u'.' + parts.value(1, u"0"_s) + u" build "_s + parts.value(3, u"0"_s);
-}
 
 QPoint CenterOverMainWindow(const QSize &dialog, const QRect &main, const QRect &area, bool shown) {
   const int x = main.x() + (main.width() - dialog.width()) / 2;

@@ -4,10 +4,6 @@
 #include <QRect>
 #include <QString>
 
-// "major.minor build N" of a version "major.minor.patch.build", the form
-// the about box shows (a missing build number reads as 0).
-QString VersionText(const QString &version);
-
 // Where a dialog goes: centred over the main window when that places it
 // wholly inside the work area and the main window is on screen; else
 // centred in the work area.

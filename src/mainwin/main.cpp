@@ -1,4 +1,5 @@
 #include "chatprogram.h"
+#include "infooptions.h"
 
 #include "programfolder.h"
 #include "signalwatcher.h"
@@ -9,7 +10,32 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+constexpr char Help[] = R"(Usage: QuilloChat [/minimized] [Qt options]
+
+Quillo Chat: a chat for the people on one local network, with no server.
+Every copy sends each message as a UDP broadcast (port 9567 by default)
+and shows what the others send. One copy runs per user session: starting
+another brings the running one to the front.
+
+  /minimized     start minimised (as the first argument, as autostart does)
+  -h, --help     show this text
+  --version      show the version
+
+Settings: $XDG_CONFIG_HOME/Corvilex Software/Quillo Chat.reg
+          (~/.config/... when XDG_CONFIG_HOME is not set)
+For terminals and scripts there is quillo-term.
+)";
+
+} // namespace
+
 int main(int argc, char *argv[]) {
+  // Answered before any window or display is needed.
+  const TProgramInfo info{"Quillo Chat version " + VersionText(QStringLiteral(QUILLO_VERSION)).toStdString() + "\n",
+                          Help};
+  if (const std::optional<int> status = HandleInfoOptions(argc, argv, info, stdout))
+    return *status;
   QApplication app(argc, argv);
   QApplication::setApplicationName(u"Quillo Chat"_s);
   QApplication::setApplicationVersion(QStringLiteral(QUILLO_VERSION));

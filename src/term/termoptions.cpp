@@ -2,6 +2,7 @@
 
 #include "config.h"
 #include "configtable.h"
+#include "infooptions.h"
 
 #include <QCommandLineParser>
 
@@ -74,7 +75,8 @@ std::optional<TTermOptions> TTermOptions::Parse(const QStringList &arguments, QS
   }
   if (parser.isSet(help) || parser.isSet(version)) {
     helpOrVersion = true;
-    error = parser.isSet(help) ? TermHelpText() : u"quillo-term "_s + QStringLiteral(QUILLO_VERSION) + u'\n';
+    error = parser.isSet(help) ? TermHelpText()
+                               : u"quillo-term version "_s + VersionText(QStringLiteral(QUILLO_VERSION)) + u'\n';
     return std::nullopt;
   }
   TTermOptions options;

@@ -1,12 +1,36 @@
 #include "config.h"
 #include "configtable.h"
+#include "infooptions.h"
 #include "translatorform.h"
 
 #include <QApplication>
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+constexpr char Help[] = R"(Usage: Glossmith [Qt options]
+
+Glossmith, the Quillo Chat translation tool: open the translation template
+(quillochat.stt), type a translation for each text and write the language
+file (.lng) that the chat lists in Options > Language.
+
+  -h, --help     show this text
+  --version      show the version
+
+Settings: $XDG_CONFIG_HOME/Corvilex Software/Quillo Chat Translation Tool.reg
+          (~/.config/... when XDG_CONFIG_HOME is not set)
+)";
+
+} // namespace
+
 int main(int argc, char *argv[]) {
+  // Answered before any window or display is needed.
+  const TProgramInfo info{"Glossmith (Quillo Chat Translation Tool) version " +
+                              VersionText(QStringLiteral(QUILLO_VERSION)).toStdString() + "\n",
+                          Help};
+  if (const std::optional<int> status = HandleInfoOptions(argc, argv, info, stdout))
+    return *status;
   QApplication app(argc, argv);
   QApplication::setApplicationName(u"Quillo Chat Translation Tool"_s);
   QApplication::setApplicationVersion(QStringLiteral(QUILLO_VERSION));

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileSystemWatcher>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -102,4 +103,50 @@ TEST(ChatProcess, LeavesAndKeepsItsSettingsOnASignal) {
   EXPECT_TRUE(saved.contains("\"window_width\"=dword:"));
   EXPECT_TRUE(saved.contains("\"font_name\"="));
   EXPECT_TRUE(Read(history).contains("Session finished"));
+}
+
+// "--help" and "--version" are answered before a window is made: they work
+// where no display is, on the platform that needs one.
+TEST(ProgramInfo, EveryProgramAnswersHelpAndVersionWithoutADisplay) {
+  QTemporaryDir home;
+  // Should the chat ever start here all the same, it talks to loopback only.
+  const QString config = home.filePath(u"config/Corvilex Software/Quillo Chat.reg"_s);
+  QDir().mkpath(QFileInfo(config).absolutePath());
+  QFile reg(config);
+  ASSERT_TRUE(reg.open(QIODevice::WriteOnly));
+  reg.write("[HKEY_CURRENT_USER\\SOFTWARE\\Corvilex Software\\Quillo Chat]\n\"broadcast_ip\"=hex:" +
+            Utf16Hex(u"127.0.0.1"_s) + "\n");
+  reg.close();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(u"HOME"_s, home.path());
+  env.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
+  env.remove(u"DISPLAY"_s);
+  env.remove(u"WAYLAND_DISPLAY"_s);
+  env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+
+  const struct {
+    const char *Program, *Argument, *Expected;
+  } cases[] = {
+      {QUILLO_CHAT, "--version", "Quillo Chat version "},
+      {QUILLO_GLOSSMITH, "--version", "Glossmith (Quillo Chat Translation Tool) version "},
+      {QUILLO_TERM, "--version", "quillo-term version "},
+      {QUILLO_CHAT, "--help", "Usage: QuilloChat [/minimized]"},
+      {QUILLO_CHAT, "-h", "Usage: QuilloChat [/minimized]"},
+      {QUILLO_GLOSSMITH, "--help", "Usage: Glossmith"},
+      {QUILLO_TERM, "--help", "Usage: quillo-term"},
+  };
+  for (const auto &c : cases) {
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QString::fromUtf8(c.Program), {QString::fromLatin1(c.Argument)});
+    ASSERT_TRUE(process.waitForFinished(20000)) << c.Program;
+    const QByteArray out = process.readAllStandardOutput();
+    EXPECT_EQ(process.exitCode(), 0) << c.Program << ' ' << c.Argument << process.readAllStandardError().constData();
+    EXPECT_TRUE(out.startsWith(c.Expected)) << c.Program << ' ' << c.Argument << ": " << out.constData();
+    if (std::string_view(c.Argument) == "--version") { // the about box's form, "0.1 build 1"
+      EXPECT_TRUE(
+          QRegularExpression(u"^[^\\n]* version \\d+\\.\\d+ build \\d+\\n$"_s).match(QString::fromUtf8(out)).hasMatch())
+          << out.constData();
+    }
+  }
 }

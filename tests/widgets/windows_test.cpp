@@ -6,6 +6,7 @@
 #include "contactlist.h"
 #include "contactview.h"
 #include "emoticons.h"
+#include "infooptions.h"
 #include "langcontrol.h"
 #include "mainform.h"
 #include "messageeditor.h"
