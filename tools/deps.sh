@@ -15,6 +15,8 @@ PACKAGES=(
   iproute2 xvfb xauth
   # a saved session must open in a word processor: converted and inspected
   libreoffice-writer-nogui poppler-utils fonts-dejavu-core
+  # the Debian package and the validators of its desktop files
+  dpkg-dev desktop-file-utils appstream
 )
 
 missing=()

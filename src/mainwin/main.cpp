@@ -39,6 +39,8 @@ int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(u"Quillo Chat"_s);
   QApplication::setApplicationVersion(QStringLiteral(QUILLO_VERSION));
+  // The installed menu entry: desktops match the window to it by this name.
+  QGuiApplication::setDesktopFileName(u"org.example.QuilloChat"_s);
   // The window may hide into the tray; the program ends when it says so.
   QApplication::setQuitOnLastWindowClosed(false);
 

@@ -34,6 +34,8 @@ int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(u"Quillo Chat Translation Tool"_s);
   QApplication::setApplicationVersion(QStringLiteral(QUILLO_VERSION));
+  // The installed menu entry: desktops match the window to it by this name.
+  QGuiApplication::setDesktopFileName(u"org.example.QuilloChat.Glossmith"_s);
 
   TConfig config(ToolConfigProfile());
   config.OpenKey(QString::fromLatin1(ToolKeyPath));
