@@ -15,7 +15,7 @@ namespace {
 constexpr char Help[] = R"(Usage: QuilloChat [/minimized] [Qt options]
 
 Quillo Chat: a chat for the people on one local network, with no server.
-Every copy sends each message as a UDP broadcast (port 9567 by default)
+Every copy sends each message as a UDP broadcast (port 24357 by default)
 and shows what the others send. One copy runs per user session: starting
 another brings the running one to the front.
 

@@ -7,6 +7,11 @@
 // temporary folder; the programs' own settings are not touched.
 #include "config.h"
 #include "configtable.h"
+#include "contactlist.h"
+#include "emoticons.h"
+#include "langcontrol.h"
+#include "mainform.h"
+#include "mainfrontend.h"
 #include "translatorform.h"
 
 #include <QApplication>
@@ -58,6 +63,46 @@ bool Glossmith(const QString &work, const QString &out) {
   return form.grab().save(out + u"/glossmith.png"_s);
 }
 
+// The chat's window with a conversation in it: drawn from our own lines,
+// no network involved.
+bool Chat(const QString &out) {
+  TConfig config(ChatConfigProfile(u"windows-1252"_s));
+  config.OpenKey(QString::fromLatin1(ChatKeyPath));
+  config.SetStr(ChatCfg::user_name, u"Quill"_s);
+  config.SetInt(ChatCfg::window_width, 720);
+  config.SetInt(ChatCfg::window_height, 470);
+  config.SetInt(ChatCfg::hot_key, 0);
+  config.SetBool(ChatCfg::autorun_chat, false);
+  config.SetBool(ChatCfg::show_tray_icon, false);
+  const TLangControl lang(QStringLiteral(QUILLO_ASSETS "/"));
+  TContactList contacts;
+  const TEmoticonStorage emoticons;
+  TMainForm form(config, lang, contacts, emoticons);
+  TMainFrontEnd frontEnd(form, config);
+  form.ApplyPreferences();
+  for (const auto &[nick, gender] : {std::pair{"Anna", 1}, {"Ben", 0}, {"Quill", 2}, {"Mr. Carter", 0}})
+    contacts.AddContact(QByteArrayView(nick), static_cast<uint8_t>(gender));
+  frontEnd.WriteSystemLine(TPage::Conference, true, true, u"New session started"_s);
+  const struct {
+    const char16_t *Nick, *Text;
+    int32_t Color;
+    bool Own;
+  } lines[] = {
+      {u"Anna", u"Good morning, everyone :)", 0x00A00000, false},
+      {u"Ben", u"Morning! The printer on the second floor is fixed.", 0x00006000, false},
+      {u"Quill", u"Great, thanks Ben :D", 0x000000C0, true},
+      {u"Mr. Carter", u"Meeting at 10 in room 4, notes at http://intranet/notes", 0x00404040, false},
+      {u"Anna", u"See you there ;)", 0x00A00000, false},
+  };
+  for (const auto &line : lines)
+    frontEnd.WriteMessageLine(TPage::Conference, true, true, line.Color, QString::fromUtf16(line.Nick), QString(),
+                              QString::fromUtf16(line.Text), false, line.Own, false);
+  frontEnd.SetEditorText(u"Shall I bring coffee?"_s);
+  if (!ShowAndSettle(form))
+    return false;
+  return form.grab().save(out + u"/quillochat.png"_s);
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -70,7 +115,7 @@ int main(int argc, char *argv[]) {
     return 2;
   }
   const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-  if (!QDir().mkpath(out) || !Glossmith(work.path(), out)) {
+  if (!QDir().mkpath(out) || !Chat(out) || !Glossmith(work.path(), out)) {
     std::fprintf(stderr, "could not make the pictures\n");
     return 1;
   }
