@@ -24,6 +24,14 @@ for needed in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins libxcb1; do
   [[ $depends == *"$needed"* ]] || { echo "FAIL: Depends lacks $needed: $depends"; exit 1; }
 done
 
+# apt resolves its dependencies from Debian's archive (a simulation: nothing
+# is installed), where the machine has package lists to look in.
+if command -v apt-get >/dev/null && compgen -G "/var/lib/apt/lists/*_Packages*" >/dev/null; then
+  apt-get install -s "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; echo "FAIL: apt cannot install it"; exit 1; }
+  grep -q "^Conf quillochat " "$work/apt.log" || { cat "$work/apt.log"; echo "FAIL: apt would not install it"; exit 1; }
+  echo "apt would install it with its dependencies"
+fi
+
 for file in usr/bin/QuilloChat usr/bin/Glossmith usr/bin/quillo-term \
   usr/share/quillochat/Language/German.lng usr/share/quillochat/Language/Russian.lng \
   usr/share/quillochat/Sounds/NewUser.wav usr/share/quillochat/Sounds/NewMessage.wav \
