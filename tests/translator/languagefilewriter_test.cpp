@@ -1,5 +1,6 @@
 #include "langfile.h"
 #include "languagefilewriter.h"
+#include "testfiles.h"
 #include "translationrows.h"
 #include "translationtemplate.h"
 
@@ -12,23 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The UTF-16LE bytes of `text`, with the byte-order mark.
-QByteArray Utf16(const QString &text) {
-  QByteArray out("\xFF\xFE", 2);
-  out.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
-  return out;
-}
-
-QByteArray ReadAll(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteAll(const QString &path, const QByteArray &data) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
 
 const TLanguageFileHeader Header{u"German"_s, u"https://example.org/"_s, u"15.12.26"_s, u"Anna"_s,
                                  u"Berg"_s,   u"anna@example.org"_s};
@@ -57,7 +41,7 @@ TEST(LanguageFileWriter, WritesTheHeaderAndOneQuotedLinePerTranslation) {
                            "0004 \"Wähle\"\r\n"
                            "0005 \"Sag \"\"hallo\"\"\"\r\n"
                            "42 \"Ungerade\"\r\n"_s;
-  EXPECT_EQ(ComposeLanguageFile(Header, rows), Utf16(expected));
+  EXPECT_EQ(ComposeLanguageFile(Header, rows), Utf16File(expected));
 
   // The chat's reader gets back what the translator typed; an id that is
   // not four digits is not found again.
@@ -71,7 +55,7 @@ TEST(LanguageFileWriter, AnEmptyTargetLanguageLeavesTheFirstLineWithoutIt) {
   TLanguageFileHeader header = Header;
   header.TargetLanguage.clear();
   const QByteArray bytes = ComposeLanguageFile(header, {});
-  EXPECT_TRUE(bytes.startsWith(Utf16(u";  translation for Quillo Chat\r\n"_s)));
+  EXPECT_TRUE(bytes.startsWith(Utf16File(u";  translation for Quillo Chat\r\n"_s)));
 }
 
 TEST(TranslationRows, LoadingAFileFillsTheRowsOfItsIds) {
@@ -81,8 +65,8 @@ TEST(TranslationRows, LoadingAFileFillsTheRowsOfItsIds) {
   QList<TTranslationRow> rows = RowsFromTemplate(source);
   ASSERT_EQ(rows.size(), 5);
   rows[2].Translation = u"stale"_s;
-  const TLanguageFile file =
-      TLanguageFile::FromData(Utf16(u"0001 \"Deutsch\"\r\n0002 \"Konferenz\"\r\n42 \"x\"\r\n0099 \"Weit\"\r\n"_s), 4);
+  const TLanguageFile file = TLanguageFile::FromData(
+      Utf16File(u"0001 \"Deutsch\"\r\n0002 \"Konferenz\"\r\n42 \"x\"\r\n0099 \"Weit\"\r\n"_s), 4);
   ApplyLanguageFile(rows, file);
   EXPECT_EQ(rows[0].Translation, QString()); // the file has no text 0
   EXPECT_EQ(rows[1].Translation, u"Deutsch"_s);
@@ -92,8 +76,8 @@ TEST(TranslationRows, LoadingAFileFillsTheRowsOfItsIds) {
 }
 
 TEST(TranslationRows, TheTargetLanguageComesFromTextZeroOrTheFileName) {
-  const TLanguageFile named = TLanguageFile::FromData(Utf16(u"0000 \"Deutsch\"\r\n"_s), 4);
-  const TLanguageFile unnamed = TLanguageFile::FromData(Utf16(u"0002 \"Konferenz\"\r\n"_s), 4);
+  const TLanguageFile named = TLanguageFile::FromData(Utf16File(u"0000 \"Deutsch\"\r\n"_s), 4);
+  const TLanguageFile unnamed = TLanguageFile::FromData(Utf16File(u"0002 \"Konferenz\"\r\n"_s), 4);
   const struct {
     const TLanguageFile *File;
     QString Path, Expected;

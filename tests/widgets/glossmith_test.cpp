@@ -2,6 +2,7 @@
 #include "configtable.h"
 #include "defaultstrings.h"
 #include "langfile.h"
+#include "testfiles.h"
 #include "testhome.h"
 #include "translatorform.h"
 
@@ -26,26 +27,6 @@
 
 using namespace Qt::StringLiterals;
 using namespace ToolCfg;
-
-namespace {
-
-QByteArray Utf16(const QString &text) {
-  QByteArray out("\xFF\xFE", 2);
-  out.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
-  return out;
-}
-
-QByteArray ReadAll(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteAll(const QString &path, const QByteArray &data) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-} // namespace
 
 class GlossmithTest : public QObject {
   Q_OBJECT
@@ -172,7 +153,7 @@ private Q_SLOTS:
 
   void anExistingFileLoadsItsTranslationsAndItsLanguageName() {
     const QString output = Dir.filePath(u"whatever.lng"_s);
-    QVERIFY(WriteAll(output, Utf16(u"0000 \"Deutsch\"\r\n0003 \"Privat\"\r\n"_s)));
+    QVERIFY(WriteAll(output, Utf16File(u"0000 \"Deutsch\"\r\n0003 \"Privat\"\r\n"_s)));
     StartWith(output);
     QCOMPARE(Translation(0), u"Deutsch"_s);
     QCOMPARE(Translation(1), QString());
@@ -187,7 +168,7 @@ private Q_SLOTS:
     StartWith(QString());
     Type(u"Englisch"_s);
     const QString locked = Dir.filePath(u"locked.lng"_s);
-    QVERIFY(WriteAll(locked, Utf16(u"0000 \"Other\"\r\n"_s)));
+    QVERIFY(WriteAll(locked, Utf16File(u"0000 \"Other\"\r\n"_s)));
     QFile::setPermissions(locked, QFile::ReadOwner);
     if (QFile(locked).open(QIODevice::ReadWrite))
       QSKIP("running as a user who may write any file");
@@ -212,8 +193,8 @@ private Q_SLOTS:
     QVERIFY(Form->IsModified());
     Form->btGenerateClick();
     QVERIFY(!Form->IsModified());
-    QCOMPARE(ReadAll(output),
-             Utf16(Header(u"German"_s) + u"0000 \"Deutsch\"\r\n0003 \"Sag \"\"hallo\"\"\"\r\n42 \"Ungerade\"\r\n"_s));
+    QCOMPARE(ReadAll(output), Utf16File(Header(u"German"_s) +
+                                        u"0000 \"Deutsch\"\r\n0003 \"Sag \"\"hallo\"\"\"\r\n42 \"Ungerade\"\r\n"_s));
     QVERIFY(Asked.isEmpty()); // a new file: no question
 
     // Loading it back gives the quotes as typed; "42" is not found again.
@@ -224,13 +205,13 @@ private Q_SLOTS:
 
   void noToTheOverwriteQuestionKeepsTheFile() {
     const QString output = Dir.filePath(u"german.lng"_s);
-    QVERIFY(WriteAll(output, Utf16(u"0002 \"Alt\"\r\n"_s)));
+    QVERIFY(WriteAll(output, Utf16File(u"0002 \"Alt\"\r\n"_s)));
     StartWith(output);
     Overwrite = false;
     Type(u"Neu"_s);
     Form->btGenerateClick();
     QCOMPARE(Asked, QStringList{u"overwrite german.lng"_s});
-    QCOMPARE(ReadAll(output), Utf16(u"0002 \"Alt\"\r\n"_s));
+    QCOMPARE(ReadAll(output), Utf16File(u"0002 \"Alt\"\r\n"_s));
     QCOMPARE(QDir(Dir.path()).entryList({u"german*"_s}, QDir::Files), QStringList{u"german.lng"_s});
     QVERIFY(Form->IsModified());
   }
@@ -240,7 +221,7 @@ private Q_SLOTS:
     StartWith(output);
     Form->close(); // no edit since the start: written all the same
     QVERIFY(QFile::exists(output));
-    QCOMPARE(ReadAll(output), Utf16(Header(QString()))); // no language named, no translation
+    QCOMPARE(ReadAll(output), Utf16File(Header(QString()))); // no language named, no translation
 
     // Settings were stored: a second start shows the same files and panels.
     Config = FreshConfig();
