@@ -3,6 +3,7 @@
 #include "config.h"
 #include "configtable.h"
 #include "netns.h"
+#include "termpeer.h"
 
 #include "qtgtest.h"
 
@@ -23,36 +24,6 @@ namespace {
 
 const QString Term = QStringLiteral(QUILLO_TERM);
 const QString Chat = QStringLiteral(QUILLO_CHAT);
-
-// A quillo-term peer and the lines it has printed.
-struct TPeer {
-  QProcess *Process = nullptr;
-  QStringList Out;
-
-  bool WaitFor(const QString &text, int ms = 15000) {
-    QElapsedTimer clock;
-    clock.start();
-    qsizetype checked = 0;
-    while (true) {
-      while (Process->canReadLine())
-        Out.append(QString::fromUtf8(Process->readLine()).chopped(1));
-      for (; checked < Out.size(); ++checked) {
-        if (Out[checked].contains(text))
-          return true;
-      }
-      const qint64 left = ms - clock.elapsed();
-      if (left <= 0 || !Process->waitForReadyRead(static_cast<int>(left)))
-        return false;
-    }
-  }
-  void Say(const QByteArray &line) {
-    Process->write(line + '\n');
-    Process->waitForBytesWritten(5000);
-  }
-  bool Has(const QString &text) const {
-    return std::any_of(Out.cbegin(), Out.cend(), [&](const QString &l) { return l.contains(text); });
-  }
-};
 
 // Keyboard and mouse of the X server, as a user at the machine.
 class TKeyboard {

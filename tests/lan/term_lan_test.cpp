@@ -1,5 +1,6 @@
 // Three copies of quillo-term on a simulated LAN, talking over real UDP.
 #include "netns.h"
+#include "termpeer.h"
 
 #include "qtgtest.h"
 
@@ -14,46 +15,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString Term = QStringLiteral(QUILLO_TERM);
-
-// A running quillo-term and what it has printed so far.
-struct TPeer {
-  QProcess *Process = nullptr;
-  QStringList Out;
-
-  // Reads output until a line containing `text` arrives (at most 10 s).
-  bool WaitFor(const QString &text) {
-    QElapsedTimer clock;
-    clock.start();
-    qsizetype checked = 0;
-    while (true) {
-      while (Process->canReadLine())
-        Out.append(QString::fromUtf8(Process->readLine()).chopped(1));
-      for (; checked < Out.size(); ++checked) {
-        if (Out[checked].contains(text))
-          return true;
-      }
-      const qint64 left = 10000 - clock.elapsed();
-      if (left <= 0 || !Process->waitForReadyRead(static_cast<int>(left)))
-        return false;
-    }
-  }
-  void Say(const QByteArray &line) {
-    Process->write(line + '\n');
-    Process->waitForBytesWritten(5000);
-  }
-  bool Has(const QString &text) const {
-    return std::any_of(Out.cbegin(), Out.cend(), [&](const QString &l) { return l.contains(text); });
-  }
-  // Ends input and waits for the copy to leave (at most 10 s).
-  int Finish() {
-    Process->closeWriteChannel();
-    if (!Process->waitForFinished(10000))
-      return -1;
-    while (Process->canReadLine())
-      Out.append(QString::fromUtf8(Process->readLine()).chopped(1));
-    return Process->exitCode();
-  }
-};
 
 QByteArray ReadFile(const QString &path) {
   QFile file(path);
