@@ -11,8 +11,9 @@ PACKAGES=(
   # tests, benchmarks, fuzzing and the sanitizer build
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev llvm-14 clang-format
-  # LAN tests (network namespaces) and a display for machines without one
-  iproute2 xvfb xauth
+  # LAN tests (network namespaces), a display for machines without one, keys,
+  # clicks and a tray host for the tests on it
+  iproute2 xvfb xauth xdotool trayer
   # a saved session must open in a word processor: converted and inspected
   libreoffice-writer-nogui poppler-utils fonts-dejavu-core
   # the Debian package and the validators of its desktop files

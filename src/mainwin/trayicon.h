@@ -20,6 +20,8 @@ public:
 
   void SetVisible(bool visible);
   bool IsVisible() const { return Tray && Tray->isVisible(); }
+  // Where the tray host shows the icon, on the screen; empty while it shows none.
+  QRect Geometry() const { return Tray ? Tray->geometry() : QRect(); }
   // On: the icon animates. Off: it stops on the image it shows.
   void SetBlinking(bool on);
   bool IsBlinking() const { return Animation.isActive(); }
@@ -33,6 +35,8 @@ public:
   std::function<void()> OnClick;
 
   static QIcon TrayImage(int index);
+  // The product logo: the first tray image at 64 x 64 logical pixels.
+  static QPixmap Logo(qreal devicePixelRatio);
 
 private:
   // Made when the icon first shows: making one connects to the desktop's

@@ -6,10 +6,10 @@
 #include "termpeer.h"
 
 #include "qtgtest.h"
+#include "xvfbserver.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -110,24 +110,18 @@ bool WaitForFileText(const QString &path, const QByteArray &text, QProcess &read
 class ChatLan : public ::testing::Test {
 protected:
   void SetUp() override {
-    const QString xvfb = QStandardPaths::findExecutable(u"Xvfb"_s);
-    if (xvfb.isEmpty())
+    if (!TXvfbServer::Installed())
       GTEST_SKIP() << "needs Xvfb (tools/deps.sh installs it)";
     Sandbox = std::make_unique<TLanSandbox>(3);
     if (!Sandbox->Ready())
       GTEST_SKIP() << "LAN test skipped: " << Sandbox->WhyNot().toStdString();
-    // Xvfb tells the display it chose on the descriptor given: its output.
-    Server.start(xvfb, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"800x600x24"_s, u"-nolisten"_s, u"tcp"_s});
-    ASSERT_TRUE(Server.waitForReadyRead(20000)) << "Xvfb did not start";
-    Display = ":" + Server.readLine().trimmed();
+    ASSERT_TRUE(Server.Start()) << "Xvfb did not start";
+    Display = Server.Display();
     qputenv("DISPLAY", Display); // the programs the sandbox starts inherit it
   }
   void TearDown() override {
     Sandbox.reset();
-    if (Server.state() != QProcess::NotRunning) {
-      Server.terminate();
-      Server.waitForFinished(10000);
-    }
+    Server.Stop();
   }
   TPeer StartPeer(int host, const QString &nick) {
     QProcess &p = Sandbox->Start(host, Term,
@@ -165,7 +159,7 @@ protected:
   QString History() const { return Sandbox->Home(0) + u"/chat.history"_s; }
 
   std::unique_ptr<TLanSandbox> Sandbox;
-  QProcess Server;
+  TXvfbServer Server;
   QByteArray Display;
 };
 

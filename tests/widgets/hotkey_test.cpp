@@ -1,8 +1,10 @@
 // The system-wide hotkey on a real X server: an Xvfb of the test's own, on
-// a display the server picks. Skipped where Xvfb is missing.
+// a display the server picks, keys sent by xdotool. Skipped where Xvfb or
+// xdotool is missing.
 #include "globalhotkey.h"
 #include "shortcutcodes.h"
 #include "windowstack.h"
+#include "xvfbserver.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -11,8 +13,8 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <poll.h>
 #include <xcb/xcb.h>
-#include <xcb/xtest.h>
 
 using namespace Qt::StringLiterals;
 
@@ -50,14 +52,49 @@ struct TOtherClient {
     xcb_flush(C);
     return true;
   }
-  void Press(const std::initializer_list<uint8_t> &keys) {
-    for (const uint8_t k : keys)
-      xcb_test_fake_input(C, XCB_KEY_PRESS, k, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    for (auto it = std::rbegin(keys); it != std::rend(keys); ++it)
-      xcb_test_fake_input(C, XCB_KEY_RELEASE, *it, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  // A window of this client, mapped and given the keyboard focus, which
+  // reports the keys that reach it.
+  xcb_window_t FocusedWindow() {
+    const xcb_window_t w = xcb_generate_id(C);
+    const uint32_t events = XCB_EVENT_MASK_KEY_PRESS;
+    xcb_create_window(C, XCB_COPY_FROM_PARENT, w, Root(), 10, 10, 200, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    xcb_map_window(C, w);
+    xcb_set_input_focus(C, XCB_INPUT_FOCUS_POINTER_ROOT, w, XCB_CURRENT_TIME);
     xcb_flush(C);
+    return w;
+  }
+  xcb_window_t Focus() {
+    auto *reply = xcb_get_input_focus_reply(C, xcb_get_input_focus(C), nullptr);
+    const xcb_window_t focus = reply ? reply->focus : XCB_NONE;
+    std::free(reply);
+    return focus;
+  }
+  // Waits (at most 5 s) for a press of the key on this client's windows.
+  bool ReceivesKey(uint8_t keycode) {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 5000) {
+      while (xcb_generic_event_t *event = xcb_poll_for_event(C)) {
+        const bool found = (event->response_type & 0x7f) == XCB_KEY_PRESS &&
+                           reinterpret_cast<xcb_key_press_event_t *>(event)->detail == keycode;
+        std::free(event);
+        if (found)
+          return true;
+      }
+      pollfd fd{xcb_get_file_descriptor(C), POLLIN, 0};
+      poll(&fd, 1, 100);
+    }
+    return false;
   }
 };
+
+// Runs xdotool on the test's display; false when it failed or hung.
+bool XdoTool(const QStringList &args) {
+  QProcess tool;
+  tool.start(u"xdotool"_s, args);
+  return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
 
 } // namespace
 
@@ -103,6 +140,8 @@ private Q_SLOTS:
     QVERIFY(!WindowsAbove(0x7fffffff).has_value()); // a window the stack does not list
   }
 
+  // Keys come from xdotool, as from the keyboard, while a window of another
+  // program has the focus.
   void grabsReplacesAndReleases() {
     TGlobalHotkey hotkey;
     int pressed = 0;
@@ -111,23 +150,27 @@ private Q_SLOTS:
     const uint8_t z = other.KeyCode('z'), f12 = other.KeyCode(0xffc9);
     const uint16_t ctrlShift = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;
     QVERIFY(z && f12);
+    const xcb_window_t focused = other.FocusedWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(other.Focus(), focused, 5000);
 
     QCOMPARE(hotkey.SetShortcut(24666), TGlobalHotkey::TStatus::Registered); // Ctrl+Shift+Z
     QVERIFY(!other.CanGrab(z, ctrlShift));                                   // ours now
     QVERIFY(!other.CanGrab(z, ctrlShift | XCB_MOD_MASK_LOCK));               // with Caps Lock too
-
-    const uint8_t control = other.KeyCode(0xffe3), shift = other.KeyCode(0xffe1);
-    other.Press({control, shift, z});
+    QVERIFY(XdoTool({u"key"_s, u"ctrl+shift+z"_s}));
     QTRY_COMPARE_WITH_TIMEOUT(pressed, 1, 5000);
+    QCOMPARE(other.Focus(), focused); // the focus stays where it was
 
     QCOMPARE(hotkey.SetShortcut(123), TGlobalHotkey::TStatus::Registered); // F12 replaces it as a whole
     QVERIFY(other.CanGrab(z, ctrlShift));
     QVERIFY(!other.CanGrab(f12, 0));
-    other.Press({f12});
+    QVERIFY(XdoTool({u"key"_s, u"ctrl+shift+z"_s})); // now the focused window's key
+    QVERIFY(other.ReceivesKey(z));
+    QVERIFY(XdoTool({u"key"_s, u"F12"_s}));
     QTRY_COMPARE_WITH_TIMEOUT(pressed, 2, 5000);
 
     QCOMPARE(hotkey.SetShortcut(0), TGlobalHotkey::TStatus::None);
     QVERIFY(other.CanGrab(f12, 0));
+    QCOMPARE(pressed, 2);
   }
 
   void aKeyHeldElsewhereIsRefused() {
@@ -142,30 +185,20 @@ private Q_SLOTS:
 };
 
 int main(int argc, char *argv[]) {
-  const QString xvfb = QStandardPaths::findExecutable(u"Xvfb"_s);
-  if (xvfb.isEmpty()) {
-    std::puts("SKIP: the hotkey test needs Xvfb (tools/deps.sh installs it)");
+  if (!TXvfbServer::Installed() || QStandardPaths::findExecutable(u"xdotool"_s).isEmpty()) {
+    std::puts("SKIP: the hotkey test needs Xvfb and xdotool (tools/deps.sh installs them)");
     return 0;
   }
-  // Xvfb writes the display it chose to the descriptor given: its output.
-  QProcess server;
-  server.start(xvfb, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"640x480x24"_s, u"-nolisten"_s, u"tcp"_s});
-  if (!server.waitForReadyRead(20000)) {
+  TXvfbServer server;
+  if (!server.Start(u"640x480x24"_s)) {
     std::puts("FAIL: Xvfb did not start");
     return 1;
   }
-  qputenv("DISPLAY", ":" + server.readLine().trimmed());
+  qputenv("DISPLAY", server.Display());
   qputenv("QT_QPA_PLATFORM", "xcb");
-  int status = 0;
-  {
-    QGuiApplication app(argc, argv);
-    HotkeyTest test;
-    status = QTest::qExec(&test, argc, argv);
-  }
-  server.terminate();
-  if (!server.waitForFinished(5000))
-    server.kill();
-  return status;
+  QGuiApplication app(argc, argv);
+  HotkeyTest test;
+  return QTest::qExec(&test, argc, argv);
 }
 
 #include "hotkey_test.moc"

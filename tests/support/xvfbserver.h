@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+
+// An X server of a test's own: Xvfb on a display number the server picks
+// itself (-displayfd), so that runs sharing the machine never meet. It is
+// ended when the object goes.
+class TXvfbServer {
+public:
+  TXvfbServer() = default;
+  TXvfbServer(const TXvfbServer &) = delete;
+  TXvfbServer &operator=(const TXvfbServer &) = delete;
+  ~TXvfbServer() { Stop(); }
+
+  // Whether Xvfb is installed at all (tools/deps.sh installs it).
+  static bool Installed() { return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty(); }
+
+  // Starts the server with one screen of the given size and waits (at most
+  // 20 s) for it to tell its display; false when it did not come up.
+  bool Start(const QString &screen = QStringLiteral("800x600x24")) {
+    // Xvfb writes the display it chose to the descriptor given: its output.
+    Server.start(QStandardPaths::findExecutable(QStringLiteral("Xvfb")),
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                  screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    if (!Server.waitForReadyRead(20000))
+      return false;
+    Name = ":" + Server.readLine().trimmed();
+    return Name.size() > 1;
+  }
+  // ":N", for DISPLAY.
+  QByteArray Display() const { return Name; }
+
+  void Stop() {
+    if (Server.state() == QProcess::NotRunning)
+      return;
+    Server.terminate();
+    if (!Server.waitForFinished(10000))
+      Server.kill();
+    Server.waitForFinished(5000);
+  }
+
+private:
+  QProcess Server;
+  QByteArray Name;
+};
