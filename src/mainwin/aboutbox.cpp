@@ -54,7 +54,7 @@ TFormAbout::TFormAbout(const QString &caption, QWidget *parent) : QDialog(parent
   auto *layout = new QVBoxLayout(this);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   auto *logo = new QLabel;
-  logo->setPixmap(TTrayIcon::TrayImage(0).pixmap(64, 64));
+  logo->setPixmap(TTrayIcon::Logo(devicePixelRatio()));
   logo->setAlignment(Qt::AlignCenter);
   auto *name = new QLabel(u"<b>Quillo Chat</b>"_s);
   name->setAlignment(Qt::AlignCenter);

@@ -22,7 +22,7 @@ protected:
   void keyPressEvent(QKeyEvent *event) override;
 
 private:
-  class QLabel *lbVersion;
+  class QLabel *lbVersion = nullptr;
 };
 
 // The support mailbox of the about box's support link.

@@ -709,10 +709,9 @@ void TMainForm::PlaceDialog(QWidget &dialog) const {
 }
 
 void TMainForm::ShowAbout() {
-  QMessageBox box(this);
-  box.setWindowTitle(Lang.GetString(135));
-  box.setTextFormat(Qt::RichText);
-  box.setText(u"<b>Quillo Chat</b><br>version %1<br><a href=\"%2\">%2</a>"_s.arg(QStringLiteral(QUILLO_VERSION),
-                                                                                 QString::fromLatin1(ProductHomePage)));
-  box.exec();
+  // Made for the time it is shown only.
+  TFormAbout about(Lang.GetString(135), this);
+  about.adjustSize();
+  PlaceDialog(about);
+  about.exec();
 }

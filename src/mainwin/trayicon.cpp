@@ -7,25 +7,36 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Two speech bubbles in a 16 x 16 box; in the second image the front one
+// lights up.
+void DrawTrayImage(QPainter &p, int index) {
+  QPainterPath back;
+  back.addRoundedRect(QRectF(5, 1, 10, 7), 2.5, 2.5);
+  p.setPen(QPen(QColor(20, 70, 140), 1));
+  p.setBrush(QColor(120, 170, 235));
+  p.drawPath(back);
+  QPainterPath front;
+  front.addRoundedRect(QRectF(1, 5, 11, 8), 2.5, 2.5);
+  QPolygonF tail;
+  tail << QPointF(3, 12) << QPointF(2.5, 15.5) << QPointF(7, 12.5);
+  front.addPolygon(tail);
+  p.setBrush(index == 0 ? QColor(255, 255, 255) : QColor(255, 200, 40));
+  p.drawPath(front.simplified());
+}
+
+} // namespace
+
 QIcon TTrayIcon::TrayImage(int index) {
-  const auto draw = [index](QPainter &p) {
-    // Two speech bubbles; in the second image the front one lights up.
-    QPainterPath back;
-    back.addRoundedRect(QRectF(5, 1, 10, 7), 2.5, 2.5);
-    p.setPen(QPen(QColor(20, 70, 140), 1));
-    p.setBrush(QColor(120, 170, 235));
-    p.drawPath(back);
-    QPainterPath front;
-    front.addRoundedRect(QRectF(1, 5, 11, 8), 2.5, 2.5);
-    QPolygonF tail;
-    tail << QPointF(3, 12) << QPointF(2.5, 15.5) << QPointF(7, 12.5);
-    front.addPolygon(tail);
-    p.setBrush(index == 0 ? QColor(255, 255, 255) : QColor(255, 200, 40));
-    p.drawPath(front.simplified());
-  };
-  QIcon icon = DrawnIcon(16, draw);
-  icon.addPixmap(QPixmap::fromImage(DrawnImage(16, 4.0, draw))); // for the about box's logo
-  return icon;
+  return DrawnIcon(16, [index](QPainter &p) { DrawTrayImage(p, index); });
+}
+
+QPixmap TTrayIcon::Logo(qreal devicePixelRatio) {
+  // The tray picture four times as large, sharp at the screen's scale.
+  QImage image = DrawnImage(16, 4.0 * devicePixelRatio, [](QPainter &p) { DrawTrayImage(p, 0); });
+  image.setDevicePixelRatio(devicePixelRatio);
+  return QPixmap::fromImage(image);
 }
 
 TTrayIcon::TTrayIcon(QObject *parent) : QObject(parent) {

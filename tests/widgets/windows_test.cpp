@@ -14,6 +14,7 @@
 #include "statuspanels.h"
 #include "translatorform.h"
 
+#include <QPointer>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -242,6 +243,27 @@ private Q_SLOTS:
     QCOMPARE(VersionText(u"0.1.0"_s), u"0.1 build 0"_s);
     TFormAbout about(u"About Quillo Chat"_s);
     QVERIFY(about.VersionLabel().startsWith(u"version "_s));
+  }
+  // The command shows the about box modally over the window; a character
+  // key closes it, and it is gone afterwards.
+  void aboutCommand() {
+    QString caption;
+    QPoint offCentre(-100, -100);
+    QPointer<QWidget> shown;
+    QTimer::singleShot(0, this, [&] {
+      shown = qobject_cast<TFormAbout *>(QApplication::activeModalWidget());
+      if (!shown) {
+        QApplication::activeModalWidget()->close();
+        return;
+      }
+      caption = shown->windowTitle();
+      offCentre = shown->frameGeometry().center() - Form->frameGeometry().center();
+      QTest::keyClick(shown, Qt::Key_X);
+    });
+    Form->miAbout->trigger();
+    QCOMPARE(caption, u"About Quillo Chat"_s);
+    QVERIFY(offCentre.manhattanLength() <= 8); // placed before its frame is known
+    QVERIFY(shown.isNull());
   }
 
   void dialogsCentreOverTheWindow_data() {
