@@ -5,6 +5,7 @@
 //
 // Everything it needs (settings, a copy of a language file) lives in a
 // temporary folder; the programs' own settings are not touched.
+#include "aboutbox.h"
 #include "config.h"
 #include "configtable.h"
 #include "contactlist.h"
@@ -12,6 +13,7 @@
 #include "langcontrol.h"
 #include "mainform.h"
 #include "mainfrontend.h"
+#include "popupmsg.h"
 #include "translatorform.h"
 
 #include <QApplication>
@@ -98,9 +100,19 @@ bool Chat(const QString &out) {
     frontEnd.WriteMessageLine(TPage::Conference, true, true, line.Color, QString::fromUtf16(line.Nick), QString(),
                               QString::fromUtf16(line.Text), false, line.Own, false);
   frontEnd.SetEditorText(u"Shall I bring coffee?"_s);
-  if (!ShowAndSettle(form))
+  if (!ShowAndSettle(form) || !form.grab().save(out + u"/quillochat.png"_s))
     return false;
-  return form.grab().save(out + u"/quillochat.png"_s);
+
+  // A notification of a private message, at its resting place.
+  TFormPopupMsg &popup = form.Popup();
+  popup.ShowPopup(u"Anna"_s, u"Could you send me the notes after the meeting? :)"_s, 0x00A00000, true, 30, false);
+  popup.TimerMoveEvent();
+  if (!ShowAndSettle(popup) || !popup.grab().save(out + u"/popup.png"_s))
+    return false;
+  popup.HidePopup();
+
+  TFormAbout about(lang.GetString(135), &form);
+  return ShowAndSettle(about) && about.grab().save(out + u"/about.png"_s);
 }
 
 } // namespace
