@@ -22,6 +22,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -576,6 +577,12 @@ void TMainForm::FitEditorMinHeight() {
   const QList<int> v = SplitterV->sizes();
   if (v.size() == 2 && (oldHeight < EditorMinHeight || oldHeight == oldMinimum))
     SplitterV->setSizes({v[0] + v[1] - EditorMinHeight, EditorMinHeight});
+  // The editor's top edge, and the size buttons with it, moved: a pointer
+  // over the window follows, so that it stays over the button just clicked.
+  const int moved = TabCtrlMsgEdit->height() - oldHeight;
+  const QPoint pointer = QCursor::pos();
+  if (moved != 0 && isVisible() && frameGeometry().contains(pointer))
+    QCursor::setPos(pointer.x(), pointer.y() - moved);
 }
 
 void TMainForm::keyPressEvent(QKeyEvent *event) {

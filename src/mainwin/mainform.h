@@ -110,8 +110,10 @@ public:
   TStickyWindow *Sticky = nullptr;
   TGlobalHotkey *Hotkey = nullptr;
 
-  QAction *miNewUser, *miOpenHistory, *miAntiboss, *miExit, *miUpdateClients, *miShowNic, *miSortByGender, *miSortByNic,
-      *miPreferences, *miWeb, *miDonate, *miAbout, *miHelpContents, *miCheckForUpdates;
+  QAction *miNewUser = nullptr, *miOpenHistory = nullptr, *miAntiboss = nullptr, *miExit = nullptr,
+          *miUpdateClients = nullptr, *miShowNic = nullptr, *miSortByGender = nullptr, *miSortByNic = nullptr,
+          *miPreferences = nullptr, *miWeb = nullptr, *miDonate = nullptr, *miAbout = nullptr,
+          *miHelpContents = nullptr, *miCheckForUpdates = nullptr;
   QMenu *miLanguage = nullptr; // filled by the program's language menu
 
 protected:

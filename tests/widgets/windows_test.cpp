@@ -14,6 +14,7 @@
 #include "statuspanels.h"
 #include "translatorform.h"
 
+#include <QCursor>
 #include <QPointer>
 #include <QSplitter>
 #include <QTabWidget>
@@ -34,13 +35,14 @@ class WindowsTest : public QObject {
   TEmoticonStorage Emoticons;
   std::unique_ptr<TMainForm> Form;
 
-  QSplitter *SplitterH() const {
+  QSplitter *Splitter(Qt::Orientation orientation) const {
     for (QSplitter *s : Form->findChildren<QSplitter *>()) {
-      if (s->orientation() == Qt::Horizontal)
+      if (s->orientation() == orientation)
         return s;
     }
     return nullptr;
   }
+  QSplitter *SplitterH() const { return Splitter(Qt::Horizontal); }
 
 private Q_SLOTS:
   void init() {
@@ -89,6 +91,32 @@ private Q_SLOTS:
     h->setSizes({200, 500});
     Form->UpdateLayout();
     QVERIFY(Form->centralWidget()->width() - h->sizes().at(1) >= 340);
+  }
+
+  // The editor area: at most half the messages side, at least one line of
+  // its font; an area at its minimum follows a larger font, and the pointer
+  // stays over the same spot of the window (the size button just clicked).
+  void theEditorAreaFitsItsFont() {
+    QSplitter *v = Splitter(Qt::Vertical);
+    QWidget *area = v->widget(1);
+    const int total = v->sizes().at(0) + v->sizes().at(1);
+    v->setSizes({0, total});
+    Form->UpdateLayout();
+    QVERIFY(area->height() <= v->height() / 2);
+
+    Form->FitEditorMinHeight();
+    v->setSizes({total, 0}); // dragged down to its minimum
+    const int before = area->height();
+    QCOMPARE(before, area->minimumHeight());
+    const QPoint pointer = Form->mapToGlobal(QPoint(100, Form->height() - 40));
+    QCursor::setPos(pointer);
+    QFont large = Form->edMsg->font();
+    large.setPointSize(20);
+    Form->edMsg->setFont(large);
+    Form->FitEditorMinHeight();
+    QVERIFY(area->height() > before);
+    QCOMPARE(area->height(), area->minimumHeight());
+    QCOMPARE(QCursor::pos(), pointer - QPoint(0, area->height() - before));
   }
 
   void antibossKeyFollowsTheSettings() {
