@@ -408,9 +408,10 @@ void TMainForm::BuildMenus() {
   mipIgnore = ContactMenu->addAction(QString());
   mipIgnore->setCheckable(true);
   connect(mipIgnore, &QAction::triggered, this, [this] {
-    if (!ContactMenuTarget.isEmpty() && Contacts.SetIgnored(ContactMenuTarget, mipIgnore->isChecked()))
-      return;
-    mipIgnore->setChecked(!mipIgnore->isChecked());
+    // The tick has flipped already; it flips back unless the contact is still there.
+    if (ContactMenuTarget.isEmpty() || !Contacts.SetIgnored(ContactMenuTarget, mipIgnore->isChecked()))
+      mipIgnore->setChecked(!mipIgnore->isChecked());
+    edMsg->setFocus();
   });
   ContactMenu->addSeparator();
   ContactMenu->addAction(miUpdateClients);

@@ -15,6 +15,7 @@
 #include "translatorform.h"
 
 #include <QCursor>
+#include <QMenu>
 #include <QPointer>
 #include <QSplitter>
 #include <QTabWidget>
@@ -117,6 +118,37 @@ private Q_SLOTS:
     QVERIFY(area->height() > before);
     QCOMPARE(area->height(), area->minimumHeight());
     QCOMPARE(QCursor::pos(), pointer - QPoint(0, area->height() - before));
+  }
+
+  // The contact list's menu: Ignore is offered for a present contact only,
+  // is ticked by the contact's mark and flips it; the editor gets the focus.
+  void theContactMenuIgnoresAContact() {
+    Contacts->AddContact("Carl", 0);
+    Form->lvClients->OnContextMenu(QPoint(10, 10), "Carl");
+    QMenu *menu = nullptr;
+    for (QMenu *m : Form->findChildren<QMenu *>()) {
+      if (m->isVisible() && !m->actions().isEmpty() && m->actions().first()->text() == u"&Ignore"_s)
+        menu = m;
+    }
+    QVERIFY(menu);
+    QAction *ignore = menu->actions().first();
+    QVERIFY(ignore->isEnabled());
+    QVERIFY(!ignore->isChecked());
+    ignore->trigger();
+    QVERIFY(Contacts->FindContact("Carl")->Ignored);
+    QVERIFY(ignore->isChecked());
+    QCOMPARE(Form->focusWidget(), Form->edMsg);
+    menu->hide();
+
+    Form->lvClients->OnContextMenu(QPoint(10, 10), "Carl"); // opens ticked
+    QVERIFY(ignore->isChecked());
+    ignore->trigger();
+    QVERIFY(!Contacts->FindContact("Carl")->Ignored);
+    menu->hide();
+    Form->lvClients->OnContextMenu(QPoint(10, 10), QByteArray()); // no contact under the pointer
+    QVERIFY(!ignore->isEnabled());
+    QVERIFY(!ignore->isChecked());
+    menu->hide();
   }
 
   void antibossKeyFollowsTheSettings() {
