@@ -369,12 +369,21 @@ void TMainForm::BuildMenus() {
   });
   miShowNic->setCheckable(true);
   auto *sortGroup = new QActionGroup(this);
-  miSortByGender = action(view, 16496, [this] { lvClients->SortByGender(); });
-  miSortByNic = action(view, 16497, [this] { lvClients->SortByNic(); });
+  miSortByGender = action(view, 16496, [this] {
+    lvClients->SortByGender();
+    edMsg->setFocus();
+  });
+  miSortByNic = action(view, 16497, [this] {
+    lvClients->SortByNic();
+    edMsg->setFocus();
+  });
   for (QAction *a : {miSortByGender, miSortByNic}) {
     a->setCheckable(true);
-    a->setVisible(false); // the commands work by their shortcuts
     sortGroup->addAction(a);
+    // Not shown in the menu, but working by their shortcuts: a hidden
+    // action takes no shortcut, so they belong to the window instead.
+    view->removeAction(a);
+    addAction(a);
   }
 
   QMenu *options = bar->addMenu(QString());

@@ -16,6 +16,7 @@
 
 #include <QCursor>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QSplitter>
 #include <QTabWidget>
@@ -149,6 +150,21 @@ private Q_SLOTS:
     QVERIFY(!ignore->isEnabled());
     QVERIFY(!ignore->isChecked());
     menu->hide();
+  }
+
+  // The sort commands are in no menu, but their keys work: the mark moves
+  // and the editor gets the focus.
+  void sortKeysWork() {
+    Form->PageCtrlMessages->setFocus();
+    QTest::keyClick(Form.get(), Qt::Key_F2, Qt::ControlModifier);
+    QVERIFY(Form->miSortByNic->isChecked());
+    QVERIFY(!Form->miSortByGender->isChecked());
+    QCOMPARE(Form->focusWidget(), Form->edMsg);
+    QTest::keyClick(Form.get(), Qt::Key_F1, Qt::ControlModifier);
+    QVERIFY(Form->miSortByGender->isChecked());
+    QVERIFY(!Form->miSortByNic->isChecked());
+    for (QMenu *menu : Form->menuBar()->findChildren<QMenu *>())
+      QVERIFY(!menu->actions().contains(Form->miSortByNic));
   }
 
   void antibossKeyFollowsTheSettings() {
