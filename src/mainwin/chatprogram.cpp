@@ -192,6 +192,7 @@ void TChatProgram::ChatStart() {
   FrontEnd->WriteSystemLine(TPage::Conference, false, true, stamp + Lang.GetString(103));
   FrontEnd->WriteSystemLine(TPage::Private, false, true, stamp + Lang.GetString(104));
   Log->LogMarker(Lang.GetString(105), false);
+  MainForm->UpdateOpenHistory(); // the marker may have made the file
 }
 
 void TChatProgram::CloseHandler() {

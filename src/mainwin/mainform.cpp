@@ -285,7 +285,7 @@ void TMainForm::ApplyPreferences() {
   Tray.SetVisible(c.GetBool(ChatCfg::show_tray_icon));
   if (OnApplyNetworkAndHistory)
     OnApplyNetworkAndHistory();
-  miOpenHistory->setEnabled(QFileInfo::exists(c.GetStr(ChatCfg::history_file_name)));
+  UpdateOpenHistory();
   miAntiboss->setEnabled(c.GetBool(ChatCfg::antiboss_enabled));
   if (!c.GetBool(ChatCfg::antiboss_hotkey_enabled)) {
     miAntiboss->setShortcut({});
@@ -338,6 +338,8 @@ void TMainForm::BuildMenus() {
   file->addSeparator();
   miOpenHistory =
       action(file, 16456, [this] { THistoryCommands::OpenHistoryViewer(Config.GetStr(ChatCfg::history_file_name)); });
+  // The file may have come or gone since the settings were applied.
+  connect(file, &QMenu::aboutToShow, this, &TMainForm::UpdateOpenHistory);
   file->addSeparator();
   miAntiboss = action(file, 27, [this] { Antiboss(); });
   miExit = action(file, 0, [this] { Exit(); });
@@ -689,6 +691,10 @@ void TMainForm::TrayIconClick(int x) {
 void TMainForm::SetTrayBlinking(bool on) { Tray.SetBlinking(on); }
 
 void TMainForm::FlashTaskbarButton() { QApplication::alert(this); }
+
+void TMainForm::UpdateOpenHistory() {
+  miOpenHistory->setEnabled(QFileInfo::exists(Config.GetStr(ChatCfg::history_file_name)));
+}
 
 void TMainForm::UpdateNickPanel() {
   Status->SetPanel(TStatusPanels::Nick,

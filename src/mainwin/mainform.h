@@ -57,6 +57,8 @@ public:
   void SetTrayBlinking(bool on);
   void FlashTaskbarButton();
   void UpdateNickPanel();
+  // "Open History" is offered while the history file exists.
+  void UpdateOpenHistory();
   void ShowChatState(const QString &text);
   void Antiboss();
   // "Exit": closes the window for good, whatever `minimize_on_close` says.

@@ -167,6 +167,24 @@ private Q_SLOTS:
       QVERIFY(!menu->actions().contains(Form->miSortByNic));
   }
 
+  // "Open History" is offered while the history file exists, also when it
+  // came or went after the settings were applied.
+  void openHistoryFollowsTheFile() {
+    QTemporaryDir folder;
+    const QString history = folder.filePath(u"chat.history"_s);
+    Config->SetStr(ChatCfg::history_file_name, history);
+    Form->ApplyPreferences();
+    QVERIFY(!Form->miOpenHistory->isEnabled());
+    QMenu *file = Form->menuBar()->findChild<QMenu *>(u"miFile"_s);
+    QVERIFY(file);
+    QFile(history).open(QIODevice::WriteOnly);
+    Q_EMIT file->aboutToShow();
+    QVERIFY(Form->miOpenHistory->isEnabled());
+    QFile::remove(history);
+    Q_EMIT file->aboutToShow();
+    QVERIFY(!Form->miOpenHistory->isEnabled());
+  }
+
   void antibossKeyFollowsTheSettings() {
     Config->SetInt(ChatCfg::antiboss_hotkey, 1);
     Form->ApplyPreferences();
