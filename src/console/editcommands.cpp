@@ -31,7 +31,9 @@ TEditCommands::TEditCommands(QTabWidget *pageControl, TMessageEditor *editor, TC
   ActClearAll = make(u"Clear &All"_s, {}, &TEditCommands::ClearAll);
   ActClearWindow = make(u"Clear &Window"_s, {}, &TEditCommands::ClearWindow);
   ActSaveSession = make(u"&Save Session..."_s, QKeySequence(Qt::CTRL | Qt::Key_S), nullptr);
-  ContextMenu.addActions({ActCut, ActCopy, ActPaste, ActSelectAll});
+  ContextMenu.addActions({ActCut, ActCopy, ActPaste});
+  ContextMenu.addSeparator();
+  ContextMenu.addAction(ActSelectAll);
   ContextMenu.addSeparator();
   ContextMenu.addActions({ActClearWindow, ActSaveSession});
   connect(&ContextMenu, &QMenu::aboutToShow, this, &TEditCommands::UpdateEditCommands);
