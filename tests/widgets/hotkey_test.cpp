@@ -173,6 +173,18 @@ private Q_SLOTS:
     QCOMPARE(pressed, 2);
   }
 
+  // Closing the program frees the key for other programs.
+  void destructionReleasesTheKey() {
+    TOtherClient other;
+    const uint8_t f10 = other.KeyCode(0xffc7);
+    {
+      TGlobalHotkey hotkey;
+      QCOMPARE(hotkey.SetShortcut(121), TGlobalHotkey::TStatus::Registered); // F10
+      QVERIFY(!other.CanGrab(f10, 0));
+    }
+    QVERIFY(other.CanGrab(f10, 0));
+  }
+
   void aKeyHeldElsewhereIsRefused() {
     TOtherClient other;
     const uint8_t f11 = other.KeyCode(0xffc8);
