@@ -319,8 +319,9 @@ void TMainForm::ApplyPreferences() {
 
 void TMainForm::BuildMenus() {
   QMenuBar *bar = menuBar();
-  auto action = [this](QMenu *menu, uint16_t shortcut, std::function<void()> run) {
-    QAction *a = menu->addAction(QString());
+  // A command in a menu, or one of the window's own that works by its key.
+  auto action = [this](QWidget *owner, uint16_t shortcut, std::function<void()> run) {
+    QAction *a = owner->addAction(QString());
     if (shortcut)
       a->setShortcut(Shortcut(shortcut));
     if (run)
@@ -371,21 +372,19 @@ void TMainForm::BuildMenus() {
   });
   miShowNic->setCheckable(true);
   auto *sortGroup = new QActionGroup(this);
-  miSortByGender = action(view, 16496, [this] {
+  // In no menu, but working by their keys: they belong to the window, as a
+  // hidden menu item would take no shortcut.
+  miSortByGender = action(this, 16496, [this] {
     lvClients->SortByGender();
     edMsg->setFocus();
   });
-  miSortByNic = action(view, 16497, [this] {
+  miSortByNic = action(this, 16497, [this] {
     lvClients->SortByNic();
     edMsg->setFocus();
   });
   for (QAction *a : {miSortByGender, miSortByNic}) {
     a->setCheckable(true);
     sortGroup->addAction(a);
-    // Not shown in the menu, but working by their shortcuts: a hidden
-    // action takes no shortcut, so they belong to the window instead.
-    view->removeAction(a);
-    addAction(a);
   }
 
   QMenu *options = bar->addMenu(QString());

@@ -31,6 +31,15 @@ public:
     Name = ":" + Server.readLine().trimmed();
     return Name.size() > 1;
   }
+  // Starts the server like Start and points Qt's X11 platform, and every
+  // program started afterwards, at it.
+  bool StartForQt(const QString &screen) {
+    if (!Start(screen))
+      return false;
+    qputenv("DISPLAY", Name);
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    return true;
+  }
   // ":N", for DISPLAY.
   QByteArray Display() const { return Name; }
 
@@ -47,3 +56,19 @@ private:
   QProcess Server;
   QByteArray Name;
 };
+
+// The first of the programs that is not installed; empty when all are.
+inline QString MissingProgram(const QStringList &programs) {
+  for (const QString &program : programs) {
+    if (QStandardPaths::findExecutable(program).isEmpty())
+      return program;
+  }
+  return {};
+}
+
+// Runs xdotool on the display in DISPLAY; false when it failed or hung.
+inline bool XdoTool(const QStringList &args) {
+  QProcess tool;
+  tool.start(QStringLiteral("xdotool"), args);
+  return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}

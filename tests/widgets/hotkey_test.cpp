@@ -8,10 +8,9 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 
+#include <cstdio>
 #include <cstdlib>
 #include <poll.h>
 #include <xcb/xcb.h>
@@ -88,13 +87,6 @@ struct TOtherClient {
     return false;
   }
 };
-
-// Runs xdotool on the test's display; false when it failed or hung.
-bool XdoTool(const QStringList &args) {
-  QProcess tool;
-  tool.start(u"xdotool"_s, args);
-  return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-}
 
 } // namespace
 
@@ -197,17 +189,15 @@ private Q_SLOTS:
 };
 
 int main(int argc, char *argv[]) {
-  if (!TXvfbServer::Installed() || QStandardPaths::findExecutable(u"xdotool"_s).isEmpty()) {
-    std::puts("SKIP: the hotkey test needs Xvfb and xdotool (tools/deps.sh installs them)");
+  if (const QString missing = MissingProgram({u"Xvfb"_s, u"xdotool"_s}); !missing.isEmpty()) {
+    std::printf("SKIP: the hotkey test needs %s (tools/deps.sh installs it)\n", qPrintable(missing));
     return 0;
   }
   TXvfbServer server;
-  if (!server.Start(u"640x480x24"_s)) {
+  if (!server.StartForQt(u"640x480x24"_s)) {
     std::puts("FAIL: Xvfb did not start");
     return 1;
   }
-  qputenv("DISPLAY", server.Display());
-  qputenv("QT_QPA_PLATFORM", "xcb");
   QGuiApplication app(argc, argv);
   HotkeyTest test;
   return QTest::qExec(&test, argc, argv);

@@ -21,10 +21,8 @@ namespace {
 
 // Clicks the left button in the middle of the rectangle, as a user would.
 bool ClickAt(const QRect &r) {
-  QProcess tool;
   const QPoint c = r.center();
-  tool.start(u"xdotool"_s, {u"mousemove"_s, QString::number(c.x()), QString::number(c.y()), u"click"_s, u"1"_s});
-  return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+  return XdoTool({u"mousemove"_s, QString::number(c.x()), QString::number(c.y()), u"click"_s, u"1"_s});
 }
 
 } // namespace
@@ -62,20 +60,17 @@ private Q_SLOTS:
 };
 
 int main(int argc, char *argv[]) {
-  for (const char *tool : {"xdotool", "trayer"}) {
-    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty() || !TXvfbServer::Installed()) {
-      std::printf("SKIP: the tray test needs Xvfb, xdotool and trayer (tools/deps.sh installs them)\n");
-      return 0;
-    }
+  if (const QString missing = MissingProgram({u"Xvfb"_s, u"xdotool"_s, u"trayer"_s}); !missing.isEmpty()) {
+    std::printf("SKIP: the tray test needs %s (tools/deps.sh installs it)\n", qPrintable(missing));
+    return 0;
   }
   TXvfbServer server;
-  if (!server.Start(u"800x600x24"_s)) {
+  if (!server.StartForQt(u"800x600x24"_s)) {
     std::puts("FAIL: Xvfb did not start");
     return 1;
   }
-  qputenv("DISPLAY", server.Display());
-  qputenv("QT_QPA_PLATFORM", "xcb");
   // The tray host: a panel at the top right that is as wide as its icons.
+  // It ends with the test, before the server.
   QProcess host;
   host.start(u"trayer"_s, {u"--edge"_s, u"top"_s, u"--align"_s, u"right"_s, u"--widthtype"_s, u"request"_s,
                            u"--height"_s, u"24"_s, u"--SetDockType"_s, u"false"_s});
@@ -83,16 +78,9 @@ int main(int argc, char *argv[]) {
     std::puts("FAIL: trayer did not start");
     return 1;
   }
-  int status = 0;
-  {
-    QApplication app(argc, argv);
-    TrayTest test;
-    status = QTest::qExec(&test, argc, argv);
-  }
-  host.terminate();
-  if (!host.waitForFinished(5000))
-    host.kill();
-  return status;
+  QApplication app(argc, argv);
+  TrayTest test;
+  return QTest::qExec(&test, argc, argv);
 }
 
 #include "tray_test.moc"

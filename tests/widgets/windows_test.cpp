@@ -346,8 +346,9 @@ private Q_SLOTS:
     QPointer<QWidget> shown;
     QTimer::singleShot(0, this, [&] {
       shown = qobject_cast<TFormAbout *>(QApplication::activeModalWidget());
-      if (!shown) {
-        QApplication::activeModalWidget()->close();
+      if (!shown) { // something else: close it so that the test goes on
+        if (QWidget *other = QApplication::activeModalWidget())
+          other->close();
         return;
       }
       caption = shown->windowTitle();
