@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message lines written per second into a full console page (1024 lines),
 // shown and repainted after every line as a chat on screen is:
 //  - the console writer with emoticons on (what the chat does);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The receive dispatcher's throughput into a fake front end, with the
 // history on and a size limit set (every line then ends with the size
 // check), and the cost of one trim of a history file at its 500 KB limit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading a shipped language file and looking up every string id, as the
 // chat does when it switches language and applies the texts.
 #include "defaultstrings.h"

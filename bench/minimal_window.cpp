@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reference of startup_bench: the smallest Qt Widgets program with a
 // main window of the chat's size, and nothing else.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The receive path, measured against the original design's polling thread:
 //  - idle CPU: the share of one core the process uses while nothing arrives;
 //  - latency: from a sender's sendto() to the start of the handler on the

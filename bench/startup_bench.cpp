@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of the chat program next to a minimal Qt window: the time from
 // starting the process to its main window being mapped on an X server of
 // the bench's own (Xvfb), and the resident memory once it has started.

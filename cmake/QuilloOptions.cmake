@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every compiler setting the project shares lives in this one interface
 # target; each library and program links it.
 add_library(quillo_options INTERFACE)

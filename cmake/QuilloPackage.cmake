@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package: `cmake --build build --target deb` writes
 # build/quillochat_<version>_<arch>.deb, installable with
 # `apt install ./build/quillochat_*.deb`.

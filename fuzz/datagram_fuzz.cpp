@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A received datagram of any length and content: reading it never leaves
 // the record or the bytes received, and its texts decode in any code page.
 #include "codepage.h"

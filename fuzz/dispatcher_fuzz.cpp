@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any datagrams at all, of any length, in any chat state: the dispatcher
 // handles them without harm. The input is a chat state byte, then records
 // of a two-byte length (0..1500) and that many bytes; a record longer than

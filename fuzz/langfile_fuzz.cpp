@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A language file of any content: the reader never leaves its content, and
 // every lookup gives a text no longer than the file.
 #include "langfile.h"

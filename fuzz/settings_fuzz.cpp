@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A settings file of any content: it parses without harm, and what it
 // parses to is written back and read again unchanged.
 #include "regkey.h"

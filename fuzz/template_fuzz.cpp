@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A translation template of any content: entries and comments are found
 // without harm, and every entry's comment can be looked up.
 #include "translationtemplate.h"

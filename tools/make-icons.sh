@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the programs' icons (assets/icons/*.svg) into the PNG sizes that
 # are installed beside the SVGs. Needs rsvg-convert (Debian: librsvg2-bin).
 # Run it again after changing an SVG and commit the PNGs with it.

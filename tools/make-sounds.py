@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the chat's two default sounds into assets/Sounds/.
 
 Both are made here from sine tones, so that they are ours to ship:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and starts Quillo Chat.
 # Without a display (no DISPLAY or WAYLAND_DISPLAY) the program runs on a
 # virtual X display of its own, where nobody can see it; use quillo-term

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds and runs the whole test suite:
 #  0. the sources are clang-format clean;
 #  1. the normal build: unit, window (offscreen) and LAN tests;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command on a private Xvfb display chosen by the X server itself,
 # and stops that server afterwards.
 set -euo pipefail

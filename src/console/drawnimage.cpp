@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "drawnimage.h"
 
 QImage DrawnImage(int size, qreal scale, const std::function<void(QPainter &)> &draw) {

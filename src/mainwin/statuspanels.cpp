@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "statuspanels.h"
 
 TStatusPanels::TStatusPanels(QWidget *parent) : QStatusBar(parent) {

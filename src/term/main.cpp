@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quillo-term: Quillo Chat for terminals, servers and scripts.
 #include "termoptions.h"
 #include "termsession.h"

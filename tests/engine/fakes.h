@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A chat engine on fakes: datagrams in and out of a queue, a front end that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real chat program on a simulated LAN beside two quillo-term peers,
 // shown on an Xvfb of the test's own and typed into through XTest.
 #include "config.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One simulated chat host for the LAN tests. Run inside a network
 // namespace; it opens the chat transport and reports on stdout:
 //   READY <wire port>        the socket is open

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Three copies of quillo-term on a simulated LAN, talking over real UDP.
 #include "netns.h"
 #include "termpeer.h"

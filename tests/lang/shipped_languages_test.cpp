@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The language files that ship with the chat are complete and keep the
 // placeholders of the English texts.
 #include "defaultstrings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // QuilloChat as a process on loopback (offscreen): it leaves the chat and
 // keeps its settings when the session ends it with a signal.
 #include "loopback.h"

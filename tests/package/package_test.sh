@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from the build tree given, unpacks it into a
 # throwaway root and checks what a user's machine gets: the files, the
 # package's dependencies, the desktop entries and software-centre data

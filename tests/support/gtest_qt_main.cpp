@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A GoogleTest main for tests of code with timers, notifiers or event loops:
 // they run inside a QCoreApplication.
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quillo-term as a process on loopback: it leaves the chat properly when
 // it is asked to end.
 #include "loopback.h"

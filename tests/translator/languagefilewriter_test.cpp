@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "langfile.h"
 #include "languagefilewriter.h"
 #include "testfiles.h"

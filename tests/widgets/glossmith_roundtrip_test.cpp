@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A translation made with Glossmith reaches the chat: the tool opens the
 // shipped template, the translator fills every entry and generates a
 // language file into the chat's Language folder, and the chat lists it and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system-wide hotkey on a real X server: an Xvfb of the test's own, on
 // a display the server picks, keys sent by xdotool. Skipped where Xvfb or
 // xdotool is missing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A saved session opens in a word processor as it looked in the chat:
 // LibreOffice converts the RTF to PDF, and poppler shows what is in it.
 #include "consolepage.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chat's tray icon under a real tray host: trayer on an Xvfb of the
 // test's own, clicked through xdotool. Skipped where one of them is missing.
 #include "config.h"

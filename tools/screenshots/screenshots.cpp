@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Makes the README's pictures of the programs: run it on an X display of
 // its own (tools/with-xvfb.sh) with the folder to write them to.
 //
