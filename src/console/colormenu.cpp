@@ -40,8 +40,9 @@ QIcon Swatch(int32_t value) {
 } // namespace
 
 TColorMenuCtrl::TColorMenuCtrl(QToolButton *colorButton, QMenu *colorMenuItem, QObject *parent)
-    : QObject(parent), ColorButton(colorButton), Menus{new QMenu, colorMenuItem} {
-  Menus[0]->setParent(colorButton);
+    // Made as the button's child from the start: setting the parent later
+    // would take the menu's popup flag away, and it would never open.
+    : QObject(parent), ColorButton(colorButton), Menus{new QMenu(colorButton), colorMenuItem} {
   ChooseColor = [](QColor initial) -> std::optional<QColor> {
     QColorDialog dialog(initial);
     dialog.setOption(QColorDialog::DontUseNativeDialog, false);
@@ -119,6 +120,28 @@ void TColorMenuCtrl::ColorItemClick(int tag) {
         CurrentColor = color.Value;
     }
   }
+  ShowColorOnButton(CurrentColor);
   if (OnColorChosen)
     OnColorChosen();
+}
+
+void TColorMenuCtrl::ShowColorOnButton(int32_t value) {
+  // A letter over a bar of the colour in use, at the screen's scale.
+  const qreal ratio = ColorButton->devicePixelRatioF();
+  QPixmap pixmap(QSize(16, 16) * ratio);
+  pixmap.setDevicePixelRatio(ratio);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  QFont font = ColorButton->font();
+  font.setBold(true);
+  font.setPixelSize(11);
+  p.setFont(font);
+  p.setPen(ColorButton->palette().color(QPalette::ButtonText));
+  p.drawText(QRect(0, 0, 16, 12), Qt::AlignCenter, u"A"_s);
+  p.setPen(Qt::gray);
+  p.setBrush(ToQColor(value, ColorButton->palette()));
+  p.drawRect(QRectF(1.5, 12.5, 13, 3));
+  p.end();
+  ColorButton->setIcon(pixmap);
 }

@@ -38,6 +38,8 @@ public:
   // Before either menu shows: marks the colour the editor uses now.
   void PopupMenuColorPopup();
   void ColorItemClick(int tag);
+  // The button's face: a bar of the colour in use.
+  void ShowColorOnButton(int32_t value);
 
   int32_t CurrentColor = 0;
   std::function<int32_t()> EditorColor;                     // the editor font's colour

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QListWidget>
 
+#include <cstdlib>
+
 using namespace Qt::StringLiterals;
 
 TFontDialog::TFontDialog(const QFont &initial, QWidget *parent)
@@ -24,13 +26,19 @@ TFontDialog::TFontDialog(const QFont &initial, QWidget *parent)
   Preview->setFrameShape(QFrame::StyledPanel);
 
   auto *layout = new QGridLayout(this);
-  layout->addWidget(new QLabel(tr("&Font:")), 0, 0);
+  // Each label names the control its key moves to.
+  const auto label = [](const QString &text, QWidget *buddy) {
+    auto *l = new QLabel(text);
+    l->setBuddy(buddy);
+    return l;
+  };
+  layout->addWidget(label(tr("&Font:"), Face), 0, 0);
   layout->addWidget(Face, 1, 0);
-  layout->addWidget(new QLabel(tr("Font st&yle:")), 0, 1);
+  layout->addWidget(label(tr("Font st&yle:"), Style), 0, 1);
   layout->addWidget(Style, 1, 1);
-  layout->addWidget(new QLabel(tr("&Size:")), 0, 2);
+  layout->addWidget(label(tr("&Size:"), Sizes), 0, 2);
   layout->addWidget(Sizes, 1, 2, 3, 1);
-  layout->addWidget(new QLabel(tr("Sc&ript:")), 2, 0);
+  layout->addWidget(label(tr("Sc&ript:"), Script), 2, 0);
   layout->addWidget(Script, 3, 0, 1, 2);
   layout->addWidget(Preview, 4, 0, 1, 3);
   auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
@@ -42,9 +50,27 @@ TFontDialog::TFontDialog(const QFont &initial, QWidget *parent)
   connect(Style, &QComboBox::currentTextChanged, this, &TFontDialog::UpdatePreview);
   connect(Sizes, &QListWidget::currentRowChanged, this, &TFontDialog::UpdatePreview);
   FamilyChanged();
-  const QString style = QFontDatabase::styleString(initial);
-  if (const int i = Style->findText(style); i >= 0)
-    Style->setCurrentIndex(i);
+  SelectStyleLike(initial);
+}
+
+void TFontDialog::SelectStyleLike(const QFont &font) {
+  // A font's style name ("Normal") need not be one of its family's names
+  // ("Book", "Regular"): the style with the same slant and the nearest
+  // weight is the one in use.
+  const QString family = Face->currentFont().family();
+  int best = -1;
+  int bestDistance = 0;
+  for (int i = 0; i < Style->count(); ++i) {
+    const QFont candidate = QFontDatabase::font(family, Style->itemText(i), std::max(font.pointSize(), MinSize));
+    const int distance =
+        (candidate.italic() != font.italic() ? 10000 : 0) + std::abs(candidate.weight() - font.weight());
+    if (best < 0 || distance < bestDistance) {
+      best = i;
+      bestDistance = distance;
+    }
+  }
+  if (best >= 0)
+    Style->setCurrentIndex(best);
 }
 
 void TFontDialog::FamilyChanged() {
@@ -54,6 +80,9 @@ void TFontDialog::FamilyChanged() {
   Style->addItems(QFontDatabase::styles(family));
   if (const int i = Style->findText(oldStyle); i >= 0)
     Style->setCurrentIndex(i);
+  else if (!oldStyle.isEmpty())
+    SelectStyleLike(QFontDatabase::font(Previous, oldStyle, MinSize));
+  Previous = family;
   Script->clear();
   for (const QFontDatabase::WritingSystem system : QFontDatabase::writingSystems(family)) {
     if (system != QFontDatabase::Any && system != QFontDatabase::Symbol)

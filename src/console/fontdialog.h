@@ -25,7 +25,10 @@ public:
 
 private:
   void FamilyChanged();
+  void SelectStyleLike(const QFont &font);
   void UpdatePreview();
+
+  QString Previous; // the family whose styles are listed
 
   QFontComboBox *Face = nullptr;
   QComboBox *Style = nullptr;

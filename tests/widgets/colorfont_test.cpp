@@ -7,13 +7,19 @@
 #include "emoticonmenu.h"
 #include "emoticons.h"
 #include "fontcommands.h"
+#include "fontdialog.h"
 #include "messageeditor.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -44,6 +50,56 @@ private Q_SLOTS:
     }
     QCOMPARE(editor.toPlainText(), u"say this:-O "_s); // the selection stays, the code goes after it
     QCOMPARE(editor.textCursor().position(), 12);
+  }
+
+  // The menu works from the keyboard: the arrows walk the grid (columns of
+  // two), Return chooses, and the menu closes.
+  void theEmoticonMenuWorksFromTheKeyboard() {
+    TEmoticonStorage storage;
+    QMenu menu;
+    TMessageEditor editor;
+    BuildEmoticonMenu(menu, [&](int picture) { InsertEmoticonCode(editor, storage, picture); });
+    menu.popup(QPoint(100, 100));
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up, Qt::Key_Right})
+      QTest::keyClick(menu.windowHandle(), key);
+    QCOMPARE(QApplication::focusWidget()->property("picture").toInt(), 4);
+    QTest::keyClick(menu.windowHandle(), Qt::Key_Return);
+    QCOMPARE(editor.toPlainText(), storage.CodeOf(4) + u' ');
+    QTRY_VERIFY(!menu.isVisible());
+  }
+
+  void theFontDialogKeepsTheStyleInUse_data() {
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::newRow("regular") << false << false;
+    QTest::newRow("bold") << true << false;
+    QTest::newRow("italic") << false << true;
+    QTest::newRow("bold italic") << true << true;
+  }
+  // OK without a change gives back the font it opened with; its labels
+  // carry their keys (no "&" shows).
+  void theFontDialogKeepsTheStyleInUse() {
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    QFont initial(u"DejaVu Sans"_s, 11);
+    initial.setBold(bold);
+    initial.setItalic(italic);
+    TFontDialog dialog(initial);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QPushButton *ok = dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    const QFont chosen = dialog.SelectedFont();
+    QCOMPARE(chosen.family(), initial.family());
+    QCOMPARE(chosen.italic(), italic);
+    QCOMPARE(chosen.bold(), bold);
+    QCOMPARE(chosen.pointSize(), 11);
+    for (const QLabel *label : dialog.findChildren<QLabel *>()) {
+      if (label->text().contains(u'&'))
+        QVERIFY2(label->buddy(), qPrintable(label->text()));
+    }
   }
 
   void colorMenus() {
@@ -89,6 +145,36 @@ private Q_SLOTS:
     ctrl.ColorItemClick(MoreColorsTag);
     QCOMPARE(editorColor, 0x030201);
     QCOMPARE(chosen, 3);
+  }
+
+  // A click on the real button opens its menu, and the button is not left
+  // drawn pressed; its face shows the colour in use.
+  void theColourButtonOpensItsMenu() {
+    QWidget window;
+    auto *button = new QToolButton(&window);
+    QMenu submenu;
+    TColorMenuCtrl ctrl(button, &submenu);
+    int32_t editorColor = 0x0000FF;
+    ctrl.EditorColor = [&] { return editorColor; };
+    ctrl.BuildColorMenus();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QWidget *opened = nullptr;
+    QTimer::singleShot(0, &window, [&] {
+      opened = QApplication::activePopupWidget();
+      if (opened) {
+        QVERIFY(ctrl.Item(0, 109)->isChecked()); // red, the editor's colour, carries the mark
+        ctrl.Item(0, 104)->trigger();            // green
+        opened->close();
+      }
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(opened, ctrl.ColorMenu());
+    QTRY_VERIFY(!button->isDown());
+    QCOMPARE(ctrl.CurrentColor, 0x008000);
+    const QImage face = button->icon().pixmap(QSize(16, 16), button->devicePixelRatioF()).toImage();
+    const qreal r = face.devicePixelRatio();
+    QCOMPARE(face.pixelColor(QPoint(8, 14) * r), QColor(0, 128, 0));
   }
 
   void sizeCommands() {
