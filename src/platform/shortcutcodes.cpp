@@ -95,3 +95,52 @@ uint16_t KeyToShortcut(QKeyCombination combination) {
     vk |= ShortcutAlt;
   return vk;
 }
+
+Qt::Key UnshiftedKey(Qt::Key key, uint32_t nativeScanCode) {
+  // The top row and the punctuation keys, by X keycode (evdev code + 8).
+  static constexpr std::array<std::pair<uint32_t, Qt::Key>, 22> Physical{{
+      {10, Qt::Key_1},           {11, Qt::Key_2},
+      {12, Qt::Key_3},           {13, Qt::Key_4},
+      {14, Qt::Key_5},           {15, Qt::Key_6},
+      {16, Qt::Key_7},           {17, Qt::Key_8},
+      {18, Qt::Key_9},           {19, Qt::Key_0},
+      {20, Qt::Key_Minus},       {21, Qt::Key_Equal},
+      {34, Qt::Key_BracketLeft}, {35, Qt::Key_BracketRight},
+      {47, Qt::Key_Semicolon},   {48, Qt::Key_Apostrophe},
+      {49, Qt::Key_QuoteLeft},   {51, Qt::Key_Backslash},
+      {59, Qt::Key_Comma},       {60, Qt::Key_Period},
+      {61, Qt::Key_Slash},       {94, Qt::Key_Backslash},
+  }};
+  for (const auto &[scan, base] : Physical) {
+    if (scan == nativeScanCode)
+      return base;
+  }
+  static constexpr std::array<std::pair<Qt::Key, Qt::Key>, 21> Shifted{{
+      {Qt::Key_Exclam, Qt::Key_1},
+      {Qt::Key_At, Qt::Key_2},
+      {Qt::Key_NumberSign, Qt::Key_3},
+      {Qt::Key_Dollar, Qt::Key_4},
+      {Qt::Key_Percent, Qt::Key_5},
+      {Qt::Key_AsciiCircum, Qt::Key_6},
+      {Qt::Key_Ampersand, Qt::Key_7},
+      {Qt::Key_Asterisk, Qt::Key_8},
+      {Qt::Key_ParenLeft, Qt::Key_9},
+      {Qt::Key_ParenRight, Qt::Key_0},
+      {Qt::Key_Underscore, Qt::Key_Minus},
+      {Qt::Key_Plus, Qt::Key_Equal},
+      {Qt::Key_BraceLeft, Qt::Key_BracketLeft},
+      {Qt::Key_BraceRight, Qt::Key_BracketRight},
+      {Qt::Key_Bar, Qt::Key_Backslash},
+      {Qt::Key_Colon, Qt::Key_Semicolon},
+      {Qt::Key_QuoteDbl, Qt::Key_Apostrophe},
+      {Qt::Key_AsciiTilde, Qt::Key_QuoteLeft},
+      {Qt::Key_Less, Qt::Key_Comma},
+      {Qt::Key_Greater, Qt::Key_Period},
+      {Qt::Key_Question, Qt::Key_Slash},
+  }};
+  for (const auto &[shifted, base] : Shifted) {
+    if (shifted == key)
+      return base;
+  }
+  return key;
+}

@@ -34,9 +34,20 @@ void THotKeyEdit::keyPressEvent(QKeyEvent *event) {
     SetShortcut(0);
     return;
   }
+  // Enter and Esc alone belong to the dialog's OK and Cancel.
+  if (!modifiers && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)) {
+    event->ignore();
+    return;
+  }
   if (!modifiers)
     modifiers = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
-  const uint16_t code = KeyToShortcut(QKeyCombination(modifiers, static_cast<Qt::Key>(key)));
+  // Keypad keys keep their mark; other keys are named unshifted.
+  const Qt::Key named = (event->modifiers() & Qt::KeypadModifier)
+                            ? static_cast<Qt::Key>(key)
+                            : UnshiftedKey(static_cast<Qt::Key>(key), event->nativeScanCode());
+  if (event->modifiers() & Qt::KeypadModifier)
+    modifiers |= Qt::KeypadModifier;
+  const uint16_t code = KeyToShortcut(QKeyCombination(modifiers, named));
   if (code)
     SetShortcut(code);
   event->accept();

@@ -7,8 +7,10 @@
 #include "programfolder.h"
 #include "shortcutcodes.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -295,23 +297,58 @@ private Q_SLOTS:
   void hotkeyField_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("scanCode"); // the X keycode, 0 where unknown
     QTest::addColumn<int>("stored");
-    QTest::newRow("ctrl+shift+z") << int(Qt::Key_Z) << int(Qt::ControlModifier | Qt::ShiftModifier)
+    QTest::newRow("ctrl+shift+z") << int(Qt::Key_Z) << int(Qt::ControlModifier | Qt::ShiftModifier) << 0
                                   << int(ShortcutCtrl | ShortcutShift | 'Z');
     QTest::newRow("bare key gets all three")
-        << int(Qt::Key_F5) << 0 << int(ShortcutCtrl | ShortcutShift | ShortcutAlt | 0x74);
-    QTest::newRow("backspace clears") << int(Qt::Key_Backspace) << 0 << 0;
+        << int(Qt::Key_F5) << 0 << 0 << int(ShortcutCtrl | ShortcutShift | ShortcutAlt | 0x74);
+    QTest::newRow("backspace clears") << int(Qt::Key_Backspace) << 0 << 0 << 0;
+    // X11 names the shifted symbol: Ctrl+Shift+1 comes as Ctrl+Shift+"!".
+    QTest::newRow("ctrl+shift+1 by its keycode") << int(Qt::Key_Exclam) << int(Qt::ControlModifier | Qt::ShiftModifier)
+                                                 << 10 << int(ShortcutCtrl | ShortcutShift | '1');
+    QTest::newRow("ctrl+shift+9 by its symbol")
+        << int(Qt::Key_ParenLeft) << int(Qt::ControlModifier | Qt::ShiftModifier) << 0
+        << int(ShortcutCtrl | ShortcutShift | '9');
+    QTest::newRow("ctrl+shift+semicolon") << int(Qt::Key_Colon) << int(Qt::ControlModifier | Qt::ShiftModifier) << 47
+                                          << int(ShortcutCtrl | ShortcutShift | 0xBA);
+    QTest::newRow("alt+shift+slash") << int(Qt::Key_Question) << int(Qt::AltModifier | Qt::ShiftModifier) << 0
+                                     << int(ShortcutAlt | ShortcutShift | 0xBF);
   }
   void hotkeyField() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
+    QFETCH(int, scanCode);
     QFETCH(int, stored);
     THotKeyEdit edit;
     edit.SetShortcut(ShortcutAlt | 'A');
-    QTest::keyClick(&edit, static_cast<Qt::Key>(key), static_cast<Qt::KeyboardModifiers>(modifiers));
+    const auto mods = static_cast<Qt::KeyboardModifiers>(modifiers);
+    if (scanCode) {
+      QKeyEvent press(QEvent::KeyPress, key, mods, static_cast<quint32>(scanCode), 0, 0);
+      QApplication::sendEvent(&edit, &press);
+    } else {
+      QTest::keyClick(&edit, static_cast<Qt::Key>(key), mods);
+    }
     QCOMPARE(int(edit.Shortcut()), stored);
     QTest::keyClick(&edit, Qt::Key_Shift); // a modifier alone changes nothing
     QCOMPARE(int(edit.Shortcut()), stored);
+  }
+
+  // Enter and Esc pressed in the hotkey field close the dialog as they do
+  // elsewhere in it, and are not taken as a hotkey.
+  void enterAndEscReachTheButtons() {
+    const int hotkey = Config->GetInt(hot_key);
+    QTimer::singleShot(0, Dialog.get(), [this] {
+      Dialog->hkAppHotkey->setFocus();
+      QTest::keyClick(Dialog->hkAppHotkey, Qt::Key_Escape);
+    });
+    QCOMPARE(Dialog->exec(), int(QDialog::Rejected));
+    QTimer::singleShot(0, Dialog.get(), [this] {
+      Dialog->hkAppHotkey->setFocus();
+      QTest::keyClick(Dialog->hkAppHotkey, Qt::Key_Return);
+    });
+    QCOMPARE(Dialog->exec(), int(QDialog::Accepted));
+    QCOMPARE(Config->GetInt(hot_key), hotkey);
   }
 };
 
