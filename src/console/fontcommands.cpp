@@ -47,9 +47,18 @@ TFontCommands::TFontCommands(QTextEdit *editor, TConsolePage *conference, TConso
   ActFont = new QAction(u"Select &Font..."_s, this);
   ActFont->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
   ActFontSizePlus = new QAction(u"&Increase Font Size"_s, this);
-  ActFontSizePlus->setShortcut(QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus)));
+  // Ctrl+Num + and Ctrl+Num -; X11 hands shortcuts the keypad keys without
+  // their keypad mark, so the plain keys are there too, and Ctrl+= for
+  // keyboards without a keypad (the usual zoom keys).
+  const auto keys = [](std::initializer_list<Qt::Key> plain, Qt::Key keypad) {
+    QList<QKeySequence> sequences{QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, keypad)};
+    for (const Qt::Key key : plain)
+      sequences.append(QKeyCombination(Qt::ControlModifier, key));
+    return sequences;
+  };
+  ActFontSizePlus->setShortcuts(keys({Qt::Key_Plus, Qt::Key_Equal}, Qt::Key_Plus));
   ActFontSizeMinus = new QAction(u"&Decrease Font Size"_s, this);
-  ActFontSizeMinus->setShortcut(QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Minus)));
+  ActFontSizeMinus->setShortcuts(keys({Qt::Key_Minus}, Qt::Key_Minus));
   connect(ActFont, &QAction::triggered, this, &TFontCommands::ChooseFont);
   connect(ActFontSizePlus, &QAction::triggered, this, &TFontCommands::FontSizePlus);
   connect(ActFontSizeMinus, &QAction::triggered, this, &TFontCommands::FontSizeMinus);

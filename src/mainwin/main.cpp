@@ -54,7 +54,7 @@ int main(int argc, char *argv[]) {
   }
 
   TChatProgram program(ProgramFolder());
-  instance.OnShowRequest = [&program] { program.Form().TrayIconClick(); };
+  instance.OnShowRequest = [&program] { program.Form().ShowFromElsewhere(); };
   // The end of the session, or a polite kill: leave the chat and keep what
   // the user set, then end. A signal that comes during the start waits in
   // the watcher until the event loop runs. exit(), not quit(): quit() asks

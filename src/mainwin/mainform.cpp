@@ -84,6 +84,11 @@ TMainForm::TMainForm(TConfig &config, const TLangControl &lang, TContactList &co
   Sticky = new TStickyWindow(this);
   Hotkey = new TGlobalHotkey(this);
   Hotkey->OnPressed = [this] { TrayIconClick(); };
+  // A panel can go away while the window hides in its tray (a desktop
+  // restarting its shell, a user removing the tray applet).
+  TrayWatch = new QTimer(this);
+  TrayWatch->setInterval(2000);
+  connect(TrayWatch, &QTimer::timeout, this, &TMainForm::TrayWatchTimer);
   BuildWindow();
   BuildMenus();
   BuildTray();
@@ -124,7 +129,7 @@ void TMainForm::ApplyImages() {
   };
   for (const auto &[a, image] : images)
     a->setIcon(ThemeIcon(image.first, image.second));
-  btColor->setIcon(ThemeIcon("format-text-color", QStyle::SP_DialogResetButton));
+  Color->ShowColorOnButton(MessageColor);
 }
 
 TMainForm::~TMainForm() = default;
@@ -169,6 +174,7 @@ void TMainForm::BuildWindow() {
   clientsLayout->setContentsMargins(0, 0, 0, 0);
   lvClients = new TContactView(Contacts);
   sbUnhideCL = new QToolButton;
+  sbUnhideCL->setObjectName(u"sbUnhideCL"_s);
   sbUnhideCL->setAutoRaise(true);
   sbUnhideCL->setCursor(Qt::PointingHandCursor);
   sbUnhideCL->setArrowType(Qt::LeftArrow);
@@ -187,7 +193,13 @@ void TMainForm::BuildWindow() {
   PanelClients->setMinimumWidth(CollapsedWidth);
   SplitterH->setSizes(
       {width() - Config.GetInt(ChatCfg::contact_list_width), Config.GetInt(ChatCfg::contact_list_width)});
-  connect(SplitterH, &QSplitter::splitterMoved, this, [this] { SplitterHMoved(); });
+  // The collapse rule runs once, when the handle is let go, not on every
+  // step of a drag (the count of steps would decide the outcome).
+  connect(SplitterH, &QSplitter::splitterMoved, this, [this] {
+    HandleHDragged = true;
+    UpdateLayout();
+  });
+  SplitterH->handle(1)->installEventFilter(this);
   connect(SplitterV, &QSplitter::splitterMoved, this, [this] { UpdateLayout(); });
   setCentralWidget(SplitterH);
 
@@ -272,7 +284,8 @@ void TMainForm::ApplyPreferences() {
   const TGlobalHotkey::TStatus hotkey = Hotkey->SetShortcut(code);
   QString hotkeyText = code ? QKeySequence(ShortcutToKey(code)).toString(QKeySequence::NativeText) : QString();
   if (hotkey == TGlobalHotkey::TStatus::Unavailable) {
-    hotkeyText += u" (unavailable)"_s;
+    // A sign that reads in every language; the hint says why.
+    hotkeyText = u"\u26A0 "_s + hotkeyText;
     Status->SetPanelHint(TStatusPanels::Hotkey, Hotkey->Unavailability());
   }
   Status->SetPanel(TStatusPanels::Hotkey, hotkeyText);
@@ -316,6 +329,7 @@ void TMainForm::ApplyPreferences() {
   ApplyFontToPage(*edGeneral, font);
   ApplyFontToPage(*edPrivate, font);
   Font->UpdateSizeCommands();
+  Color->ShowColorOnButton(MessageColor);
 }
 
 void TMainForm::BuildMenus() {
@@ -394,6 +408,7 @@ void TMainForm::BuildMenus() {
     if (OnPreferences)
       OnPreferences();
   });
+  options->addSeparator();
   miLanguage = options->addMenu(QString());
   miLanguage->setObjectName(u"miLanguage"_s);
   tools->AddSeparator();
@@ -597,6 +612,16 @@ void TMainForm::FitEditorMinHeight() {
     QCursor::setPos(pointer.x(), pointer.y() - moved);
 }
 
+bool TMainForm::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::MouseButtonRelease && watched == SplitterH->handle(1) && HandleHDragged) {
+    HandleHDragged = false;
+    // After the splitter has taken the release (a splitter that does not
+    // resize while dragging moves only then).
+    QMetaObject::invokeMethod(this, &TMainForm::SplitterHMoved, Qt::QueuedConnection);
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
 void TMainForm::keyPressEvent(QKeyEvent *event) {
   if (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ControlModifier)) {
     PageCtrlMessages->setCurrentIndex(1 - PageCtrlMessages->currentIndex());
@@ -617,12 +642,17 @@ void TMainForm::changeEvent(QEvent *event) {
     SetTrayBlinking(false);
     Tray.ShowImage(0);
   }
-  if (event->type() == QEvent::WindowStateChange && isMinimized() && Config.GetBool(ChatCfg::no_button_on_taskbar) &&
-      Config.GetBool(ChatCfg::show_tray_icon)) {
+  if (event->type() == QEvent::WindowStateChange && isMinimized() && HidesIntoTray()) {
     // Only the tray icon remains: a hidden window has no taskbar button.
     const auto *change = static_cast<QWindowStateChangeEvent *>(event);
     Config.SetBool(ChatCfg::window_maximized, change->oldState() & Qt::WindowMaximized);
-    QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          hide();
+          TrayWatch->start();
+        },
+        Qt::QueuedConnection);
   }
 }
 
@@ -646,16 +676,40 @@ void TMainForm::Exit() {
   }
 }
 
+bool TMainForm::HidesIntoTray() const {
+  return Config.GetBool(ChatCfg::no_button_on_taskbar) && Config.GetBool(ChatCfg::show_tray_icon) && Tray.IsShown();
+}
+
 void TMainForm::MinimizeWindow() {
-  if (Config.GetBool(ChatCfg::no_button_on_taskbar) && Config.GetBool(ChatCfg::show_tray_icon)) {
+  if (HidesIntoTray()) {
     Config.SetBool(ChatCfg::window_maximized, isMaximized());
     hide();
+    TrayWatch->start();
   } else {
     showMinimized();
   }
 }
 
+void TMainForm::TrayWatchTimer() {
+  if (isVisible()) {
+    TrayWatch->stop();
+  } else if (!Tray.IsShown()) {
+    TrayWatch->stop();
+    showMinimized();
+  }
+}
+
+void TMainForm::ShowFromElsewhere() {
+  if (IsChatObscured()) {
+    RestoreWindow();
+  } else {
+    raise();
+    activateWindow();
+  }
+}
+
 void TMainForm::RestoreWindow() {
+  TrayWatch->stop();
   SetTrayBlinking(false);
   if (Config.GetBool(ChatCfg::window_maximized))
     showMaximized();

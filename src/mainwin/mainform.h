@@ -64,9 +64,16 @@ public:
   void Antiboss();
   // "Exit": closes the window for good, whatever `minimize_on_close` says.
   void Exit();
-  // Minimising: into the tray, without a taskbar button, when the settings ask.
+  // Minimising: into the tray, without a taskbar button, when the settings
+  // ask and a tray really shows the icon; otherwise with a taskbar button.
   void MinimizeWindow();
   void RestoreWindow();
+  // A second start of the program: the window comes back, whatever its state.
+  void ShowFromElsewhere();
+  bool HidesIntoTray() const;
+  // While the window hides in the tray: if the tray has gone, the window
+  // comes back as a minimised window with its taskbar button.
+  void TrayWatchTimer();
 
   // The layout rules.
   void UpdateLayout();
@@ -120,6 +127,7 @@ public:
   QMenu *miLanguage = nullptr; // filled by the program's language menu
 
 protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
   void changeEvent(QEvent *event) override;
@@ -153,6 +161,8 @@ private:
   QAction *mipIgnore = nullptr;
   QByteArray ContactMenuTarget;
   bool JustCollapsed = false;
+  bool HandleHDragged = false;
   bool Exiting = false;
   int EditorMinHeight = 70;
+  QTimer *TrayWatch = nullptr;
 };

@@ -5,15 +5,17 @@
 #include "eventpause.h"
 #include "mainform.h"
 #include "messageeditor.h"
+#include "recipienthint.h"
 #include "sound.h"
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QToolTip>
 
 using namespace Qt::StringLiterals;
 
 TMainFrontEnd::TMainFrontEnd(TMainForm &form, TConfig &config) : Form(form), Config(config) {}
+
+TMainFrontEnd::~TMainFrontEnd() = default;
 
 TConsolePage &TMainFrontEnd::Page(TPage page) const {
   return page == TPage::Conference ? *Form.edGeneral : *Form.edPrivate;
@@ -80,8 +82,9 @@ void TMainFrontEnd::FocusEditor() { Form.edMsg->setFocus(); }
 void TMainFrontEnd::UpdateEditCommands() { Form.Edit->UpdateEditCommands(); }
 
 void TMainFrontEnd::ShowRecipientHint(const QString &text) {
-  const QWidget *editor = Form.edMsg;
-  QToolTip::showText(editor->mapToGlobal(QPoint(editor->width() - 200, 1)), text, Form.edMsg, {}, 1500);
+  if (!Hint)
+    Hint = std::make_unique<TRecipientHint>();
+  Hint->ShowOver(*Form.edMsg, text);
 }
 
 void TMainFrontEnd::PauseBetweenParts(int ms) { RunEventsDuring(ms); }

@@ -5,7 +5,9 @@
 #include "sound.h"
 
 #include <functional>
+#include <memory>
 
+class TRecipientHint;
 class TConfig;
 class TMainForm;
 
@@ -14,6 +16,7 @@ class TMainForm;
 class TMainFrontEnd : public IChatFrontEnd {
 public:
   TMainFrontEnd(TMainForm &form, TConfig &config);
+  ~TMainFrontEnd() override;
 
   // The registration dialog (the program supplies it).
   std::function<bool(bool registeredOnce)> RegistrationDialog;
@@ -53,4 +56,5 @@ private:
   TMainForm &Form;
   TConfig &Config;
   TSoundPlayer Sounds;
+  std::unique_ptr<TRecipientHint> Hint; // made when first needed
 };

@@ -56,7 +56,9 @@ void TTrayIcon::SetVisible(bool visible) {
     Tray->setContextMenu(&Menu);
     Tray->setIcon(TrayImage(Current));
     connect(Tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-      if (reason != QSystemTrayIcon::Context && OnClick)
+      // A double click comes as a press (Trigger), then DoubleClick for
+      // the second press: one toggle, as on a single press.
+      if ((reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::MiddleClick) && OnClick)
         OnClick();
     });
   }

@@ -21,6 +21,13 @@ public:
 
   void SetVisible(bool visible);
   bool IsVisible() const { return Tray && Tray->isVisible(); }
+  // Whether a tray host really shows the icon now: asked afresh each time,
+  // as a panel may come or go while the program runs. A window may hide
+  // into the tray only while this holds, or nothing would be left to click.
+  bool IsShown() const { return IsVisible() && TrayAvailable(); }
+  // Asks the desktop whether a tray host is there (replaceable where the
+  // test platform has no tray at all).
+  std::function<bool()> TrayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
   // Where the tray host shows the icon, on the screen; empty while it shows none.
   QRect Geometry() const { return Tray ? Tray->geometry() : QRect(); }
   // On: the icon animates. Off: it stops on the image it shows.

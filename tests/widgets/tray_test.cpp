@@ -7,9 +7,11 @@
 #include "emoticons.h"
 #include "langcontrol.h"
 #include "mainform.h"
+#include "messageeditor.h"
 #include "xvfbserver.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -20,11 +22,24 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Clicks the left button in the middle of the rectangle, as a user would.
-bool ClickAt(const QRect &r) {
+// When the last click was made: two clicks within the double-click time
+// are a double click, so single clicks keep a user's pace.
+QElapsedTimer LastClick;
+
+// Clicks the left button in the middle of the rectangle, as a user would;
+// `count` 2 is a double click.
+bool ClickAt(const QRect &r, int count = 1) {
+  if (LastClick.isValid() && LastClick.elapsed() <= QApplication::doubleClickInterval())
+    QTest::qWait(QApplication::doubleClickInterval() + 1 - static_cast<int>(LastClick.elapsed()));
   const QPoint c = r.center();
-  return XdoTool({u"mousemove"_s, QString::number(c.x()), QString::number(c.y()), u"click"_s, u"1"_s});
+  const bool done = XdoTool({u"mousemove"_s, QString::number(c.x()), QString::number(c.y()), u"click"_s, u"--repeat"_s,
+                             QString::number(count), u"--delay"_s, u"80"_s, u"1"_s});
+  LastClick.start();
+  return done;
 }
+
+// The tray host, ended by the test that takes the tray away.
+QProcess *Host = nullptr;
 
 } // namespace
 
@@ -57,6 +72,70 @@ private Q_SLOTS:
     QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 10000);
     QVERIFY(ClickAt(form.Tray.Geometry()));
     QTRY_VERIFY_WITH_TIMEOUT(form.isVisible(), 10000);
+
+    // A double click is one press more, not two toggles: the window goes
+    // into the tray and the next click brings it out.
+    QTRY_VERIFY_WITH_TIMEOUT(form.isActiveWindow(), 10000);
+    QVERIFY(ClickAt(form.Tray.Geometry(), 2));
+    QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 10000);
+    QVERIFY(ClickAt(form.Tray.Geometry()));
+    QTRY_VERIFY_WITH_TIMEOUT(form.isVisible(), 10000);
+  }
+
+  // The size keys as X11 delivers them: Ctrl with the keypad's + and -,
+  // and Ctrl+= / Ctrl+- of the main keyboard. None of them types.
+  void sizeKeysChangeTheFont() {
+    TConfig config(ChatConfigProfile(u"windows-1252"_s));
+    config.SetInt(ChatCfg::hot_key, 0);
+    config.SetBool(ChatCfg::autorun_chat, false);
+    config.SetInt(ChatCfg::font_size, 10);
+    const TLangControl lang(u"/nonexistent-quillo/"_s);
+    TContactList contacts;
+    const TEmoticonStorage emoticons;
+    TMainForm form(config, lang, contacts, emoticons);
+    form.ApplyPreferences();
+    form.show();
+    form.activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(form.isActiveWindow(), 10000);
+    form.edMsg->setFocus();
+    const struct {
+      const char *key;
+      int size;
+    } steps[] = {{"ctrl+KP_Add", 11}, {"ctrl+equal", 12}, {"ctrl+KP_Subtract", 11}, {"ctrl+minus", 10}};
+    for (const auto &step : steps) {
+      QVERIFY(XdoTool({u"key"_s, QString::fromLatin1(step.key)}));
+      QTRY_COMPARE_WITH_TIMEOUT(config.GetInt(ChatCfg::font_size), step.size, 10000);
+    }
+    QCOMPARE(form.edMsg->toPlainText(), QString());
+  }
+
+  // The panel goes away while the window hides in its tray: the window
+  // comes back by itself; from then on Esc minimises it and keeps it there.
+  void aTrayThatGoesGivesTheWindowBack() {
+    TConfig config(ChatConfigProfile(u"windows-1252"_s));
+    config.SetInt(ChatCfg::hot_key, 0);
+    config.SetBool(ChatCfg::autorun_chat, false);
+    const TLangControl lang(u"/nonexistent-quillo/"_s);
+    TContactList contacts;
+    const TEmoticonStorage emoticons;
+    TMainForm form(config, lang, contacts, emoticons);
+    form.ApplyPreferences();
+    QTRY_VERIFY_WITH_TIMEOUT(form.Tray.IsShown() && !form.Tray.Geometry().isEmpty(), 10000);
+    form.show();
+    form.activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(form.isActiveWindow(), 10000);
+    QVERIFY(XdoTool({u"key"_s, u"Escape"_s})); // the antiboss key: into the tray
+    QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 10000);
+
+    Host->terminate();
+    QVERIFY(Host->waitForFinished(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(form.isVisible() && form.isMinimized(), 10000);
+    form.showNormal();
+    form.activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(form.isActiveWindow(), 10000);
+    QVERIFY(XdoTool({u"key"_s, u"Escape"_s}));
+    QTRY_VERIFY_WITH_TIMEOUT(form.isMinimized(), 10000);
+    QVERIFY(form.isVisible());
   }
 };
 
@@ -79,6 +158,7 @@ int main(int argc, char *argv[]) {
     std::puts("FAIL: trayer did not start");
     return 1;
   }
+  Host = &host;
   QApplication app(argc, argv);
   TrayTest test;
   return QTest::qExec(&test, argc, argv);

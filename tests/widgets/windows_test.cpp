@@ -6,15 +6,19 @@
 #include "consolepage.h"
 #include "contactlist.h"
 #include "contactview.h"
+#include "defaultstrings.h"
 #include "emoticons.h"
 #include "infooptions.h"
 #include "langcontrol.h"
 #include "mainform.h"
+#include "mainfrontend.h"
 #include "messageeditor.h"
+#include "recipienthint.h"
 #include "shortcutcodes.h"
 #include "statuspanels.h"
 #include "translatorform.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QMenuBar>
@@ -75,16 +79,38 @@ private Q_SLOTS:
     QCOMPARE(Form->PageCtrlMessages->currentIndex(), 0);
   }
 
+  // Drags the contact panel's splitter handle by dx in `steps` mouse moves.
+  void DragHandle(int dx, int steps) {
+    QWidget *handle = SplitterH()->handle(1);
+    const QPoint start = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, start);
+    for (int i = 1; i <= steps; ++i)
+      QTest::mouseMove(handle, start + QPoint(dx * i / steps, 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, start + QPoint(dx, 0));
+    QCoreApplication::processEvents();
+  }
+
+  void theContactListCollapsesAndComesBack_data() {
+    QTest::addColumn<int>("steps");
+    QTest::newRow("one move") << 1;
+    QTest::newRow("many moves") << 12;
+  }
+  // Dragged to the right until the list is 30 pixels or less, it collapses
+  // to the strip when the handle is let go, however many moves the drag had.
   void theContactListCollapsesAndComesBack() {
+    QFETCH(int, steps);
     QSplitter *h = SplitterH();
-    const int total = h->sizes().at(0) + h->sizes().at(1);
-    h->setSizes({total - 30, 30});
-    Form->SplitterHMoved();
+    DragHandle(h->sizes().at(1) - 20, steps);
     QVERIFY(Form->ContactListCollapsed());
     QCOMPARE(h->sizes().at(1), 12);
-    Form->SplitterHMoved(); // the first move after a collapse leaves it collapsed
+    DragHandle(-40, steps); // the first drag after a collapse leaves it collapsed
     QVERIFY(Form->ContactListCollapsed());
-    Form->SplitterHMoved(); // the next one unhides it
+    DragHandle(-40, steps); // the next one unhides it
+    QVERIFY(!Form->ContactListCollapsed());
+    QVERIFY(h->sizes().at(1) >= 30);
+    DragHandle(h->sizes().at(1) - 20, steps);
+    QVERIFY(Form->ContactListCollapsed());
+    QTest::mouseClick(Form->findChild<QToolButton *>(u"sbUnhideCL"_s), Qt::LeftButton); // the strip
     QVERIFY(!Form->ContactListCollapsed());
     QCOMPARE(h->sizes().at(1), 30);
   }
@@ -235,7 +261,8 @@ private Q_SLOTS:
   void closingMinimisesUnlessExit() {
     int exits = 0;
     Form->OnExit = [&] { ++exits; };
-    Form->close(); // minimize_on_close, tray and no taskbar button: into the tray
+    Form->Tray.TrayAvailable = [] { return true; };
+    Form->close(); // minimize_on_close, a tray showing the icon, no taskbar button: into the tray
     QVERIFY(!Form->isVisible());
     QCOMPARE(exits, 0);
     Form->TrayIconClick(10000); // back, with the Private page in front
@@ -246,6 +273,77 @@ private Q_SLOTS:
     QVERIFY(Form->isMinimized());
     Form->Exit();
     QCOMPARE(exits, 1);
+  }
+
+  // No tray host on the desktop (stock GNOME, many Wayland sessions): the
+  // settings ask for the tray, but Esc, the close box and minimising leave
+  // a minimised window with its taskbar button, never a lost one.
+  void withoutATrayTheWindowIsNeverLost() {
+    Form->Tray.TrayAvailable = [] { return false; };
+    QVERIFY(Config->GetBool(ChatCfg::no_button_on_taskbar) && Config->GetBool(ChatCfg::show_tray_icon));
+    QTest::keyClick(Form->edMsg, Qt::Key_Escape); // the antiboss key
+    QTRY_VERIFY(Form->isMinimized());
+    QVERIFY(Form->isVisible());
+    Form->showNormal();
+    Form->close();
+    QTRY_VERIFY(Form->isMinimized());
+    QVERIFY(Form->isVisible());
+    Form->showNormal();
+    Form->setWindowState(Qt::WindowMinimized); // the title bar's minimise button
+    QCoreApplication::processEvents();
+    QVERIFY(Form->isVisible());
+  }
+
+  // The tray goes away while the window hides in it: the window comes back
+  // minimised, with a taskbar button. A second start always shows it.
+  void aVanishingTrayGivesTheWindowBack() {
+    bool tray = true;
+    Form->Tray.TrayAvailable = [&tray] { return tray; };
+    QTest::keyClick(Form->edMsg, Qt::Key_Escape);
+    QVERIFY(!Form->isVisible());
+    Form->TrayWatchTimer(); // the tray is still there
+    QVERIFY(!Form->isVisible());
+    tray = false;
+    Form->TrayWatchTimer();
+    QVERIFY(Form->isVisible());
+    QVERIFY(Form->isMinimized());
+    Form->ShowFromElsewhere();
+    QVERIFY(Form->isVisible() && !Form->isMinimized());
+    Form->ShowFromElsewhere(); // in front already: it stays
+    QVERIFY(Form->isVisible() && !Form->isMinimized());
+  }
+
+  // "You have to select recipient!" over the editor: its right edge on the
+  // editor's right edge, one pixel below its top; gone when its time is up.
+  void theRecipientHintSitsAtTheEditorsRightEdge() {
+    Form->activateWindow();
+    Form->edMsg->setFocus();
+    TMainFrontEnd frontEnd(*Form, *Config);
+    frontEnd.ShowRecipientHint(DefaultText(112));
+    TRecipientHint *hint = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+      if (!hint && w->objectName() == u"RecipientHint")
+        hint = qobject_cast<TRecipientHint *>(w);
+    }
+    QVERIFY(hint && hint->isVisible());
+    QCOMPARE(hint->text(), DefaultText(112));
+    const QRect editor(Form->edMsg->mapToGlobal(QPoint(0, 0)), Form->edMsg->size());
+    QCOMPARE(hint->geometry().right(), editor.right());
+    QCOMPARE(hint->geometry().top(), editor.top() + 1);
+    QVERIFY(hint->width() <= editor.width());
+    QCOMPARE(QApplication::focusWidget(), Form->edMsg); // the editor keeps the focus
+    hint->HintTimerEvent();
+    QVERIFY(!hint->isVisible());
+  }
+
+  // Options: Preferences, a separator, Language.
+  void theOptionsMenuSeparatesLanguage() {
+    auto *options = Form->menuBar()->findChild<QMenu *>(u"miTools"_s);
+    const QList<QAction *> items = options->actions();
+    QCOMPARE(items.size(), 3);
+    QCOMPARE(items[0], Form->miPreferences);
+    QVERIFY(items[1]->isSeparator());
+    QCOMPARE(items[2]->menu(), Form->miLanguage);
   }
 
   void autorunFollowsTheSetting() {
@@ -306,8 +404,11 @@ private Q_SLOTS:
 
   void theHotkeyShowsInTheStatusBar() {
     // The offscreen platform cannot grab keys, and says so.
-    QCOMPARE(Form->Status->Panel(TStatusPanels::Hotkey),
-             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z).toString(QKeySequence::NativeText) + u" (unavailable)"_s);
+    // The key and a sign that needs no translation; the panel's hint says why.
+    const QString panel = Form->Status->Panel(TStatusPanels::Hotkey);
+    QVERIFY(panel.endsWith(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z).toString(QKeySequence::NativeText)));
+    QVERIFY2(!panel.contains(u"unavailable"_s), qPrintable(panel));
+    QVERIFY(panel.size() > QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z).toString(QKeySequence::NativeText).size());
     QCOMPARE(Form->Hotkey->Status(), TGlobalHotkey::TStatus::Unavailable);
     Config->SetInt(ChatCfg::hot_key, 0);
     Form->ApplyPreferences();
