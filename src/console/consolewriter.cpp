@@ -92,6 +92,10 @@ void TConsoleWriter::WriteErrorLine(TConsolePage &page, bool scroll, const QStri
   Write(page, scroll, false, {{ComposeErrorLine(Strings(111), text, error), Style.ErrorColor}}, false);
 }
 
+void TConsoleWriter::WriteFailureLine(TConsolePage &page, bool scroll, const QString &text) {
+  Write(page, scroll, false, {{text, Style.ErrorColor}}, false);
+}
+
 void TConsoleWriter::Write(TConsolePage &page, bool scroll, bool isContinuation, const QList<TPart> &parts,
                            bool isMessage) {
   // 1. The user's selection, to be put back.

@@ -41,6 +41,9 @@ public:
   void WriteSystemLine(TConsolePage &page, bool withTime, bool scroll, const QString &text);
   void WriteNoticeLine(TConsolePage &page, bool scroll, const QString &text);
   void WriteErrorLine(TConsolePage &page, bool scroll, const QString &text, int error);
+  // A line in the error colour that is no network error (something the
+  // desktop could not open).
+  void WriteFailureLine(TConsolePage &page, bool scroll, const QString &text);
 
   // Shared by both pages: false exactly while the user drags a scroll box.
   bool AutoScroll = true;

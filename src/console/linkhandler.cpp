@@ -12,7 +12,7 @@
 using namespace Qt::StringLiterals;
 
 TLinkHandler::TLinkHandler(TMessageEditor *editor, QObject *parent) : QObject(parent), Editor(editor) {
-  OpenLink = [](const QString &link) { QDesktopServices::openUrl(QUrl(DesktopUrl(link))); };
+  OpenLink = [](const QString &link) { return QDesktopServices::openUrl(QUrl(DesktopUrl(link))); };
 }
 
 QString TLinkHandler::DesktopUrl(const QString &link) {
@@ -43,6 +43,6 @@ void TLinkHandler::ConsoleURLClick(const QString &link, Qt::MouseButton) {
 }
 
 void TLinkHandler::OpenPendingLink() {
-  if (!Pending.isEmpty() && OpenLink)
-    OpenLink(Pending);
+  if (!Pending.isEmpty() && OpenLink && !OpenLink(Pending) && OnOpenFailed)
+    OnOpenFailed(Pending);
 }

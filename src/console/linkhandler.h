@@ -10,7 +10,7 @@ class TMessageEditor;
 
 // What a click on a link does: a present contact's nick addresses the next
 // message to that contact; an address with one of the six openable
-// prefixes is opened by the desktop, after the click has been handled;
+// prefixes (and https) is opened by the desktop, after the click has been handled;
 // anything else does nothing. The editor gets the focus in every case.
 class TLinkHandler : public QObject {
   Q_OBJECT
@@ -22,7 +22,10 @@ public:
   // becomes "?"), so it compares with nicks as they travel.
   std::function<QString(const QString &)> ToCodePage;
   std::function<bool(const QString &nick)> IsPresent;
-  std::function<void(const QString &link)> OpenLink; // default: the desktop's handler
+  // Asks the desktop to open the link; false when it could not.
+  std::function<bool(const QString &link)> OpenLink; // default: the desktop's handler
+  // The desktop could not open the link.
+  std::function<void(const QString &link)> OnOpenFailed;
 
   void ConsoleURLClick(const QString &link, Qt::MouseButton button);
   const QString &PendingLink() const { return Pending; }

@@ -7,7 +7,8 @@ namespace {
 
 constexpr std::array<const char16_t *, 6> Recognised{u"http://", u"https://", u"ftp://",
                                                      u"file://", u"mailto:",  u"www."};
-constexpr std::array<const char16_t *, 6> Openable{u"ftp://", u"http://", u"file://", u"\\\\", u"mailto:", u"www."};
+constexpr std::array<const char16_t *, 7> Openable{u"ftp://", u"http://", u"https://", u"file://",
+                                                   u"\\\\",   u"mailto:", u"www."};
 
 bool IsBlank(QChar c) { return c.unicode() <= 0x20 || c.isSpace(); }
 

@@ -28,6 +28,14 @@ TContactList::TContactList(TDisplay display) : Display(std::move(display)) {
 
 TContactList::~TContactList() = default;
 
+TContactInfo *TContactList::FindByDisplayName(const QString &name) const {
+  for (const auto &contact : Contacts) {
+    if (Display(contact->Nic) == name)
+      return contact.get();
+  }
+  return nullptr;
+}
+
 TContactInfo *TContactList::FindContact(QByteArrayView nick) const {
   for (const auto &c : Contacts) {
     if (c->Nic == nick)

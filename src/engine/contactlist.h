@@ -47,6 +47,8 @@ public:
 
   bool AddContact(QByteArrayView nick, uint8_t gender);
   TContactInfo *FindContact(QByteArrayView nick) const;
+  // The contact whose nick reads as `name` (decoded as the list shows it).
+  TContactInfo *FindByDisplayName(const QString &name) const;
   void RemoveContact(const TContactInfo *contact);
   void RemoveByNic(QByteArrayView nick);
   bool SetHidden(QByteArrayView nick, bool hidden);

@@ -33,6 +33,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTabBar>
 #include <QTimer>
@@ -223,9 +224,10 @@ void TMainForm::BuildWindow() {
   Font->FitEditorMinHeight = [this] { FitEditorMinHeight(); };
   Links = new TLinkHandler(edMsg, this);
   Links->ToCodePage = [this](const QString &text) { return ToCodePage ? ToCodePage(text) : text; };
-  Links->IsPresent = [this](const QString &nick) {
-    return Contacts.FindContact(ToCodePage ? ToCodePage(nick).toLatin1() : nick.toLatin1()) != nullptr;
-  };
+  // Nicks are compared as the list shows them, decoded from the code page
+  // they travel in (Cyrillic, Czech, Polish nicks included).
+  Links->IsPresent = [this](const QString &nick) { return Contacts.FindByDisplayName(nick) != nullptr; };
+  Links->OnOpenFailed = [this](const QString &link) { ReportOpenFailure(link); };
   for (TLinkTextEdit *control : std::initializer_list<TLinkTextEdit *>{edGeneral, edPrivate, edMsg}) {
     control->OnLinkClick = [this](const QString &link, Qt::MouseButton button) {
       Links->ConsoleURLClick(link, button);
@@ -352,8 +354,11 @@ void TMainForm::BuildMenus() {
   file->addAction(Edit->ActSaveSession);
   Edit->ActSaveSession->setShortcut(Shortcut(16467));
   file->addSeparator();
-  miOpenHistory =
-      action(file, 16456, [this] { THistoryCommands::OpenHistoryViewer(Config.GetStr(ChatCfg::history_file_name)); });
+  miOpenHistory = action(file, 16456, [this] {
+    const QString history = Config.GetStr(ChatCfg::history_file_name);
+    if (!THistoryCommands::OpenHistoryViewer(history))
+      ReportOpenFailure(history);
+  });
   // The file may have come or gone since the settings were applied.
   connect(file, &QMenu::aboutToShow, this, &TMainForm::UpdateOpenHistory);
   file->addSeparator();
@@ -745,6 +750,14 @@ void TMainForm::TrayIconClick(int x) {
 void TMainForm::SetTrayBlinking(bool on) { Tray.SetBlinking(on); }
 
 void TMainForm::FlashTaskbarButton() { QApplication::alert(this); }
+
+void TMainForm::ReportOpenFailure(const QString &target) {
+  const bool opener = !QStandardPaths::findExecutable(u"xdg-open"_s).isEmpty();
+  const QString reason = opener ? u"the desktop has no program set up to open it"_s
+                                : u"xdg-open is missing (install the package xdg-utils)"_s;
+  const bool conference = PageCtrlMessages->currentIndex() == TChatCore::ConferencePage;
+  Writer.WriteFailureLine(*(conference ? edGeneral : edPrivate), true, u"Cannot open %1: %2"_s.arg(target, reason));
+}
 
 void TMainForm::UpdateOpenHistory() {
   miOpenHistory->setEnabled(QFileInfo::exists(Config.GetStr(ChatCfg::history_file_name)));

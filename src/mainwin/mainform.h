@@ -60,6 +60,8 @@ public:
   void UpdateNickPanel();
   // "Open History" is offered while the history file exists.
   void UpdateOpenHistory();
+  // The desktop could not open a link or the history: an error line with the reason.
+  void ReportOpenFailure(const QString &target);
   void ShowChatState(const QString &text);
   void Antiboss();
   // "Exit": closes the window for good, whatever `minimize_on_close` says.

@@ -95,11 +95,11 @@ TEST(Links, AreFoundToTheNextBlank) {
   }
 }
 
-TEST(Links, OnlySixPrefixesOpen) {
+TEST(Links, OnlyTheShellPrefixesOpen) {
   const std::pair<const char16_t *, bool> cases[] = {
-      {u"http://a.invalid", true},   {u"ftp://a.invalid", true},    {u"file:///tmp/x", true},
-      {u"\\\\server\\share", true},  {u"mailto:a@b.invalid", true}, {u"www.a.invalid", true},
-      {u"https://a.invalid", false}, {u"HTTP://a.invalid", false},  {u"Alice", false},
+      {u"http://a.invalid", true},  {u"ftp://a.invalid", true},    {u"file:///tmp/x", true},
+      {u"\\\\server\\share", true}, {u"mailto:a@b.invalid", true}, {u"www.a.invalid", true},
+      {u"https://a.invalid", true}, {u"HTTP://a.invalid", false},  {u"Alice", false},
   };
   for (const auto &[text, opens] : cases)
     EXPECT_EQ(IsShellLink(QString::fromUtf16(text)), opens) << QString::fromUtf16(text).toStdString();

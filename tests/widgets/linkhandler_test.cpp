@@ -14,7 +14,10 @@ private Q_SLOTS:
     TMessageEditor editor;
     TLinkHandler handler(&editor);
     QStringList opened;
-    handler.OpenLink = [&](const QString &link) { opened.append(link); };
+    handler.OpenLink = [&](const QString &link) {
+      opened.append(link);
+      return true;
+    };
     handler.IsPresent = [](const QString &nick) { return nick == u"Alice" || nick == u"Bob"; };
 
     editor.setPlainText(u"Bob: hello"_s);
@@ -29,9 +32,20 @@ private Q_SLOTS:
     QVERIFY(opened.isEmpty()); // opened after the click has been handled
     QTRY_COMPARE(opened, QStringList{u"www.example.invalid"_s});
 
-    handler.ConsoleURLClick(u"https://secure.invalid/"_s, Qt::LeftButton); // not among the six
+    // https opens too (the program's own home page is https), and a link
+    // the desktop cannot open is reported.
+    QStringList failed;
+    handler.OnOpenFailed = [&](const QString &link) { failed.append(link); };
+    handler.ConsoleURLClick(u"https://secure.invalid/"_s, Qt::LeftButton);
+    QTRY_COMPARE(opened.size(), 2);
+    QVERIFY(failed.isEmpty());
+    handler.OpenLink = [](const QString &) { return false; };
+    handler.ConsoleURLClick(u"ftp://gone.invalid/"_s, Qt::LeftButton);
+    QTRY_COMPARE(failed, QStringList{u"ftp://gone.invalid/"_s});
+
+    handler.ConsoleURLClick(u"gopher://old.invalid/"_s, Qt::LeftButton); // no shell prefix: nothing
     QTest::qWait(0);
-    QCOMPARE(opened.size(), 1);
+    QCOMPARE(failed.size(), 1);
   }
 
   void desktopUrls() {

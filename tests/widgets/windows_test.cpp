@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "aboutbox.h"
 #include "autorun.h"
+#include "codepage.h"
 #include "config.h"
 #include "configtable.h"
 #include "consolepage.h"
@@ -10,6 +11,7 @@
 #include "emoticons.h"
 #include "infooptions.h"
 #include "langcontrol.h"
+#include "linkhandler.h"
 #include "mainform.h"
 #include "mainfrontend.h"
 #include "messageeditor.h"
@@ -334,6 +336,30 @@ private Q_SLOTS:
     QCOMPARE(QApplication::focusWidget(), Form->edMsg); // the editor keeps the focus
     hint->HintTimerEvent();
     QVERIFY(!hint->isVisible());
+  }
+
+  // A click on a present contact in the list addresses the next message to
+  // it, whatever letters the nick has: the list holds nicks in the wire's
+  // code page (here windows-1251).
+  void clickingACyrillicNickAddressesIt() {
+    const TCodePage cp(u"windows-1251"_s);
+    Form.reset();
+    Contacts = std::make_unique<TContactList>([&cp](const QByteArray &nick) { return cp.Decode(nick); });
+    Form = std::make_unique<TMainForm>(*Config, *Lang, *Contacts, Emoticons);
+    Form->ApplyPreferences();
+    Form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+    Contacts->AddContact(cp.Encode(u"Борис"_s), 0);
+    QListWidgetItem *item = Form->lvClients->item(Form->lvClients->ItemIndexOf(cp.Encode(u"Борис"_s)));
+    QTest::mouseClick(Form->lvClients->viewport(), Qt::LeftButton, {}, Form->lvClients->visualItemRect(item).center());
+    QCOMPARE(Form->edMsg->toPlainText(), u"Борис: "_s);
+  }
+
+  // A link the desktop cannot open leaves an error line that says so.
+  void aLinkThatCannotOpenSaysSo() {
+    Form->Links->OpenLink = [](const QString &) { return false; };
+    Form->Links->ConsoleURLClick(u"https://quillochat.example.org/"_s, Qt::LeftButton);
+    QTRY_VERIFY(Form->edGeneral->toPlainText().contains(u"Cannot open https://quillochat.example.org/"_s));
   }
 
   // Options: Preferences, a separator, Language.
