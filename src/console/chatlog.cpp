@@ -62,8 +62,10 @@ QString TChatLog::DefaultHistoryFileName() {
 }
 
 bool TChatLog::IsUsableHistoryFileName(const QString &path) {
-  if (QFileInfo::exists(path))
-    return true;
+  // An existing file will do; a folder of that name would leave the
+  // history off without a word.
+  if (const QFileInfo info(path); info.exists())
+    return info.isFile();
   QFile file(path);
   if (!file.open(QIODevice::ReadWrite | QIODevice::NewOnly))
     return false;
@@ -104,9 +106,13 @@ void TChatLog::WriteLine(const QByteArray &line) {
       OnFirstLine();
   }
   if (SizeLimitKb != 0) {
+    // The check works on the file that is open: a name changed meanwhile
+    // takes effect only when the history is opened anew.
+    const QString open = File.fileName();
     CloseFile();
-    TrimFile(FileName, SizeLimitKb);
-    OpenFile();
+    TrimFile(open, SizeLimitKb);
+    File.setFileName(open);
+    File.open(QIODevice::WriteOnly | QIODevice::Append);
   }
 }
 

@@ -50,9 +50,7 @@ TChatProgram::TChatProgram(const QString &programFolder)
   Transport.SetRunPort(Config.GetInt(ChatCfg::udp_port));
   MainForm->OnApplyNetworkAndHistory = [this] {
     ChooseDestination();
-    Log->SetLogFileName(Config.GetStr(ChatCfg::history_file_name));
-    Log->SetSizeLimitKb(Config.GetBool(ChatCfg::history_limited) ? Config.GetInt(ChatCfg::history_fsize_limit) : 0);
-    Log->SetEnabled(Config.GetBool(ChatCfg::history_enabled));
+    ApplyHistorySettings();
   };
   Engine->Presence().SetChatState(csStarting);
   MainForm->ApplyPreferences();
@@ -144,10 +142,22 @@ void TChatProgram::ChooseDestination() {
   Config.SetStr(ChatCfg::broadcast_ip, broadcast);
 }
 
+void TChatProgram::ApplyHistorySettings() {
+  Log->SetLogFileName(Config.GetStr(ChatCfg::history_file_name));
+  Log->SetSizeLimitKb(Config.GetBool(ChatCfg::history_limited) ? Config.GetInt(ChatCfg::history_fsize_limit) : 0);
+  Log->SetEnabled(Config.GetBool(ChatCfg::history_enabled));
+}
+
 bool TChatProgram::RegistrationDialog(bool registeredOnce) {
   TFormNameEdit &dialog = NameEditDialog();
   dialog.RegisteredOnce = registeredOnce;
   dialog.exec();
+  // The full dialog also chose the history: it takes effect now, so that a
+  // first session keeps its start marker and its first lines.
+  if (!registeredOnce) {
+    ApplyHistorySettings();
+    MainForm->UpdateOpenHistory();
+  }
   return true; // the dialog never lets a blank nick out
 }
 

@@ -46,6 +46,8 @@ public:
 
 private:
   void ChooseDestination();
+  // The history's file, limit and switch from the settings.
+  void ApplyHistorySettings();
   void CloseHandler();
   // The second start step, once the window is up: registration and the start lines.
   void ChatStart();

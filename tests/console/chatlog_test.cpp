@@ -143,6 +143,26 @@ TEST_F(History, TheSizeCheckRunsAfterEveryLine) {
   EXPECT_TRUE(Content().endsWith("<Anna> after the trim\r\n"));
 }
 
+// A new file name set while the history is open waits for the next opening;
+// until then lines and the size check stay with the open file.
+TEST_F(History, ANewFileNameWaitsForTheNextOpening) {
+  Write(Lines(1000, 128));
+  Log.SetLogFileName(Path);
+  Log.SetSizeLimitKb(100);
+  Log.SetEnabled(true);
+  const QString other = Dir.filePath(u"other.history"_s);
+  Log.SetLogFileName(other);
+  Log.LogMessage("Anna", "still here");
+  EXPECT_TRUE(Content().endsWith("<Anna> still here\r\n"));
+  EXPECT_LT(Content().size(), 1000 * 128); // trimmed, this file
+  EXPECT_FALSE(QFile::exists(other));
+  Log.SetEnabled(false);
+  Log.SetEnabled(true);
+  Log.LogMessage("Anna", "moved");
+  EXPECT_TRUE(QFile::exists(other));
+  EXPECT_TRUE(Content().endsWith("<Anna> still here\r\n"));
+}
+
 TEST(HistoryFileName, DefaultsToTheDocumentsFolder) {
   EXPECT_TRUE(TChatLog::DefaultHistoryFileName().endsWith(u"/QuilloChat.history"_s));
   QTemporaryDir dir;
@@ -150,6 +170,12 @@ TEST(HistoryFileName, DefaultsToTheDocumentsFolder) {
   EXPECT_TRUE(TChatLog::IsUsableHistoryFileName(path));
   EXPECT_FALSE(QFile::exists(path)); // created and removed again
   EXPECT_FALSE(TChatLog::IsUsableHistoryFileName(dir.filePath(u"missing/x.history"_s)));
+  // A folder of that name exists, but no history can be written to it.
+  EXPECT_FALSE(TChatLog::IsUsableHistoryFileName(dir.path()));
+  QFile existing(path);
+  ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+  existing.close();
+  EXPECT_TRUE(TChatLog::IsUsableHistoryFileName(path));
 }
 
 TEST(ConsoleLine, ComposesEachKindOfLine) {

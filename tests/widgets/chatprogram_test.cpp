@@ -5,17 +5,22 @@
 #include "consolepage.h"
 #include "defaultstrings.h"
 #include "loopback.h"
+#include "mainform.h"
+#include "nameeditdialog.h"
 #include "testhome.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -178,6 +183,39 @@ private Q_SLOTS:
     QCOMPARE(conference.contains(DefaultText(106)), firstRun);
     QCOMPARE(conference.contains(DefaultText(107)), firstRun);
     QVERIFY(program.Form().edPrivate->toPlainText().contains(DefaultText(104)));
+  }
+
+  // The first start: the user ticks "Enable history" in the registration
+  // dialog, and the history starts at once with the start marker.
+  void theFirstSessionKeepsItsHistory() {
+    QTemporaryDir documents;
+    const QString history = documents.filePath(u"first.history"_s);
+    Seed([](TConfig &c) {
+      c.SetBool(first_run, true);
+      c.SetBool(history_enabled, false);
+    });
+    TChatProgram program(Program);
+    program.Start(false);
+    bool shown = false;
+    QEventLoop loop;
+    QTimer::singleShot(0, &program.Form(), [&] {
+      TFormNameEdit &dialog = program.NameEditDialog();
+      shown = dialog.isVisible();
+      if (shown) {
+        QTest::mouseClick(dialog.cbEnableHistory, Qt::LeftButton);
+        dialog.edHistoryFileName->selectAll();
+        QTest::keyClicks(dialog.edHistoryFileName, history);
+        QTest::mouseClick(dialog.btRegister, Qt::LeftButton);
+      }
+      QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    });
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+    QVERIFY(shown);
+    QFile file(history);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains(DefaultText(105).toLatin1()));
+    QVERIFY(program.Form().miOpenHistory->isEnabled());
   }
 };
 
