@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -50,7 +51,9 @@ QString THistoryCommands::ChooseHistoryFile(const QString &current) const {
 bool THistoryCommands::SaveSession(const QTextDocument &page, bool isConference, QString *error) const {
   TFileDialogRequest request;
   request.Title = u"Quillo Chat - "_s + Strings(isConference ? 136 : 137);
-  request.Folder = ProgramFolder;
+  // The user's documents, not the program's folder (read-only once installed).
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  request.Folder = QFileInfo(documents).isDir() ? documents : QDir::homePath();
   request.ProposedName = Strings(isConference ? 2 : 3);
   request.Filters = {Strings(138) + u" (*.rtf)"_s, Strings(139) + u" (*)"_s};
   request.DefaultSuffix = u"rtf"_s;

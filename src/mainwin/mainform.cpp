@@ -787,6 +787,9 @@ void TMainForm::Antiboss() {
 
 void TMainForm::SaveSession() {
   const bool conference = PageCtrlMessages->currentIndex() == TChatCore::ConferencePage;
+  // The page saved becomes the control the edit commands work on.
+  (conference ? edGeneral : edPrivate)->setFocus();
+  Edit->UpdateEditCommands();
   QString error;
   if (!History.SaveSession(*(conference ? edGeneral : edPrivate)->document(), conference, &error) && !error.isEmpty())
     QMessageBox::warning(this, u"Quillo Chat"_s, error);

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
@@ -33,7 +34,11 @@ private Q_SLOTS:
     QCOMPARE(asked.ProposedName, u"Conference"_s);
     QCOMPARE(asked.Filters, (QStringList{u"Rich text (*.rtf)"_s, u"All files (*)"_s}));
     QCOMPARE(asked.DefaultSuffix, u"rtf"_s);
-    QCOMPARE(asked.Folder, dir.path() + u'/');
+    // The dialog starts in the user's documents, not in the program's folder.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QVERIFY(QDir().mkpath(documents));
+    QVERIFY(commands.SaveSession(page, true, &error));
+    QCOMPARE(asked.Folder, documents);
     QFile saved(answer);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QVERIFY(saved.readAll().contains("hello"));

@@ -8,6 +8,7 @@
 #include "contactlist.h"
 #include "contactview.h"
 #include "defaultstrings.h"
+#include "editcommands.h"
 #include "emoticons.h"
 #include "infooptions.h"
 #include "langcontrol.h"
@@ -29,6 +30,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -360,6 +362,22 @@ private Q_SLOTS:
     Form->Links->OpenLink = [](const QString &) { return false; };
     Form->Links->ConsoleURLClick(u"https://quillochat.example.org/"_s, Qt::LeftButton);
     QTRY_VERIFY(Form->edGeneral->toPlainText().contains(u"Cannot open https://quillochat.example.org/"_s));
+  }
+
+  // Save Session from the Private page: that page becomes the control the
+  // edit commands work on (the dialog is cancelled).
+  void saveSessionMakesThePageCurrent() {
+    Form->PageCtrlMessages->setCurrentIndex(1);
+    Form->activateWindow();
+    Form->edMsg->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+    QTimer::singleShot(0, Form.get(), [] {
+      if (QWidget *dialog = QApplication::activeModalWidget())
+        dialog->close();
+    });
+    QTest::keyClick(Form->edMsg, Qt::Key_S, Qt::ControlModifier);
+    Form->activateWindow(); // the desktop gives the window back its focus
+    QTRY_COMPARE(Form->Edit->CurrentEditor(), static_cast<QTextEdit *>(Form->edPrivate));
   }
 
   // Options: Preferences, a separator, Language.
