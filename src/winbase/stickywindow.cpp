@@ -23,12 +23,13 @@ bool TStickyWindow::eventFilter(QObject *watched, QEvent *event) {
 
 void TStickyWindow::MoveEnded() {
   Settle.stop();
-  if (!Window->isVisible() || Window->isMinimized())
+  // A maximised window belongs to the window manager: no snap may move it.
+  if (!Window->isVisible() || Window->isMinimized() || Window->isMaximized() || Window->isFullScreen())
     return;
   // The rules speak of the outer rectangle, frame included.
   const QRect frame = Window->frameGeometry();
   QRect wanted = SnapMove(Rules, frame, frame.size(), WorkArea());
-  wanted = StickToWorkArea(Rules, wanted, WorkArea(), Window->isMaximized());
+  wanted = StickToWorkArea(Rules, wanted, WorkArea(), false);
   if (wanted == frame)
     return;
   const QRect inner = Window->geometry();

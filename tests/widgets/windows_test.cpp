@@ -416,6 +416,15 @@ private Q_SLOTS:
     Form->Sticky->MoveEnded();
     QCOMPARE(Form->frameGeometry().right() + 1, 1280);
     QCOMPARE(Form->frameGeometry().bottom() + 1, 984);
+
+    // A maximised window a few pixels off the work area's edges (as a
+    // window manager with panels may place it) stays where it was put.
+    Form->showMaximized();
+    QVERIFY(Form->isMaximized());
+    const QRect placed = Form->frameGeometry();
+    Form->Sticky->WorkArea = [placed] { return placed.translated(5, 5); };
+    Form->Sticky->MoveEnded();
+    QCOMPARE(Form->frameGeometry(), placed);
   }
 
   void positionAndPanelsSurviveARestart() {
