@@ -174,6 +174,11 @@ constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "Send",                                                                                     // 165
     "Popup when someone entering or leaving chat",                                              // 166
     "&Donate via PayPal",                                                                       // 167
+    "The characters , < and > cannot be used in a nic",                                         // 168
+    "Enter a nic to register with",                                                             // 169
+    "Cannot open %s",                                                                           // 170
+    "no program on this desktop opens it",                                                      // 171
+    "xdg-open is missing (install the package xdg-utils)",                                      // 172
 };
 
 static_assert(DefaultStrings[107].find(ProductHomePage) != std::string_view::npos, "string 107 names the home page");

@@ -83,6 +83,7 @@ void TChatProgram::CreateNameEdit() {
   hooks.ShowNick = [this](const QString &nick) { MainForm->Status->SetPanel(TStatusPanels::Nick, nick); };
   hooks.LoginName = [] { return LoginName(); };
   hooks.GenderIcons = {ContactIcon(0), ContactIcon(2), ContactIcon(4)};
+  hooks.Place = [this](QDialog &dialog) { MainForm->PlaceDialog(dialog); };
   NameEdit = std::make_unique<TFormNameEdit>(Config, hooks, MainForm.get());
 }
 

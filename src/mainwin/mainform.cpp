@@ -753,10 +753,9 @@ void TMainForm::FlashTaskbarButton() { QApplication::alert(this); }
 
 void TMainForm::ReportOpenFailure(const QString &target) {
   const bool opener = !QStandardPaths::findExecutable(u"xdg-open"_s).isEmpty();
-  const QString reason = opener ? u"the desktop has no program set up to open it"_s
-                                : u"xdg-open is missing (install the package xdg-utils)"_s;
+  const QString line = Lang.GetString(170).replace(u"%s"_s, target) + u": "_s + Lang.GetString(opener ? 171 : 172);
   const bool conference = PageCtrlMessages->currentIndex() == TChatCore::ConferencePage;
-  Writer.WriteFailureLine(*(conference ? edGeneral : edPrivate), true, u"Cannot open %1: %2"_s.arg(target, reason));
+  Writer.WriteFailureLine(*(conference ? edGeneral : edPrivate), true, line);
 }
 
 void TMainForm::UpdateOpenHistory() {

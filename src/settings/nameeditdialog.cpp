@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -31,8 +32,13 @@ TFormNameEdit::TFormNameEdit(TConfig &config, TNameEditHooks hooks, QWidget *par
   edNic->setMaxLength(MaxNickLength);
   edNic->installEventFilter(this);
   lblNic->setBuddy(edNic);
+  lblNicHint = new QLabel;
+  lblNicHint->setWordWrap(true);
+  lblNicHint->setForegroundRole(QPalette::PlaceholderText);
+  lblNicHint->hide();
   layout->addWidget(lblNic);
   layout->addWidget(edNic);
+  layout->addWidget(lblNicHint);
 
   gbGender = new QGroupBox;
   auto *gender = new QGridLayout(gbGender);
@@ -149,6 +155,10 @@ void TFormNameEdit::showEvent(QShowEvent *event) {
   for (QWidget *w : std::initializer_list<QWidget *>{gbHistory, cbSaveSettings, HLine})
     w->setVisible(!RegisteredOnce);
   LoadControls();
+  FitWidth();
+  adjustSize();
+  if (Hooks.Place)
+    Hooks.Place(*this);
   edNic->setFocus();
   QDialog::showEvent(event);
 }
@@ -158,6 +168,20 @@ void TFormNameEdit::NickChanged() {
   if (Config.GetBool(ChatCfg::show_nic_at_statusbar) && Hooks.ShowNick)
     Hooks.ShowNick(nick);
   btRegister->setEnabled(!nick.isEmpty());
+  // A blank nick says why OK is off; typing clears an earlier word.
+  lblNicHint->setText(nick.isEmpty() && Hooks.Strings ? Hooks.Strings(169) : QString());
+  lblNicHint->setVisible(!lblNicHint->text().isEmpty());
+}
+
+void TFormNameEdit::FitWidth() {
+  // Wide enough for the caption (with room for the title bar's buttons)
+  // and for the whole history path.
+  const QFontMetrics metrics(font());
+  const int caption = metrics.horizontalAdvance(windowTitle()) + 120;
+  const int path = QFontMetrics(edHistoryFileName->font()).horizontalAdvance(edHistoryFileName->text()) + 24;
+  const int screen = this->screen() ? this->screen()->availableGeometry().width() * 2 / 3 : 800;
+  edHistoryFileName->setMinimumWidth(std::min(path, screen));
+  setMinimumWidth(std::min(std::max({caption, 320}), screen));
 }
 
 void TFormNameEdit::HistoryToggled() {
@@ -174,6 +198,8 @@ bool TFormNameEdit::eventFilter(QObject *watched, QEvent *event) {
         Hooks.Beep();
       else
         QApplication::beep();
+      lblNicHint->setText(Hooks.Strings ? Hooks.Strings(168) : QString());
+      lblNicHint->show();
       return true;
     }
   }
@@ -197,6 +223,15 @@ void TFormNameEdit::done(int result) {
   if (!StoreControls())
     return;
   QDialog::done(result);
+}
+
+void TFormNameEdit::keyPressEvent(QKeyEvent *event) {
+  // The dialog has no Cancel: Esc does nothing (the close box and OK store).
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void TFormNameEdit::closeEvent(QCloseEvent *event) {

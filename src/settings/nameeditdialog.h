@@ -25,7 +25,8 @@ struct TNameEditHooks {
   std::function<void(const QString &)> ShowNick; // the status bar's nick panel
   std::function<QString()> LoginName;
   std::function<void()> Beep;
-  std::array<QIcon, 3> GenderIcons; // undefined, male, female
+  std::function<void(QDialog &)> Place; // centres the dialog over the main window
+  std::array<QIcon, 3> GenderIcons;     // undefined, male, female
 };
 
 // The registration dialog: the nick and gender the chat registers with
@@ -57,12 +58,15 @@ public:
   QCheckBox *cbSaveSettings = nullptr;
   QPushButton *btRegister = nullptr;
   QGroupBox *gbHistory = nullptr;
+  // The hint under the nick: shown while it says something.
+  QLabel *NickHint() const { return lblNicHint; }
 
 protected:
   void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
   void done(int result) override;
+  void keyPressEvent(QKeyEvent *event) override;
 
 private:
   void NickChanged();
@@ -71,6 +75,8 @@ private:
   TConfig &Config;
   TNameEditHooks Hooks;
   QLabel *lblNic = nullptr, *lblHistoryFileName = nullptr;
+  QLabel *lblNicHint = nullptr; // why a character was refused, or why OK is off
+  void FitWidth();
   QGroupBox *gbGender = nullptr;
   std::array<QLabel *, 3> GenderPictures{};
   QFrame *HLine = nullptr;

@@ -41,7 +41,8 @@ TEST(DefaultStrings, HoldsTheWholeTable) {
   EXPECT_EQ(DefaultText(128), u"Establishing connection to \"%s\"..."_s);
   EXPECT_EQ(DefaultText(167), u"&Donate via PayPal"_s);
   EXPECT_TRUE(DefaultText(107).contains(QString::fromLatin1(ProductHomePage)));
-  EXPECT_TRUE(DefaultText(168).isEmpty());
+  EXPECT_EQ(DefaultText(170), u"Cannot open %s"_s);
+  EXPECT_TRUE(DefaultText(DefaultStringCount).isEmpty());
   EXPECT_TRUE(DefaultText(-1).isEmpty());
 }
 
@@ -50,9 +51,10 @@ TEST_F(LangFolder, UsesTheFileWhereItHasATextAndTheTableElsewhere) {
   EXPECT_EQ(Lang.GetString(2), u"Conference"_s);
   ASSERT_TRUE(Lang.LoadLanguage(u"de.lng"_s)); // a bare name: the language folder
   EXPECT_EQ(Lang.GetString(2), u"Konferenz"_s);
-  EXPECT_EQ(Lang.GetString(3), u"Private"_s); // empty in the file
-  EXPECT_EQ(Lang.GetString(165), u"Send"_s);  // missing in the file
-  EXPECT_TRUE(Lang.GetString(168).isEmpty());
+  EXPECT_EQ(Lang.GetString(3), u"Private"_s);       // empty in the file
+  EXPECT_EQ(Lang.GetString(165), u"Send"_s);        // missing in the file
+  EXPECT_EQ(Lang.GetString(169), DefaultText(169)); // past the ids of older files
+  EXPECT_TRUE(Lang.GetString(DefaultStringCount).isEmpty());
   EXPECT_TRUE(Lang.GetString(255).isEmpty());
   EXPECT_EQ(Lang.DisplayName(), u"German (Deutsch)"_s);
   EXPECT_EQ(Lang.LoadedFileName(), Program + u"Language/de.lng"_s);

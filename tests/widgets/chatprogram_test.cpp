@@ -202,7 +202,8 @@ private Q_SLOTS:
       TFormNameEdit &dialog = program.NameEditDialog();
       shown = dialog.isVisible();
       if (shown) {
-        QTest::mouseClick(dialog.cbEnableHistory, Qt::LeftButton);
+        // On the box itself: the check box is as wide as its group.
+        QTest::mouseClick(dialog.cbEnableHistory, Qt::LeftButton, {}, QPoint(6, dialog.cbEnableHistory->height() / 2));
         dialog.edHistoryFileName->selectAll();
         QTest::keyClicks(dialog.edHistoryFileName, history);
         QTest::mouseClick(dialog.btRegister, Qt::LeftButton);

@@ -6,6 +6,7 @@
 #include "chatprogram.h"
 #include "config.h"
 #include "configtable.h"
+#include "defaultstrings.h"
 #include "langcontrol.h"
 #include "loopback.h"
 #include "mainform.h"
@@ -44,7 +45,7 @@ private Q_SLOTS:
       return program + u"Language/"_s + proposed + u".lng"_s;
     };
     TTranslatorForm form(tool, hooks);
-    QCOMPARE(form.Grid->rowCount(), 168);
+    QCOMPARE(form.Grid->rowCount(), DefaultStringCount);
     form.edLanguage->setText(u"Testish"_s);
     form.btOutputFileClick();
     for (int row = 0; row < form.Grid->rowCount(); ++row) {

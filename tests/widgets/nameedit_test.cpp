@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -19,6 +20,7 @@ class NameEditTest : public QObject {
   std::unique_ptr<TConfig> Config;
   std::unique_ptr<TFormNameEdit> Dialog;
   int Beeps = 0;
+  int Placed = 0;
   QStringList NickPanel;
 
 private Q_SLOTS:
@@ -30,8 +32,13 @@ private Q_SLOTS:
     hooks.LoginName = [] { return u"a_login_name_that_is_longer_than_32_characters"_s; };
     hooks.Beep = [this] { ++Beeps; };
     hooks.ShowNick = [this](const QString &nick) { NickPanel.append(nick); };
+    hooks.Place = [this](QDialog &dialog) {
+      ++Placed;
+      dialog.move(40, 30);
+    };
     Dialog = std::make_unique<TFormNameEdit>(*Config, hooks);
     Beeps = 0;
+    Placed = 0;
     NickPanel.clear();
   }
   void cleanup() { Dialog.reset(); }
@@ -46,6 +53,23 @@ private Q_SLOTS:
     QVERIFY(Dialog->cbEnableHistory->isChecked());
     QCOMPARE(Dialog->edHistoryFileName->text(), u"/home/u/Documents/QuilloChat.history"_s);
     QVERIFY(Dialog->gbHistory->isVisible());
+    // Placed over the main window, wide enough for its caption and the path.
+    QCOMPARE(Placed, 1);
+    QCOMPARE(Dialog->pos(), QPoint(40, 30));
+    QVERIFY(Dialog->width() > Dialog->fontMetrics().horizontalAdvance(Dialog->windowTitle()) + 100);
+    const QLineEdit *path = Dialog->edHistoryFileName;
+    QVERIFY(path->width() > path->fontMetrics().horizontalAdvance(path->text()));
+  }
+
+  // Esc is no way out: the dialog has no Cancel, and storing is for OK and
+  // the close box.
+  void escDoesNothing() {
+    Config->SetStr(ChatCfg::user_name, u"Bob"_s);
+    Dialog->show();
+    Dialog->edNic->setText(u"Carl"_s);
+    QTest::keyClick(Dialog->edNic, Qt::Key_Escape);
+    QVERIFY(Dialog->isVisible());
+    QCOMPARE(Config->GetStr(ChatCfg::user_name), u"Bob"_s);
   }
 
   void refusedCharactersBeep() {
@@ -54,6 +78,8 @@ private Q_SLOTS:
     QTest::keyClicks(Dialog->edNic, u"a,b<c>"_s);
     QCOMPARE(Dialog->edNic->text(), u"abc"_s);
     QCOMPARE(Beeps, 3);
+    QVERIFY(Dialog->NickHint()->isVisible()); // and says why
+    QCOMPARE(Dialog->NickHint()->text(), DefaultText(168));
     // The nick panel follows every keystroke.
     QCOMPARE(NickPanel.last(), u"abc"_s);
   }
@@ -62,10 +88,13 @@ private Q_SLOTS:
     Dialog->show();
     Dialog->edNic->setText(u"   "_s);
     QVERIFY(!Dialog->btRegister->isEnabled());
+    QVERIFY(Dialog->NickHint()->isVisible()); // a word why OK is off
+    QCOMPARE(Dialog->NickHint()->text(), DefaultText(169));
     Dialog->close();
     QVERIFY(Dialog->isVisible());
     Dialog->edNic->setText(u"  Anna  "_s);
     QVERIFY(Dialog->btRegister->isEnabled());
+    QVERIFY(!Dialog->NickHint()->isVisible());
     Dialog->rbFemale->setChecked(true);
     Dialog->cbSaveSettings->setChecked(false);
     Dialog->btRegister->click();
