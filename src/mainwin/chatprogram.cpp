@@ -230,6 +230,22 @@ void TChatProgram::Shutdown() {
   Config.SaveAll();
 }
 
+void TChatProgram::SaveCheckpoint() {
+  if (!Started || Closed)
+    return;
+  MainForm->SavePosition();
+  MainForm->StoreMessageFont();
+  Config.SaveAll();
+}
+
+void TChatProgram::WatchQuit(QCoreApplication &app) { app.installEventFilter(this); }
+
+bool TChatProgram::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::Quit && watched == QCoreApplication::instance())
+    MainForm->AllowClose();
+  return QObject::eventFilter(watched, event);
+}
+
 void TChatProgram::EndOfSession() {
   if (!Started || Closed)
     return;

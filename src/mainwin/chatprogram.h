@@ -16,12 +16,14 @@
 #include "receivenotifier.h"
 #include "udptransport.h"
 
+#include <QCoreApplication>
+
 #include <memory>
 
 // The chat program's objects, created in order and wired together: the
 // settings, code page, language, contacts, history and transport, the main
 // window, and the chat engine between them.
-class TChatProgram {
+class TChatProgram : public QObject {
 public:
   // `programFolder` holds Language/ and Sounds/ and ends in "/".
   explicit TChatProgram(const QString &programFolder);
@@ -35,6 +37,13 @@ public:
   // The end of the user's session (the session manager, or a signal): leaves
   // the chat and saves the settings at once, before the program ends.
   void EndOfSession();
+  // The session manager's save request: a checkpoint, not the end. The
+  // settings are saved and the chat goes on.
+  void SaveCheckpoint();
+  // From here on every request to quit ends the program, the window's
+  // close rule notwithstanding: the application's quit (the session
+  // manager's last word included) is no close box that minimises.
+  void WatchQuit(QCoreApplication &app);
 
   // The texts of the language in use into all windows.
   void ApplyLanguage();
@@ -43,6 +52,9 @@ public:
   // The dialogs, made the first time they are needed.
   TFormNameEdit &NameEditDialog();
   TFormParams &ParamsDialog();
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   void ChooseDestination();

@@ -64,10 +64,12 @@ int main(int argc, char *argv[]) {
     QCoreApplication::exit(0);
   });
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&program] { program.Shutdown(); });
-  QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [&program](QSessionManager &) {
-    program.EndOfSession();
-    QCoreApplication::exit(0);
-  });
+  // A session manager asks to save at checkpoints too, not only before it
+  // ends the session: save, and go on. The end comes as a quit request (or
+  // as SIGTERM), which the program then follows.
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
+                   [&program](QSessionManager &) { program.SaveCheckpoint(); });
+  program.WatchQuit(app);
   const QStringList args = QApplication::arguments();
   program.Start(args.size() > 1 && args.at(1) == u"/minimized");
   return QApplication::exec();

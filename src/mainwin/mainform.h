@@ -66,6 +66,8 @@ public:
   void Antiboss();
   // "Exit": closes the window for good, whatever `minimize_on_close` says.
   void Exit();
+  // The program is ending: a close is no longer turned into minimising.
+  void AllowClose() { Exiting = true; }
   // Minimising: into the tray, without a taskbar button, when the settings
   // ask and a tray really shows the icon; otherwise with a taskbar button.
   void MinimizeWindow();

@@ -218,6 +218,38 @@ private Q_SLOTS:
     QVERIFY(file.readAll().contains(DefaultText(105).toLatin1()));
     QVERIFY(program.Form().miOpenHistory->isEnabled());
   }
+
+  // A session manager's save request saves what the user set and leaves
+  // the chat running: the window stays, nothing is closed.
+  void aSaveRequestIsNoEnd() {
+    Seed([](TConfig &) {});
+    TChatProgram program(Program);
+    program.Start(false);
+    QTRY_VERIFY(program.Form().isVisible());
+    program.Form().resize(640, 420);
+    program.SaveCheckpoint();
+    TConfig saved(ChatConfigProfile(u"windows-1252"_s));
+    saved.OpenKey(QString::fromLatin1(ChatKeyPath));
+    saved.LoadAll();
+    QCOMPARE(saved.GetInt(window_width), 640);
+    QVERIFY(program.Form().isVisible());
+    QVERIFY(!program.Form().isMinimized());
+    QVERIFY(program.Form().edGeneral->toPlainText().count(DefaultText(113)) == 0); // no end marker line
+  }
+
+  // The application is told to quit (as the session manager does at the
+  // real end): the window closes although its close box would only
+  // minimise it. Last, as a quit leaves the application ending.
+  void zzAQuitRequestEndsTheChat() {
+    Seed([](TConfig &c) { c.SetBool(minimize_on_close, true); });
+    TChatProgram program(Program);
+    program.WatchQuit(*QCoreApplication::instance());
+    program.Start(false);
+    QTRY_VERIFY(program.Form().isVisible());
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+    QVERIFY(!program.Form().isVisible());
+  }
 };
 
 QTEST_MAIN(ChatProgramTest)
