@@ -2,6 +2,7 @@
 #include "emoticons.h"
 
 #include <array>
+#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -80,6 +81,20 @@ QList<TEmoticonMatch> FindEmoticons(const TEmoticonStorage &storage, QString tex
                                     const std::function<bool(qsizetype, qsizetype)> &isLink) {
   QList<TEmoticonMatch> matches;
   text = LowerAscii(std::move(text));
+  // Each code found is replaced by one character in `text`, so later
+  // positions there run ahead of the caller's; the link check asks about
+  // the caller's own positions. Replaced codes: their original position
+  // and length, in order.
+  std::map<qsizetype, qsizetype> replaced;
+  const auto original = [&replaced](qsizetype at) {
+    qsizetype shift = 0;
+    for (const auto &[position, length] : replaced) {
+      if (position - shift >= at)
+        break;
+      shift += length - 1;
+    }
+    return at + shift;
+  };
   for (int i = storage.Count() - 1; i >= 0; --i) {
     const TEmoticonItem &item = storage.GetItem(i);
     const QString code = LowerAscii(item.Code);
@@ -88,8 +103,9 @@ QList<TEmoticonMatch> FindEmoticons(const TEmoticonStorage &storage, QString tex
       const qsizetype at = text.lastIndexOf(code, start - 1, Qt::CaseSensitive);
       if (at < from)
         break;
-      if (!isLink || !isLink(at, code.size())) {
+      if (!isLink || !isLink(original(at), code.size())) {
         matches.append({at, code.size(), item.PictureIndex});
+        replaced.emplace(original(at), code.size());
         text.replace(at, code.size(), PictureChar);
       }
       start = at;

@@ -14,8 +14,8 @@ namespace {
 QString Replaced(const QString &text, const QList<TLinkRange> &links = {}, qsizetype from = 0) {
   const TEmoticonStorage storage;
   // Each picture takes one character, as in a page: a private-use character
-  // for picture n, spelled out at the end. Links keep their characters, so
-  // their ranges stay valid up to the first replaced code before them.
+  // for picture n, spelled out at the end. Link ranges are positions in
+  // the text as given.
   QString page = text;
   const auto matches = FindEmoticons(storage, page, from, [&](qsizetype at, qsizetype length) {
     for (const TLinkRange &l : links) {
@@ -73,6 +73,20 @@ TEST(Emoticons, LinksKeepTheirCharacters) {
   const QList<TLinkRange> links = FindLinks(text);
   ASSERT_EQ(links.size(), 1);
   EXPECT_EQ(Replaced(text, links), u"see http://a.invalid/:-/x and {3}"_s);
+}
+
+// Codes replaced before a link shorten the text; the link check must still
+// look at the link's own characters.
+TEST(Emoticons, LinksKeepTheirPlaceAfterEarlierPictures) {
+  const std::pair<const char16_t *, const char16_t *> cases[] = {
+      {u"8-) http://a.invalid :)", u"{10} http://a.invalid {0}"},
+      {u"8-) 8-) 8-) 8-) 8-) www.a:)", u"{10} {10} {10} {10} {10} www.a:)"},
+      {u">:O :-D www.b.invalid/;) ;)", u"{9} {4} www.b.invalid/;) {2}"},
+  };
+  for (const auto &[text, expected] : cases) {
+    const QString t = QString::fromUtf16(text);
+    EXPECT_EQ(Replaced(t, FindLinks(t)), QString::fromUtf16(expected)) << t.toStdString();
+  }
 }
 
 TEST(Emoticons, OnlyTextFromTheStartIsSearched) { EXPECT_EQ(Replaced(u":) new :)"_s, {}, 3), u":) new {0}"_s); }
