@@ -164,8 +164,11 @@ void TConsoleWriter::Write(TConsolePage &page, bool scroll, bool isContinuation,
 
 void TConsoleWriter::Append(TConsolePage &page, QTextCursor &cursor, bool isContinuation, const QList<TPart> &parts) {
   QTextDocument *doc = page.document();
-  // A new line is a paragraph of its own; a continuation goes on the last one.
-  if (!isContinuation && !doc->isEmpty())
+  // A new line is a paragraph of its own; a continuation goes on the last
+  // one. A page that ends with a break (a text that ended in one) has the
+  // new paragraph already.
+  const bool endsWithBreak = doc->blockCount() > 1 && doc->lastBlock().length() <= 1;
+  if (!isContinuation && !doc->isEmpty() && !endsWithBreak)
     cursor.insertBlock(cursor.blockFormat(), QTextCharFormat());
   for (const TPart &part : parts) {
     QTextCharFormat format;

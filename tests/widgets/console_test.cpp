@@ -134,6 +134,17 @@ private Q_SLOTS:
     QVERIFY(Page->toPlainText().endsWith(u"<Bob> line and more"_s));
   }
 
+  // A text that ends in a line break leaves the page ending with one: the
+  // next line goes there, without an empty paragraph between.
+  void aTrailingBreakAddsNoEmptyLine() {
+    Message(u"Alice"_s, u"one\r\n"_s);
+    Message(u"Bob"_s, u"two"_s);
+    const QStringList lines = Page->toPlainText().split(u'\n');
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines[0].endsWith(u"<Alice> one"_s));
+    QVERIFY(lines[1].endsWith(u"<Bob> two"_s));
+  }
+
   void trimsDisplayedLines() {
     for (int i = 0; i < 1024; ++i)
       Writer->WriteSystemLine(*Page, false, false, QString::number(i));
