@@ -5,6 +5,7 @@
 #include "fontdialog.h"
 
 #include <QAction>
+#include <QTextBlock>
 #include <QTextEdit>
 
 using namespace Qt::StringLiterals;
@@ -18,8 +19,21 @@ void ApplyFontToPage(QTextEdit &page, const QFont &font) {
   format.setFontPointSize(font.pointSizeF());
   format.setFontWeight(font.weight());
   format.setFontItalic(font.italic());
-  format.setFontUnderline(font.underline());
   cursor.mergeCharFormat(format);
+  // The underline follows the font except on links, which keep their mark.
+  QTextCharFormat underline;
+  underline.setFontUnderline(font.underline());
+  for (QTextBlock block = page.document()->begin(); block.isValid(); block = block.next()) {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      if (fragment.charFormat().isAnchor())
+        continue;
+      QTextCursor part(page.document());
+      part.setPosition(fragment.position());
+      part.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+      part.mergeCharFormat(underline);
+    }
+  }
   QTextCursor start(page.document());
   page.setTextCursor(start);
   page.document()->setDefaultFont(font);

@@ -208,7 +208,8 @@ private Q_SLOTS:
     TConsoleWriter writer(emoticons, [](int id) { return DefaultText(id); });
     TMessageEditor editor;
     TConsolePage conference, priv;
-    writer.WriteMessageLine(conference, false, true, 0x0000FF, u"Alice"_s, QString(), u"hi :-)"_s, false, false, false);
+    writer.WriteMessageLine(conference, false, true, 0x0000FF, u"Alice"_s, QString(), u"hi :-) www.example.invalid"_s,
+                            false, false, false);
     TFontCommands commands(&editor, &conference, &priv);
     QFont chosen(u"Courier"_s);
     chosen.setPointSize(15);
@@ -216,7 +217,7 @@ private Q_SLOTS:
     commands.AskFont = [&](const QFont &) -> std::optional<QFont> { return chosen; };
     commands.ChooseFont();
     QCOMPARE(editor.font().pointSize(), 15);
-    bool sawPicture = false;
+    bool sawPicture = false, sawLink = false;
     for (auto it = conference.document()->begin().begin(); !it.atEnd(); ++it) {
       const QTextCharFormat format = it.fragment().charFormat();
       if (format.isImageFormat()) {
@@ -225,9 +226,16 @@ private Q_SLOTS:
       }
       QCOMPARE(format.fontPointSize(), 15.0);
       QCOMPARE(format.fontWeight(), int(QFont::Bold));
+      if (format.anchorHref() == u"www.example.invalid") {
+        sawLink = true;
+        QVERIFY(format.fontUnderline()); // a link keeps its mark
+        continue;
+      }
+      QVERIFY(!format.fontUnderline());
       QCOMPARE(format.foreground().color(), QColor(255, 0, 0));
     }
     QVERIFY(sawPicture);
+    QVERIFY(sawLink);
     QCOMPARE(conference.document()->defaultFont().pointSize(), 15);
 
     commands.AskFont = [](const QFont &) -> std::optional<QFont> { return std::nullopt; };
