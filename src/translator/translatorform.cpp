@@ -6,6 +6,8 @@
 #include "configtable.h"
 #include "defaultstrings.h"
 #include "langfile.h"
+#include "pathbutton.h"
+#include "programfolder.h"
 #include "stickywindow.h"
 
 #include <QApplication>
@@ -30,6 +32,7 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -60,7 +63,25 @@ QPlainTextEdit *Memo(bool readOnly) {
   auto *memo = new QPlainTextEdit;
   memo->setReadOnly(readOnly);
   memo->setTabChangesFocus(true);
+  // Two lines at least: one line high, its scroll bar looks like a spin box.
+  memo->setMinimumHeight(memo->fontMetrics().lineSpacing() * 2 + 2 * memo->frameWidth() + 8);
   return memo;
+}
+
+// A group never smaller than its contents need, nor than `minimum`.
+void KeepMinimumHeight(QWidget *group, int minimum) {
+  group->setMinimumHeight(std::max(minimum, group->minimumSizeHint().height()));
+}
+
+// Blanks are the characters up to U+0020: a no-break space or another
+// Unicode space is part of the translation.
+QString TrimBlanks(const QString &text) {
+  qsizetype begin = 0, end = text.size();
+  while (begin < end && text[begin].unicode() <= 0x20)
+    ++begin;
+  while (end > begin && text[end - 1].unicode() <= 0x20)
+    --end;
+  return text.mid(begin, end - begin);
 }
 
 // Sets one side of a two-sided splitter to `size`, the other taking the rest.
@@ -78,9 +99,12 @@ void SetSide(QSplitter *splitter, int side, int size) {
 TTranslatorHooks TTranslatorHooks::Desktop(QWidget *parent) {
   TTranslatorHooks hooks;
   hooks.ChooseTemplate = [parent](const QString &current) {
-    QFileDialog dialog(parent, QString(), QFileInfo(current).path());
+    // In the template's folder; before the first choice, where the chat's
+    // own template ships.
+    const QString folder = current.isEmpty() ? ProgramFolder() : QFileInfo(current).absolutePath();
+    QFileDialog dialog(parent, u"Select translation template"_s, folder);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({u"Translation template (*.stt)"_s, u"All files (*)"_s});
+    dialog.setNameFilters({u"Standard translation template (*.stt)"_s, u"All files (*)"_s});
     dialog.setDefaultSuffix(u"stt"_s);
     dialog.selectFile(current.isEmpty() ? u"quillochat.stt"_s : QFileInfo(current).fileName());
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().constFirst()
@@ -168,12 +192,13 @@ void TTranslatorForm::Build() {
   userLayout->addWidget(gbIdentity);
   userLayout->addWidget(gbOptions);
   userLayout->addStretch(1);
-  PanelUserId->setMinimumWidth(MinUserPanel);
+  // Wide enough for the whole of every caption ("Confirmation for overwrite").
+  PanelUserId->setMinimumWidth(std::max(MinUserPanel, PanelUserId->minimumSizeHint().width()));
 
   // The two files: each button shows its path, 16 pixels in from both sides.
-  btInputFile = new QPushButton;
+  btInputFile = new TPathButton;
   btInputFile->setToolTip(u"Template file name"_s);
-  btOutputFile = new QPushButton;
+  btOutputFile = new TPathButton;
   btOutputFile->setToolTip(u"Output file name"_s);
   for (QPushButton *button : {btInputFile, btOutputFile})
     button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -211,8 +236,8 @@ void TTranslatorForm::Build() {
   gbOriginal = Group(u"Original"_s, mOriginal);
   gbTranslation = Group(u"Translation"_s, mTrans);
   gbComment = Group(u"Comment"_s, mComment);
-  gbOriginal->setMinimumHeight(MinOriginal);
-  gbTranslation->setMinimumHeight(MinTranslation);
+  KeepMinimumHeight(gbOriginal, MinOriginal);
+  KeepMinimumHeight(gbTranslation, MinTranslation);
   gbComment->setMinimumWidth(MinComment);
 
   Splitter3 = new QSplitter(Qt::Vertical);
@@ -398,9 +423,11 @@ void TTranslatorForm::mTransChange() {
     const int row = CurrentRow();
     // A translation is one line of the language file: line breaks pasted
     // into the memo become spaces.
-    QString text = mTrans->toPlainText();
+    // The raw text: plain text would turn a no-break space into a space.
+    QString text = mTrans->document()->toRawText();
     text.replace(u'\n', u' ').replace(u'\r', u' ').replace(QChar::LineSeparator, u' ');
-    text = text.trimmed();
+    text.replace(QChar::ParagraphSeparator, u' ');
+    text = TrimBlanks(text);
     if (row >= 0 && row < TableRows.size() && text != TableRows[row].Translation) {
       Modified = true;
       TableRows[row].Translation = text;

@@ -15,6 +15,7 @@ class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class TPathButton;
 class QSplitter;
 class QTableWidget;
 class QToolButton;
@@ -78,7 +79,7 @@ public:
             *gbOriginal = nullptr, *gbTranslation = nullptr, *gbComment = nullptr;
   QLineEdit *edLanguage = nullptr, *edFirstName = nullptr, *edLastName = nullptr, *edMail = nullptr;
   QCheckBox *cSaveOnExit = nullptr, *cConfirm = nullptr;
-  QPushButton *btInputFile = nullptr, *btOutputFile = nullptr;
+  TPathButton *btInputFile = nullptr, *btOutputFile = nullptr;
   QTableWidget *Grid = nullptr;
   QPlainTextEdit *mOriginal = nullptr, *mTrans = nullptr, *mComment = nullptr;
   QWidget *ToolBar = nullptr;

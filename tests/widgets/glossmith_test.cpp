@@ -3,14 +3,18 @@
 #include "configtable.h"
 #include "defaultstrings.h"
 #include "langfile.h"
+#include "pathbutton.h"
 #include "testfiles.h"
 #include "testhome.h"
 #include "translatorform.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -22,6 +26,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -136,6 +141,51 @@ private Q_SLOTS:
     QCOMPARE(Form->mComment->toPlainText(), u" The language's name."_s);
     QCOMPARE(Form->btInputFile->text(), TemplatePath);
     QVERIFY(Form->mTrans->hasFocus());
+  }
+
+  // What the window shows is readable: the whole caption of every option,
+  // two lines of the original at least, and the template's file name
+  // however long its path.
+  void everythingShows() {
+    const QString deep = Dir.filePath(u"a/very/deep/folder/that/the/translator/keeps/templates/in/for/years"_s);
+    QVERIFY(QDir().mkpath(deep));
+    const QString path = deep + u"/quillochat.stt"_s;
+    QVERIFY(QFile::copy(TemplatePath, path));
+    Config->SetStr(template_file_name, path);
+    Start();
+    QVERIFY(Form->cConfirm->width() >= Form->cConfirm->sizeHint().width());
+    QVERIFY(Form->mOriginal->height() >= 2 * Form->mOriginal->fontMetrics().lineSpacing());
+    QCOMPARE(Form->btInputFile->text(), path);
+    const QString shown = Form->btInputFile->ShownText();
+    QVERIFY2(shown.endsWith(u"/quillochat.stt"_s) && shown.size() < path.size(), qPrintable(shown));
+  }
+
+  // The template dialog as a user sees it: its title and filter, and the
+  // folder of the template in use.
+  void theTemplateDialog() {
+    QWidget parent;
+    QString title, folder;
+    QStringList filters;
+    QTimer::singleShot(0, &parent, [&] {
+      if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+        title = dialog->windowTitle();
+        filters = dialog->nameFilters();
+        folder = dialog->directory().absolutePath();
+        dialog->reject();
+      }
+    });
+    TTranslatorHooks::Desktop(&parent).ChooseTemplate(TemplatePath);
+    QCOMPARE(title, u"Select translation template"_s);
+    QCOMPARE(filters.value(0), u"Standard translation template (*.stt)"_s);
+    QCOMPARE(folder, QFileInfo(TemplatePath).absolutePath());
+  }
+
+  // Blanks around a translation go, but only characters up to U+0020: a
+  // no-break space is the translator's.
+  void onlyBlanksAreTrimmed() {
+    StartWith(QString());
+    Type(u"  Konferenz\u00A0 "_s);
+    QCOMPARE(Translation(0), u"Konferenz\u00A0"_s);
   }
 
   void aNewOutputNamedAfterTheLanguageEmptiesTheTranslations() {
@@ -281,8 +331,11 @@ private Q_SLOTS:
       const int total = sizes[0] + sizes[1];
       splitter->setSizes(side == 0 ? QList<int>{5, total - 5} : QList<int>{total - 5, 5});
     };
+    // The left panel and the original keep at least the design's minimum,
+    // more where their contents need it to show whole.
     squeeze(Form->Splitter1, 0);
-    QCOMPARE(Form->PanelUserId->width(), 160);
+    QVERIFY(Form->PanelUserId->minimumWidth() >= 160);
+    QCOMPARE(Form->PanelUserId->width(), Form->PanelUserId->minimumWidth());
     squeeze(Form->Splitter1, 1);
     QCOMPARE(Form->PanelMain->width(), 160);
     squeeze(Form->Splitter2, 1);
@@ -290,7 +343,8 @@ private Q_SLOTS:
     squeeze(Form->Splitter2, 0);
     QCOMPARE(Form->gbGrid->height(), 120);
     squeeze(Form->Splitter3, 0);
-    QCOMPARE(Form->gbOriginal->height(), 40);
+    QVERIFY(Form->gbOriginal->minimumHeight() >= 40);
+    QCOMPARE(Form->gbOriginal->height(), Form->gbOriginal->minimumHeight());
     squeeze(Form->Splitter4, 1);
     QCOMPARE(Form->gbComment->width(), 70);
   }
