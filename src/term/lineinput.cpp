@@ -2,14 +2,91 @@
 #include "lineinput.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <poll.h>
 #include <unistd.h>
 
-TLineInput::TLineInput(int fd, QObject *parent) : QObject(parent), Fd(fd), Notifier(fd, QSocketNotifier::Read) {
+#include <readline/history.h>
+#include <readline/readline.h>
+
+namespace {
+
+constexpr char Prompt[] = "> ";
+// Readline's callback interface knows no context: the one editing input.
+TLineInput *EditingInput = nullptr;
+
+} // namespace
+
+TLineInput::TLineInput(int fd, bool interactive, QObject *parent)
+    : QObject(parent), Fd(fd), Notifier(fd, QSocketNotifier::Read) {
   connect(&Notifier, &QSocketNotifier::activated, this, &TLineInput::Readable);
+  if (interactive && IsTerminal() && ::isatty(STDOUT_FILENO) == 1 && !EditingInput)
+    StartEditing();
 }
 
+TLineInput::~TLineInput() { StopEditing(); }
+
 bool TLineInput::IsTerminal() const { return ::isatty(Fd) == 1; }
+
+void TLineInput::StartEditing() {
+  EditingInput = this;
+  Editing = true;
+  rl_instream = ::fdopen(::dup(Fd), "r");
+  rl_catch_signals = 0; // the program's own watcher takes SIGINT and SIGTERM
+  rl_catch_sigwinch = 1;
+  rl_callback_handler_install(Prompt, [](char *line) { EditingInput->EditedLine(line); });
+}
+
+void TLineInput::StopEditing() {
+  if (!Editing)
+    return;
+  rl_callback_handler_remove(); // gives the terminal its settings back
+  Editing = false;
+  EditingInput = nullptr;
+  if (rl_instream) {
+    std::fclose(rl_instream);
+    rl_instream = nullptr;
+  }
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+void TLineInput::EditedLine(char *line) {
+  if (!line) { // Ctrl+D on an empty line: the end of input
+    Ended = true;
+    Notifier.setEnabled(false);
+    StopEditing();
+    if (OnEnd)
+      OnEnd();
+    return;
+  }
+  const QString text = QString::fromUtf8(line);
+  if (*line)
+    add_history(line);
+  std::free(line);
+  if (OnLine)
+    OnLine(text);
+}
+
+void TLineInput::SuspendLine() {
+  if (!Editing || Suspended++ > 0)
+    return;
+  SavedPoint = rl_point;
+  SavedText = QByteArray(rl_line_buffer, rl_end);
+  rl_save_prompt();
+  rl_replace_line("", 0);
+  rl_redisplay();
+}
+
+void TLineInput::RestoreLine() {
+  if (!Editing || Suspended == 0 || --Suspended > 0)
+    return;
+  rl_restore_prompt();
+  rl_replace_line(SavedText.constData(), 0);
+  rl_point = SavedPoint;
+  rl_redisplay();
+}
 
 bool TLineInput::ReadMore() {
   char chunk[4096];
@@ -37,6 +114,10 @@ std::optional<QString> TLineInput::TakeLine() {
 void TLineInput::Readable() {
   if (Ended)
     return;
+  if (Editing) {
+    rl_callback_read_char();
+    return;
+  }
   const bool more = ReadMore();
   while (const auto line = TakeLine()) {
     if (OnLine)
@@ -52,7 +133,20 @@ void TLineInput::Readable() {
   }
 }
 
-std::optional<QString> TLineInput::ReadLineBlocking() {
+std::optional<QString> TLineInput::ReadLineBlocking(const QString &prompt) {
+  if (Editing) {
+    // A question of its own: the line being typed waits.
+    rl_callback_handler_remove();
+    char *answer = readline(prompt.toUtf8().constData());
+    rl_callback_handler_install(Prompt, [](char *line) { EditingInput->EditedLine(line); });
+    if (!answer)
+      return std::nullopt;
+    const QString text = QString::fromUtf8(answer);
+    std::free(answer);
+    return text;
+  }
+  std::fputs(prompt.toUtf8().constData(), stderr);
+  std::fflush(stderr);
   while (true) {
     if (auto line = TakeLine())
       return line;

@@ -10,27 +10,47 @@
 #include <optional>
 
 // Lines of text from a file descriptor (standard input), handed over as
-// they arrive; at the end of input `OnEnd` runs once.
+// they arrive; at the end of input `OnEnd` runs once. On a terminal the
+// line is edited with GNU Readline (editing keys, history), and output
+// written between SuspendLine and RestoreLine appears above the line
+// being typed instead of inside it.
 class TLineInput : public QObject {
   Q_OBJECT
 
 public:
-  explicit TLineInput(int fd, QObject *parent = nullptr);
+  // `interactive`: edit lines on the terminal (when fd and standard output
+  // are terminals); otherwise lines are read as they come.
+  TLineInput(int fd, bool interactive, QObject *parent = nullptr);
+  ~TLineInput() override;
 
   std::function<void(const QString &line)> OnLine;
   std::function<void()> OnEnd;
 
-  // Waits for one whole line (for a prompt); nullopt at the end of input.
-  std::optional<QString> ReadLineBlocking();
+  // Waits for one whole line, after `prompt` on a terminal; nullopt at
+  // the end of input.
+  std::optional<QString> ReadLineBlocking(const QString &prompt);
   bool IsTerminal() const;
+  bool IsEditing() const { return Editing; }
+
+  // Output is about to be written: the line being typed steps aside.
+  void SuspendLine();
+  // ... and comes back, as it was, below the output.
+  void RestoreLine();
 
 private:
   bool ReadMore(); // false at the end of input
   std::optional<QString> TakeLine();
   void Readable();
+  void StartEditing();
+  void StopEditing();
+  void EditedLine(char *line);
 
   int Fd;
   QSocketNotifier Notifier;
   QByteArray Buffer;
   bool Ended = false;
+  bool Editing = false;
+  int Suspended = 0;
+  QByteArray SavedText;
+  int SavedPoint = 0;
 };

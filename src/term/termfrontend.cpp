@@ -5,22 +5,33 @@
 #include "eventpause.h"
 #include "timestamp.h"
 
+#include <cstring>
+
 using namespace Qt::StringLiterals;
 
-void TTermFrontEnd::Line(const QString &text) {
-  std::fputs((text + u'\n').toUtf8().constData(), Out);
-  std::fflush(Out);
+void TTermFrontEnd::Write(std::FILE *stream, const QString &text) {
+  if (BeforeOutput)
+    BeforeOutput();
+  std::fputs((text + u'\n').toUtf8().constData(), stream);
+  std::fflush(stream);
+  if (AfterOutput)
+    AfterOutput();
 }
 
-void TTermFrontEnd::Status(const QString &text) {
-  std::fputs((text + u'\n').toUtf8().constData(), Err);
-  std::fflush(Err);
-}
+void TTermFrontEnd::Line(const QString &text) { Write(Out, text); }
 
-void TTermFrontEnd::WriteMessageLine(TPage, bool withTime, bool, int32_t, const QString &nick, const QString &recipient,
-                                     const QString &text, bool isPrivate, bool isOwn, bool isContinuation) {
+void TTermFrontEnd::Status(const QString &text) { Write(Err, text); }
+
+void TTermFrontEnd::WriteMessageLine(TPage page, bool withTime, bool, int32_t, const QString &nick,
+                                     const QString &recipient, const QString &text, bool isPrivate, bool isOwn,
+                                     bool isContinuation) {
   const QString stamp = withTime ? TimeStamp(QDateTime::currentDateTime()) : QString();
-  Line(ComposeMessageLine(stamp, nick, recipient, text, isPrivate, isOwn, isContinuation).Line());
+  QString line = ComposeMessageLine(stamp, nick, recipient, text, isPrivate, isOwn, isContinuation).Line();
+  // One stream for both pages: what the window shows on its Private page
+  // is marked here.
+  if (page == TPage::Private)
+    line = (PrivateMark ? PrivateMark() : u"(private)"_s) + u' ' + line;
+  Line(line);
 }
 
 void TTermFrontEnd::WriteSystemLine(TPage, bool withTime, bool, const QString &text) {
@@ -30,7 +41,10 @@ void TTermFrontEnd::WriteSystemLine(TPage, bool withTime, bool, const QString &t
 void TTermFrontEnd::WriteNoticeLine(TPage, bool, const QString &text) { Line(text); }
 
 void TTermFrontEnd::WriteErrorLine(TPage, bool, const QString &text, int error) {
-  Line(ComposeErrorLine(NetworkErrorText ? NetworkErrorText() : u"Network error!"_s, text, error));
+  QString line = ComposeErrorLine(NetworkErrorText ? NetworkErrorText() : u"Network error!"_s, text, error);
+  if (error > 0) // the system's own words for the number
+    line += u" ("_s + QString::fromLocal8Bit(std::strerror(error)) + u')';
+  Line(line);
 }
 
 void TTermFrontEnd::ShowChatState(const QString &text) {

@@ -17,6 +17,11 @@ public:
 
   // The text of string 111 ("Network error!") for error lines.
   std::function<QString()> NetworkErrorText;
+  // The mark of a private message line (the chat's "(private)").
+  std::function<QString()> PrivateMark;
+  // Around every line written: the input line the user is typing steps
+  // aside and comes back below it.
+  std::function<void()> BeforeOutput, AfterOutput;
   // Asks for another nick after a clash; false when none can be had.
   std::function<bool()> AskForNick;
   // Told of every change of the chat state.
@@ -53,6 +58,7 @@ public:
   void ShowRecipientHint(const QString &text) override;
   void PauseBetweenParts(int ms) override;
 
+  void Write(std::FILE *stream, const QString &text);
   void Line(const QString &text);   // a line on standard output
   void Status(const QString &text); // a line on standard error
 

@@ -87,6 +87,10 @@ std::optional<TTermOptions> TTermOptions::Parse(const QStringList &arguments, QS
       error = u"--nick needs a name"_s;
       return std::nullopt;
     }
+    if (const QString refused = RefusedNickCharacters(*options.Nick); !refused.isEmpty()) {
+      error = u"--nick cannot hold "_s + refused;
+      return std::nullopt;
+    }
   }
   if (parser.isSet(gender)) {
     const QString g = parser.value(gender).toLower();
@@ -138,4 +142,13 @@ void TTermOptions::ApplyTo(TConfig &config) const {
   }
   if (NoHistory)
     config.SetBool(ChatCfg::history_enabled, false);
+}
+
+QString RefusedNickCharacters(const QString &nick) {
+  QStringList found;
+  for (const QChar c : {u',', u'<', u'>'}) {
+    if (nick.contains(c))
+      found.append(u'"' + QString(c) + u'"');
+  }
+  return found.join(u' ');
 }

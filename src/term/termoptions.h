@@ -25,3 +25,8 @@ struct TTermOptions {
 };
 
 QString TermHelpText();
+
+// The characters of `nick` that the chat's registration refuses ("," "<"
+// ">", as they would break the "<nick>" of every line), quoted; empty when
+// there are none.
+QString RefusedNickCharacters(const QString &nick);

@@ -37,9 +37,12 @@ TTermSession::TTermSession(const TTermOptions &options, QObject *parent)
       CodePage(PrepareSettings(Config, options)), Lang(ProgramFolder),
       Contacts([this](const QByteArray &nick) { return CodePage.Decode(nick); }), Log(CodePage),
       FrontEnd(stdout, stderr), Engine(Config, Transport, Contacts, Log, Lang, CodePage, FrontEnd),
-      Receiver(Transport, [this] { Engine.RecTimerTimer(); }), Input(STDIN_FILENO) {
+      Receiver(Transport, [this] { Engine.RecTimerTimer(); }), Input(STDIN_FILENO, true) {
   StartLanguage(Config, Lang);
   FrontEnd.NetworkErrorText = [this] { return Lang.GetString(111); };
+  FrontEnd.PrivateMark = [this] { return Lang.GetString(115); };
+  FrontEnd.BeforeOutput = [this] { Input.SuspendLine(); };
+  FrontEnd.AfterOutput = [this] { Input.RestoreLine(); };
   FrontEnd.AskForNick = [this] { return AskForNick(); };
   FrontEnd.OnChatState = [this] { Drain(); };
   Engine.Sender().PublicFlood().OnIdle = [this] { Drain(); };
@@ -126,6 +129,8 @@ void TTermSession::Drain() {
     if (Engine.Context().ChatState != csReady || flood.IsBusy())
       return; // the state change or the flood control's end brings us back
     Queue.pop_front();
+    if (input.What == TInput::Private && !CanSendPrivately(input.Text))
+      continue;
     FrontEnd.SetEditorText(input.Text);
     if (input.What == TInput::Public)
       sender.SendPublicMessage();
@@ -167,18 +172,35 @@ bool TTermSession::AskForNick() {
     return false;
   }
   while (true) {
-    std::fputs("Another nick: ", stderr);
-    std::fflush(stderr);
-    const auto nick = Input.ReadLineBlocking();
+    const auto nick = Input.ReadLineBlocking(u"Another nick: "_s);
     if (!nick) {
       Leave(ExitNickTaken);
       return false;
+    }
+    if (const QString refused = RefusedNickCharacters(*nick); !refused.isEmpty()) {
+      FrontEnd.Status(u"quillo-term: a nick cannot hold "_s + refused);
+      continue;
     }
     if (!nick->trimmed().isEmpty()) {
       Config.SetStr(ChatCfg::user_name, nick->trimmed());
       return true;
     }
   }
+}
+
+bool TTermSession::CanSendPrivately(const QString &text) {
+  // Says what is wrong, where the chat would only say that no recipient
+  // was chosen.
+  for (int i = 0; i < Contacts.Count(); ++i) {
+    if (text.startsWith(Contacts.DisplayName(Contacts.Items(i)) + u':'))
+      return true;
+  }
+  const qsizetype colon = text.indexOf(u':');
+  if (colon < 0)
+    FrontEnd.Status(u"quillo-term: /p needs the nick and a colon before the text: /p Nick: text"_s);
+  else
+    FrontEnd.Status(u"quillo-term: \"%1\" is not in the chat (/who lists who is)"_s.arg(text.left(colon)));
+  return false;
 }
 
 void TTermSession::PrintContacts() {

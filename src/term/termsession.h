@@ -47,6 +47,8 @@ private:
   void Drain();
   bool AskForNick();
   void PrintContacts();
+  // Whether a private text names a present contact; says what is wrong if not.
+  bool CanSendPrivately(const QString &text);
 
   QString ProgramFolder;
   TConfig Config;

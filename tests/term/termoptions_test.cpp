@@ -38,8 +38,9 @@ TEST(TermOptions, OverrideTheSettingsForThisRun) {
 }
 
 TEST(TermOptions, RefuseMistakes) {
-  const QStringList mistakes[] = {{u"--gender"_s, u"other"_s}, {u"--port"_s, u"0"_s}, {u"--port"_s, u"x"_s},
-                                  {u"--nick"_s, u"  "_s},      {u"--bogus"_s},        {u"extra"_s}};
+  const QStringList mistakes[] = {{u"--gender"_s, u"other"_s}, {u"--port"_s, u"0"_s},   {u"--port"_s, u"x"_s},
+                                  {u"--nick"_s, u"  "_s},      {u"--bogus"_s},          {u"extra"_s},
+                                  {u"--nick"_s, u"a<b"_s},     {u"--nick"_s, u"x,y"_s}, {u"--nick"_s, u"Boss>"_s}};
   for (const QStringList &args : mistakes) {
     QString error;
     EXPECT_FALSE(Parse(args, error)) << args.join(u' ').toStdString();

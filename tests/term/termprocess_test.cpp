@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // quillo-term as a process on loopback: it leaves the chat properly when
 // it is asked to end.
+#include "datagram.h"
 #include "loopback.h"
 
 #include "qtgtest.h"
@@ -12,6 +13,10 @@
 
 #include <csignal>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -23,28 +28,39 @@ protected:
   QString History = Home.filePath(u"chat.history"_s);
   QProcess Term;
 
-  void StartTerm() {
+  uint16_t WirePort = 0;
+
+  // Starts quillo-term as "Me" on a free port of 127.0.0.1 (or the port
+  // given), in `process`.
+  void StartTerm(QProcess &process, uint16_t wirePort = 0) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"HOME"_s, Home.path());
     env.insert(u"XDG_CONFIG_HOME"_s, Home.filePath(u"config"_s));
-    Term.setProcessEnvironment(env);
-    const int32_t port = RunPortFor(FreeWirePort());
-    Term.start(QStringLiteral(QUILLO_TERM), {u"--nick"_s, u"Me"_s, u"--broadcast"_s, u"127.0.0.1"_s, u"--port"_s,
-                                             QString::number(port), u"--history"_s, History});
+    env.insert(u"TERM"_s, u"xterm"_s);
+    process.setProcessEnvironment(env);
+    WirePort = wirePort ? wirePort : FreeWirePort();
+    Out.clear();
+    Err.clear();
+    process.start(QStringLiteral(QUILLO_TERM), {u"--nick"_s, u"Me"_s, u"--broadcast"_s, u"127.0.0.1"_s, u"--port"_s,
+                                                QString::number(RunPortFor(WirePort)), u"--history"_s, History});
   }
+  void StartTerm() { StartTerm(Term); }
   // Reads standard output until a line holds `text` (at most 10 s).
-  bool WaitFor(const QByteArray &text) {
+  bool WaitFor(const QByteArray &text) { return WaitFor(Term, QProcess::StandardOutput, text); }
+  bool WaitFor(QProcess &process, QProcess::ProcessChannel channel, const QByteArray &text) {
     QElapsedTimer clock;
     clock.start();
-    QByteArray out;
+    QByteArray &seen = channel == QProcess::StandardOutput ? Out : Err;
+    process.setReadChannel(channel);
     while (clock.elapsed() < 10000) {
-      out += Term.readAllStandardOutput();
-      if (out.contains(text))
+      seen += process.readAll();
+      if (seen.contains(text))
         return true;
-      Term.waitForReadyRead(static_cast<int>(10000 - clock.elapsed()));
+      process.waitForReadyRead(static_cast<int>(10000 - clock.elapsed()));
     }
     return false;
   }
+  QByteArray Out, Err; // what the process wrote so far
   void TearDown() override {
     if (Term.state() != QProcess::NotRunning) {
       Term.kill();
@@ -76,4 +92,83 @@ TEST_F(TermProcess, NeverWritesTheChatSettings) {
   ASSERT_TRUE(Term.waitForFinished(10000));
   EXPECT_EQ(Term.exitCode(), 0);
   EXPECT_FALSE(QFile::exists(Home.filePath(u"config/Corvilex Software/Quillo Chat.reg"_s)));
+}
+
+// What the window shows on its Private page is marked on the terminal; a
+// private message that cannot go says why.
+TEST_F(TermProcess, PrivateLinesAreMarkedAndMistakesExplained) {
+  StartTerm();
+  ASSERT_TRUE(WaitFor("<Me> entering chat..."));
+  Term.write("/p nobody here\n/p Ghost: hi\n/p Me: a secret\n");
+  ASSERT_TRUE(WaitFor(Term, QProcess::StandardError, "needs the nick and a colon"));
+  ASSERT_TRUE(WaitFor(Term, QProcess::StandardError, "\"Ghost\" is not in the chat"));
+  ASSERT_TRUE(WaitFor("a secret"));
+  for (const QByteArray &line : Out.split('\n')) {
+    if (line.contains("a secret")) {
+      EXPECT_TRUE(line.startsWith("(private) ")) << line.constData();
+    }
+  }
+}
+
+// A port that another program holds: the error line gives the system's
+// reason beside its number.
+TEST_F(TermProcess, ASocketErrorSaysWhy) {
+  StartTerm();
+  ASSERT_TRUE(WaitFor("<Me> entering chat..."));
+  QProcess second;
+  StartTerm(second, WirePort);
+  ASSERT_TRUE(second.waitForFinished(10000));
+  EXPECT_NE(second.exitCode(), 0);
+  const QByteArray out = second.readAllStandardOutput();
+  EXPECT_TRUE(out.contains("#98 (Address already in use)")) << out.constData();
+}
+
+// On a terminal, a line that arrives while the user types appears above
+// the half-typed line, which comes back whole below it.
+TEST_F(TermProcess, ArrivingLinesLeaveTheTypedLineWhole) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  Term.setChildProcessModifier([slave] {
+    ::setsid();
+    ::ioctl(slave, TIOCSCTTY, 0);
+    ::dup2(slave, 0);
+    ::dup2(slave, 1);
+    ::dup2(slave, 2);
+  });
+  StartTerm();
+  ::close(slave);
+  QByteArray screen;
+  // Reads the terminal until it shows `text` after `from` (at most 10 s).
+  const auto waitFor = [&](const QByteArray &text, qsizetype from = 0) {
+    QElapsedTimer clock;
+    clock.start();
+    while (screen.indexOf(text, from) < 0 && clock.elapsed() < 10000) {
+      pollfd p{master, POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>(10000 - clock.elapsed())) <= 0)
+        break;
+      char chunk[4096];
+      const ssize_t n = ::read(master, chunk, sizeof chunk);
+      if (n <= 0)
+        break;
+      screen.append(chunk, n);
+    }
+    return screen.indexOf(text, from) >= 0;
+  };
+  ASSERT_TRUE(waitFor("<Me> entering chat...")) << screen.constData();
+  ASSERT_EQ(::write(master, "hel", 3), 3);
+  ASSERT_TRUE(waitFor("> hel"));
+  const qsizetype typed = screen.size();
+  const TChatDatagram enter = MakeCommand(dtEnter, QByteArrayView("Ann"), 1);
+  ASSERT_TRUE(SendRaw(WirePort, QByteArray(reinterpret_cast<const char *>(enter.Bytes.data()), HeaderSize)));
+  ASSERT_TRUE(waitFor("<Ann> entering chat...", typed)) << screen.constData();
+  const qsizetype arrived = screen.indexOf("<Ann> entering chat...", typed);
+  // The arriving line starts a line of its own: between the typed text
+  // and it, the input line was cleared (a carriage return at least).
+  const QByteArray between = screen.mid(typed, arrived - typed);
+  EXPECT_TRUE(between.contains('\r')) << between.toHex().constData();
+  EXPECT_FALSE(between.contains("hel")) << between.constData();
+  ASSERT_TRUE(waitFor("> hel", arrived)) << screen.constData(); // the typed line is back
+  ASSERT_EQ(::write(master, "lo\r", 3), 3);
+  EXPECT_TRUE(waitFor("<Me> hello", arrived)) << screen.constData();
+  ::close(master);
 }
