@@ -10,6 +10,9 @@
 #include <QPainterPath>
 #include <QTabWidget>
 
+#include <algorithm>
+#include <limits>
+
 QIcon BlinkImage(int index) {
   return DrawnIcon(16, [index](QPainter &p) {
     // A speech bubble, filled in one picture and hollow in the other.
@@ -127,7 +130,8 @@ void TChatCore::Blink(int page, bool &flag, int &left) {
   if (!Config.GetBool(ChatCfg::blink_inactive_tab_on_msg) || PageControl->currentIndex() == page)
     return;
   flag = true;
-  left = 2 * Config.GetInt(ChatCfg::blink_tab_count);
+  // Two ticks a blink; a settings file may hold any number.
+  left = 2 * std::clamp(Config.GetInt(ChatCfg::blink_tab_count), 0, std::numeric_limits<int>::max() / 2);
 }
 
 void TChatCore::BlinkConferenceTab() { Blink(ConferencePage, BlinkConference, ConferenceBlinksLeft); }

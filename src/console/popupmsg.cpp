@@ -14,6 +14,9 @@
 #include <QTextLayout>
 #include <QToolButton>
 
+#include <algorithm>
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -92,7 +95,8 @@ void TFormPopupMsg::ShowPopup(const QString &nick, const QString &text, int32_t 
   Text = text;
   TextColor = color;
   Animated = animated;
-  TimerClose.setInterval(std::max(0, showSeconds) * 1000);
+  // A settings file may hold any number: no overflow into a negative time.
+  TimerClose.setInterval(std::clamp(showSeconds, 0, std::numeric_limits<int>::max() / 1000) * 1000);
   const QRect area = WorkArea();
   const int height = FitHeight(text);
   setGeometry(ScreenWidth() + 8, area.y() + area.height() - height, ClientWidth + 2, height);

@@ -80,9 +80,12 @@ private:
   bool LastHasStretch = false;
 };
 
-QSpinBox *NewSpin() {
+// What is shown is stored, within what the setting can hold where it is
+// used: no negative counts, and no value that overflows once it is turned
+// into milliseconds, timer ticks or bytes.
+QSpinBox *NewSpin(int minimum, int maximum) {
   auto *spin = new QSpinBox;
-  spin->setRange(INT_MIN, INT_MAX); // what is shown is stored
+  spin->setRange(minimum, maximum);
   return spin;
 }
 
@@ -160,10 +163,10 @@ QWidget *TFormParams::BuildView() {
   TPageBuilder b(page);
   cBlink = new QCheckBox;
   lblTimesToBlink = new QLabel;
-  seTimesToBlink = NewSpin();
+  seTimesToBlink = NewSpin(0, 1000); // two timer ticks a blink
   cSnap = new QCheckBox;
   lblThreshold = new QLabel;
-  seThreshold = NewSpin();
+  seThreshold = NewSpin(0, 200); // pixels
   cMoveInsideDesktop = new QCheckBox;
   cMinimizeOnClose = new QCheckBox;
   lblTimesToBlink->setBuddy(seTimesToBlink);
@@ -187,7 +190,7 @@ QWidget *TFormParams::BuildPopups() {
   cPopupOnEnterLeave = new QCheckBox;
   cPopupOnPrivate = new QCheckBox;
   lblSecondsToShowPopup = new QLabel;
-  seTimeToShowPopup = NewSpin();
+  seTimeToShowPopup = NewSpin(0, 3600); // seconds, counted in milliseconds
   lblSecondsToShowPopup->setBuddy(seTimeToShowPopup);
   cAnimatedPopups = new QCheckBox;
   b.Add(cPopups, 1, 16);
@@ -243,7 +246,7 @@ QWidget *TFormParams::BuildNetwork() {
   lblIP->setBuddy(edIP);
   btDefIP = new QPushButton;
   lblPort = new QLabel;
-  sePort = NewSpin();
+  sePort = NewSpin(1, 65535); // a UDP port, its bytes swapped on the wire
   lblPort->setBuddy(sePort);
   btDefPort = new QPushButton;
   const int buttonWidth = logicalDpiX() == 96 ? 104 : 130;
@@ -284,7 +287,7 @@ QWidget *TFormParams::BuildHistory() {
   btHistoryFileSelect = new QToolButton;
   btHistoryFileSelect->setText(u"..."_s);
   cHistoryLimit = new QCheckBox;
-  seFileSizeLimit = NewSpin();
+  seFileSizeLimit = NewSpin(1, INT_MAX / 1024); // Kb
   b.Add(cHistory, 1, 16);
   b.Add(lblHistoryFileName, 2, 40);
   b.Add(edHistoryFile, 2, 4);

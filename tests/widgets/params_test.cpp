@@ -23,6 +23,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 using namespace ChatCfg;
 
@@ -86,7 +88,7 @@ private Q_SLOTS:
     Config->SetInt(hot_key, ShortcutCtrl | ShortcutAlt | 'Q');
     Config->SetInt(send_key, 1);
     Config->SetBool(show_tray_icon, false);
-    Config->SetInt(blink_tab_count, -3); // no bounds: what is shown is stored
+    Config->SetInt(blink_tab_count, 7);
     Config->SetStr(sound_file_incoming_msg, u"/snd/msg.wav"_s);
     Config->SetBool(sound_enabled_new_contact, false);
     Config->SetStr(broadcast_ip, u"10.2.0.255"_s);
@@ -121,6 +123,32 @@ private Q_SLOTS:
     QCOMPARE(Config->GetInt(udp_port), 9567);
     QVERIFY(Config->GetBool(show_tray_icon));
     QVERIFY(StoredLanguages.isEmpty());
+  }
+
+  // Typed values stay within what the settings hold where they are used:
+  // nothing negative, a port of UDP, and nothing that overflows once the
+  // popup's seconds are milliseconds or a blink count is timer ticks.
+  void spinFieldsHoldUsableValues() {
+    Dialog->show();
+    const struct {
+      QSpinBox *spin;
+      qint64 factor; // what the value is multiplied by where it is used
+    } fields[] = {{Dialog->seTimesToBlink, 2},
+                  {Dialog->seThreshold, 1},
+                  {Dialog->seTimeToShowPopup, 1000},
+                  {Dialog->sePort, 1},
+                  {Dialog->seFileSizeLimit, 1024}};
+    for (const auto &f : fields) {
+      f.spin->setEnabled(true);
+      f.spin->setFocus();
+      f.spin->selectAll();
+      QTest::keyClicks(f.spin, u"-5"_s);
+      QVERIFY2(f.spin->value() >= 0, qPrintable(f.spin->objectName()));
+      f.spin->selectAll();
+      QTest::keyClicks(f.spin, u"99999999999"_s);
+      QVERIFY2(qint64(f.spin->value()) * f.factor <= std::numeric_limits<int>::max(), qPrintable(f.spin->objectName()));
+    }
+    QVERIFY(Dialog->sePort->minimum() >= 1 && Dialog->sePort->maximum() <= 65535);
   }
 
   void enablingRules_data() {
