@@ -100,6 +100,23 @@ class ChatProgramTest : public QObject {
     change(config);
     QVERIFY(config.SaveAll());
   }
+  // Starts the program and runs its second start step; `inDialog` answers
+  // the registration dialog. Whether the dialog was shown.
+  static bool StartAndRegister(TChatProgram &program, const std::function<void(TFormNameEdit &)> &inDialog) {
+    program.Start(false);
+    // Runs after the second start step has begun, inside the dialog when it is shown.
+    bool shown = false;
+    QEventLoop loop;
+    QTimer::singleShot(0, &program.Form(), [&] {
+      shown = program.NameEditDialog().isVisible();
+      if (shown)
+        inDialog(program.NameEditDialog());
+      QTimer::singleShot(0, &loop, &QEventLoop::quit); // once the start step has ended
+    });
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit); // a bound, should the start hang
+    loop.exec();
+    return shown;
+  }
   QStringList Texts(TChatProgram &program) {
     QStringList texts;
     for (QObject *window : std::initializer_list<QObject *>{&program.Form(), &program.Form().Tray.Menu,
@@ -165,19 +182,7 @@ private Q_SLOTS:
       c.SetBool(first_run, firstRun);
     });
     TChatProgram program(Program);
-    program.Start(false);
-    // Runs after the second start step has begun, inside the dialog when it is shown.
-    bool shown = false;
-    QEventLoop loop;
-    QTimer::singleShot(0, &program.Form(), [&] {
-      shown = program.NameEditDialog().isVisible();
-      if (shown)
-        program.NameEditDialog().accept();
-      QTimer::singleShot(0, &loop, &QEventLoop::quit); // once the start step has ended
-    });
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit); // a bound, should the start hang
-    loop.exec();
-    QCOMPARE(shown, dialog);
+    QCOMPARE(StartAndRegister(program, [](TFormNameEdit &d) { d.accept(); }), dialog);
     QVERIFY(program.Form().edGeneral->toPlainText().contains(DefaultText(103)));
     const QString conference = program.Form().edGeneral->toPlainText();
     QCOMPARE(conference.contains(DefaultText(106)), firstRun);
@@ -195,24 +200,13 @@ private Q_SLOTS:
       c.SetBool(history_enabled, false);
     });
     TChatProgram program(Program);
-    program.Start(false);
-    bool shown = false;
-    QEventLoop loop;
-    QTimer::singleShot(0, &program.Form(), [&] {
-      TFormNameEdit &dialog = program.NameEditDialog();
-      shown = dialog.isVisible();
-      if (shown) {
-        // On the box itself: the check box is as wide as its group.
-        QTest::mouseClick(dialog.cbEnableHistory, Qt::LeftButton, {}, QPoint(6, dialog.cbEnableHistory->height() / 2));
-        dialog.edHistoryFileName->selectAll();
-        QTest::keyClicks(dialog.edHistoryFileName, history);
-        QTest::mouseClick(dialog.btRegister, Qt::LeftButton);
-      }
-      QTimer::singleShot(0, &loop, &QEventLoop::quit);
-    });
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-    loop.exec();
-    QVERIFY(shown);
+    QVERIFY(StartAndRegister(program, [&history](TFormNameEdit &dialog) {
+      // On the box itself: the check box is as wide as its group.
+      QTest::mouseClick(dialog.cbEnableHistory, Qt::LeftButton, {}, QPoint(6, dialog.cbEnableHistory->height() / 2));
+      dialog.edHistoryFileName->selectAll();
+      QTest::keyClicks(dialog.edHistoryFileName, history);
+      QTest::mouseClick(dialog.btRegister, Qt::LeftButton);
+    }));
     QFile file(history);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().contains(DefaultText(105).toLatin1()));

@@ -17,6 +17,8 @@
 #include <QTest>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +43,24 @@ bool ClickAt(const QRect &r, int count = 1) {
 // The tray host, ended by the test that takes the tray away.
 QProcess *Host = nullptr;
 
+// The chat's window with the default settings (tray icon, no taskbar button
+// while minimised), no hotkey and no autostart entry; `change` adjusts them.
+struct TChatWindow {
+  explicit TChatWindow(const std::function<void(TConfig &)> &change = {}) {
+    Config.SetInt(ChatCfg::hot_key, 0);
+    Config.SetBool(ChatCfg::autorun_chat, false);
+    if (change)
+      change(Config);
+    Form = std::make_unique<TMainForm>(Config, Lang, Contacts, Emoticons);
+    Form->ApplyPreferences();
+  }
+  TConfig Config{ChatConfigProfile(u"windows-1252"_s)};
+  const TLangControl Lang{u"/nonexistent-quillo/"_s};
+  TContactList Contacts;
+  const TEmoticonStorage Emoticons;
+  std::unique_ptr<TMainForm> Form;
+};
+
 } // namespace
 
 class TrayTest : public QObject {
@@ -49,16 +69,11 @@ class TrayTest : public QObject {
 private Q_SLOTS:
   void aClickOnTheIconTogglesTheWindow() {
     QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 10000);
-    TConfig config(ChatConfigProfile(u"windows-1252"_s));
-    config.SetBool(ChatCfg::show_tray_icon, true);
-    config.SetBool(ChatCfg::no_button_on_taskbar, true);
-    config.SetInt(ChatCfg::hot_key, 0);
-    config.SetBool(ChatCfg::autorun_chat, false);
-    const TLangControl lang(u"/nonexistent-quillo/"_s);
-    TContactList contacts;
-    const TEmoticonStorage emoticons;
-    TMainForm form(config, lang, contacts, emoticons);
-    form.ApplyPreferences(); // shows the icon; the window starts in the tray
+    TChatWindow chat([](TConfig &c) {
+      c.SetBool(ChatCfg::show_tray_icon, true);
+      c.SetBool(ChatCfg::no_button_on_taskbar, true);
+    });
+    TMainForm &form = *chat.Form; // the icon shows; the window starts in the tray
     QVERIFY(form.Tray.IsVisible());
     // The host embeds the icon in its panel: the top right of the screen.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -85,15 +100,8 @@ private Q_SLOTS:
   // The size keys as X11 delivers them: Ctrl with the keypad's + and -,
   // and Ctrl+= / Ctrl+- of the main keyboard. None of them types.
   void sizeKeysChangeTheFont() {
-    TConfig config(ChatConfigProfile(u"windows-1252"_s));
-    config.SetInt(ChatCfg::hot_key, 0);
-    config.SetBool(ChatCfg::autorun_chat, false);
-    config.SetInt(ChatCfg::font_size, 10);
-    const TLangControl lang(u"/nonexistent-quillo/"_s);
-    TContactList contacts;
-    const TEmoticonStorage emoticons;
-    TMainForm form(config, lang, contacts, emoticons);
-    form.ApplyPreferences();
+    TChatWindow chat([](TConfig &c) { c.SetInt(ChatCfg::font_size, 10); });
+    TMainForm &form = *chat.Form;
     form.show();
     form.activateWindow();
     QTRY_VERIFY_WITH_TIMEOUT(form.isActiveWindow(), 10000);
@@ -104,7 +112,7 @@ private Q_SLOTS:
     } steps[] = {{"ctrl+KP_Add", 11}, {"ctrl+equal", 12}, {"ctrl+KP_Subtract", 11}, {"ctrl+minus", 10}};
     for (const auto &step : steps) {
       QVERIFY(XdoTool({u"key"_s, QString::fromLatin1(step.key)}));
-      QTRY_COMPARE_WITH_TIMEOUT(config.GetInt(ChatCfg::font_size), step.size, 10000);
+      QTRY_COMPARE_WITH_TIMEOUT(chat.Config.GetInt(ChatCfg::font_size), step.size, 10000);
     }
     QCOMPARE(form.edMsg->toPlainText(), QString());
   }
@@ -112,14 +120,8 @@ private Q_SLOTS:
   // The panel goes away while the window hides in its tray: the window
   // comes back by itself; from then on Esc minimises it and keeps it there.
   void aTrayThatGoesGivesTheWindowBack() {
-    TConfig config(ChatConfigProfile(u"windows-1252"_s));
-    config.SetInt(ChatCfg::hot_key, 0);
-    config.SetBool(ChatCfg::autorun_chat, false);
-    const TLangControl lang(u"/nonexistent-quillo/"_s);
-    TContactList contacts;
-    const TEmoticonStorage emoticons;
-    TMainForm form(config, lang, contacts, emoticons);
-    form.ApplyPreferences();
+    TChatWindow chat;
+    TMainForm &form = *chat.Form;
     QTRY_VERIFY_WITH_TIMEOUT(form.Tray.IsShown() && !form.Tray.Geometry().isEmpty(), 10000);
     form.show();
     form.activateWindow();
