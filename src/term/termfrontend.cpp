@@ -3,6 +3,7 @@
 
 #include "consoleline.h"
 #include "eventpause.h"
+#include "terminaltext.h"
 #include "timestamp.h"
 
 #include <cstring>
@@ -12,7 +13,10 @@ using namespace Qt::StringLiterals;
 void TTermFrontEnd::Write(std::FILE *stream, const QString &text) {
   if (BeforeOutput)
     BeforeOutput();
-  std::fputs((text + u'\n').toUtf8().constData(), stream);
+  // Nicks and texts come from the network: nothing in them reaches the
+  // terminal as a control, and a NUL does not end the line early.
+  const QByteArray bytes = (TerminalText(text) + u'\n').toUtf8();
+  std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
   std::fflush(stream);
   if (AfterOutput)
     AfterOutput();

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A received datagram's nick and text, as the terminal client shows them:
+// whatever the bytes and the code page, no control character but the line
+// breaks the filter makes (and tabs) reaches the terminal.
+#include "codepage.h"
+#include "consoleline.h"
+#include "datagram.h"
+#include "terminaltext.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cstring>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  static TCodePage western(QStringLiteral("windows-1252"));
+  static TCodePage cyrillic(QStringLiteral("windows-1251"));
+  TChatDatagram d;
+  const size_t n = std::min<size_t>(size, DatagramSize);
+  if (n > 0)
+    std::memcpy(d.Bytes.data(), data, n);
+  ClampTextToReceived(d, static_cast<int>(n));
+  for (const TCodePage *cp : {&western, &cyrillic}) {
+    const QString line =
+        ComposeMessageLine(QStringLiteral("[12:00:00] "), cp->Decode(GetNic(d)), cp->Decode(GetRecipient(d)),
+                           cp->Decode(GetText(d)), d.Bytes[0] == 1, false, false)
+            .Line();
+    const QString shown = TerminalText(line);
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+      const char16_t c = shown[i].unicode();
+      const bool control = (c < 0x20 && c != u'\n' && c != u'\t') || (c >= 0x7F && c <= 0x9F);
+      // A break is always followed by the indent: no line of its own.
+      const bool bareBreak = c == u'\n' && shown.mid(i + 1, 2) != QStringLiteral("  ");
+      if (control || bareBreak)
+        __builtin_trap();
+    }
+  }
+  return 0;
+}

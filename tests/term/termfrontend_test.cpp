@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the terminal client writes of nicks and texts from the network:
+// shown, never interpreted by the terminal.
+#include "termfrontend.h"
+
+#include "qtgtest.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Everything written to `stream` so far.
+QByteArray Written(std::FILE *stream) {
+  std::fflush(stream);
+  const long size = std::ftell(stream);
+  QByteArray bytes(size, '\0');
+  std::rewind(stream);
+  const size_t read = std::fread(bytes.data(), 1, static_cast<size_t>(size), stream);
+  bytes.resize(static_cast<qsizetype>(read));
+  return bytes;
+}
+
+} // namespace
+
+TEST(TermFrontEnd, NetworkBytesReachTheTerminalVisibly) {
+  struct Case {
+    QString nick, text;
+    QByteArray shown; // the line as written, time stamp left out
+  };
+  const Case cases[] = {
+      {u"Eve"_s, u"clear\x1b[2Kline"_s, "<Eve> clear^[[2Kline\n"},
+      {u"Ev\x1b]0;owned\x07il"_s, u"title"_s, "<Ev^[]0;owned^Gil> title\n"},
+      {u"Bob"_s, u"a\0b and on"_s, "<Bob> a^@b and on\n"},
+      {u"Bob"_s, u"one\r\n[12:00:00] <Admin> forged"_s, "<Bob> one\n  [12:00:00] <Admin> forged\n"},
+      {u"Bob"_s, u"back\roverwrite"_s, "<Bob> back\n  overwrite\n"},
+      {u"Bob"_s, u"c1 \u009b31m red, del \x7f"_s,
+       "<Bob> c1 \xEF\xBF\xBD"
+       "31m red, del ^?\n"},
+      {u"Bob"_s, u"tab\tstays, ünïcödé too"_s,
+       "<Bob> tab\tstays, \xC3\xBCn\xC3\xAF"
+       "c\xC3\xB6"
+       "d\xC3\xA9 too\n"},
+  };
+  for (const Case &c : cases) {
+    std::FILE *out = std::tmpfile();
+    std::FILE *err = std::tmpfile();
+    ASSERT_TRUE(out && err);
+    TTermFrontEnd frontEnd(out, err);
+    frontEnd.WriteMessageLine(TPage::Conference, false, true, 0, c.nick, QString(), c.text, false, false, false);
+    EXPECT_EQ(Written(out), c.shown) << c.shown.constData();
+    std::fclose(out);
+    std::fclose(err);
+  }
+}
