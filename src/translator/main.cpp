@@ -2,6 +2,7 @@
 #include "config.h"
 #include "configtable.h"
 #include "infooptions.h"
+#include "signalwatcher.h"
 #include "translatorform.h"
 
 #include <QApplication>
@@ -45,5 +46,12 @@ int main(int argc, char *argv[]) {
   // The window stores the settings when it closes.
   TTranslatorForm form(config);
   form.show();
+  // The end of the session, or a polite kill: the window closes as when
+  // the user closes it (settings saved, the language file generated when
+  // so set), then the program ends.
+  TSignalWatcher signals([&form] {
+    form.close();
+    QCoreApplication::exit(0);
+  });
   return QApplication::exec();
 }

@@ -6,12 +6,14 @@
 #include "qtgtest.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileSystemWatcher>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <csignal>
@@ -104,6 +106,44 @@ TEST(ChatProcess, LeavesAndKeepsItsSettingsOnASignal) {
   EXPECT_TRUE(saved.contains("\"window_width\"=dword:"));
   EXPECT_TRUE(saved.contains("\"font_name\"="));
   EXPECT_TRUE(Read(history).contains("Session finished"));
+}
+
+// Waits (at most 20 s) until the process has a handler for `signal`, as
+// /proc tells: nothing else says that a program is ready for it.
+bool WaitForSignalHandler(qint64 pid, int signal) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 20000) {
+    for (const QByteArray &line : Read(u"/proc/%1/status"_s.arg(pid)).split('\n')) {
+      if (line.startsWith("SigCgt:") && (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1)
+        return true;
+    }
+    QThread::msleep(20);
+  }
+  return false;
+}
+
+// Glossmith ends a session's end (or a polite kill) as a closed window:
+// its settings are saved, and it exits normally.
+TEST(GlossmithProcess, KeepsItsSettingsOnASignal) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    QTemporaryDir home;
+    const QString config = home.filePath(u"config/Corvilex Software/Quillo Chat Translation Tool.reg"_s);
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"HOME"_s, home.path());
+    env.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    tool.setProcessEnvironment(env);
+    tool.start(QStringLiteral(QUILLO_GLOSSMITH));
+    ASSERT_TRUE(tool.waitForStarted(20000));
+    ASSERT_TRUE(WaitForSignalHandler(tool.processId(), signal));
+    ::kill(static_cast<pid_t>(tool.processId()), signal);
+    ASSERT_TRUE(tool.waitForFinished(20000));
+    EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit) << signal;
+    EXPECT_EQ(tool.exitCode(), 0) << signal;
+    EXPECT_TRUE(Read(config).contains("\"window_width\"=dword:")) << signal;
+  }
 }
 
 // "--help" and "--version" are answered before a window is made: they work
