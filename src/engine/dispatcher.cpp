@@ -76,9 +76,22 @@ bool TReceiveDispatcher::PassesReadyFilter(const TChatDatagram &d) {
   return !sender->Ignored;
 }
 
+bool TReceiveDispatcher::IsIgnored(const QByteArray &nick) const {
+  // During a roll call the list is being rebuilt: the marks from before it
+  // still count for those who have not answered yet.
+  if (const TContactInfo *contact = Ctx.Contacts.FindContact(nick))
+    return contact->Ignored;
+  const TContactInfo *before = Presence.Snapshot().FindContact(nick);
+  return before && before->Ignored;
+}
+
 void TReceiveDispatcher::Dispatch(const TChatDatagram &d) {
   const uint8_t type = GetMsgType(d);
-  if (Ctx.ChatState == csReady && (type == dtPublicMsg || type == dtPrivateMsg) && !PassesReadyFilter(d))
+  const bool message = type == dtPublicMsg || type == dtPrivateMsg;
+  if (Ctx.ChatState == csReady && message && !PassesReadyFilter(d))
+    return;
+  // The ignore mark holds in every state, not only in the Ready filter.
+  if (Ctx.ChatState != csReady && message && IsIgnored(GetNic(d)))
     return;
 
   switch (type) {

@@ -25,6 +25,7 @@ public:
 
 private:
   bool PassesReadyFilter(const TChatDatagram &d);
+  bool IsIgnored(const QByteArray &nick) const;
   // A conference message, or a private one for the own nick.
   void ShowMessage(const TChatDatagram &d, bool isPrivate);
   void Entering(const TChatDatagram &d);

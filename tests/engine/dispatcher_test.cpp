@@ -107,6 +107,22 @@ TEST_F(Ready, AnIgnoredContactIsHeardButNotShown) {
   EXPECT_EQ(Rig.FrontEnd.Calls, QStringList{u"sound "_s + sound});
 }
 
+// A message from an unknown nick starts a roll call; while it runs, the
+// list is rebuilt, but an ignored contact stays ignored.
+TEST_F(Ready, IgnoreHoldsDuringARollCall) {
+  Rig.Contacts.SetIgnored("Anna", true);
+  Rig.Receive(PublicFrom("Zed", "who am I"));
+  ASSERT_EQ(Rig.Engine.Context().ChatState, csInterrogating);
+  Rig.Receive(PublicFrom("Anna", "psst"));
+  Rig.Receive(PublicFrom("Bob", "hello"));
+  const QStringList shown = Messages();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown[0].contains(u"hello"_s)) << shown[0].toStdString();
+  Rig.Receive(MakeCommand(dtUpdateReply, QByteArrayView("Anna"), 1)); // back in the list: still ignored
+  Rig.Receive(PublicFrom("Anna", "again"));
+  EXPECT_EQ(Messages().size(), 1);
+}
+
 TEST_F(Ready, SoundsFollowTheSettings) {
   QTemporaryDir dir;
   const QString msg = dir.filePath(u"msg.wav"_s), priv = dir.filePath(u"priv.wav"_s);
