@@ -7,7 +7,10 @@
 #include "singleinstance.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QSessionManager>
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -49,8 +52,17 @@ int main(int argc, char *argv[]) {
   // itself and ends before it creates a window or reads a setting.
   TSingleInstance instance(u"quillochat"_s);
   if (!instance.Acquire()) {
-    instance.AskFirstToShow();
-    return 0;
+    if (instance.AskFirstToShow() != TSingleInstance::TAnswer::Hung)
+      return 0;
+    // A copy holds the session but does not answer (stopped or hung): say
+    // so, rather than leave the user with nothing at all.
+    const QString text = u"Another copy of Quillo Chat is running in this session but does not answer; it seems "
+                         "to hang. End it (for example with \"pkill -x QuilloChat\") and start Quillo Chat again."_s;
+    std::fprintf(stderr, "QuilloChat: %s\n", qPrintable(text));
+    const QString platform = QGuiApplication::platformName();
+    if (platform != u"offscreen" && platform != u"minimal")
+      QMessageBox::warning(nullptr, u"Quillo Chat"_s, text);
+    return 1;
   }
 
   TChatProgram program(ProgramFolder());

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "singleinstance.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <cstring>
 #include <fcntl.h>
@@ -21,6 +23,19 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr char ShowRequest[] = "show\n";
+constexpr char ShownAnswer[] = "ok\n";
+
+// Waits for `events` on `fd` until `deadline`; false when the time ran out.
+bool WaitFor(int fd, short events, const QDeadlineTimer &deadline) {
+  while (true) {
+    pollfd p{fd, events, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(deadline.remainingTime()));
+    if (ready > 0)
+      return true;
+    if (ready == 0 || errno != EINTR)
+      return false;
+  }
+}
 constexpr size_t MaxClients = 8; // a request is one short line; more at once are dropped
 
 // The address of a socket path; false when the path is too long for one.
@@ -117,6 +132,8 @@ void TSingleInstance::ReadClient(int fd) {
   if (got < 0 && (errno == EAGAIN || errno == EINTR))
     return;
   const bool show = got > 0 && QByteArray::fromRawData(bytes, got).contains("show");
+  if (show) // the later copy waits for this word to know we are alive
+    (void)::send(fd, ShownAnswer, sizeof ShownAnswer - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
   DropClient(fd); // one request per connection
   if (show && OnShowRequest)
     OnShowRequest();
@@ -132,19 +149,40 @@ void TSingleInstance::DropClient(int fd) {
   ::close(fd);
 }
 
-bool TSingleInstance::AskFirstToShow(int timeoutMs) {
+TSingleInstance::TAnswer TSingleInstance::AskFirstToShow(int timeoutMs) {
   sockaddr_un address;
   if (!SocketAddress(SocketPath(), address))
-    return false;
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    return TAnswer::NoCopy;
+  // Nothing here blocks: a stopped or hung first copy accepts nobody, and
+  // a blocking connect would wait for it forever once its queue is full.
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0)
-    return false;
-  bool sent = false;
-  if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0) {
-    pollfd writable{fd, POLLOUT, 0};
-    if (::poll(&writable, 1, timeoutMs) == 1)
-      sent = ::send(fd, ShowRequest, sizeof ShowRequest - 1, MSG_NOSIGNAL) == sizeof ShowRequest - 1;
-  }
+    return TAnswer::NoCopy;
+  const QDeadlineTimer deadline(timeoutMs);
+  const auto answer = [&]() -> TAnswer {
+    while (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+      if (errno == EINPROGRESS) {
+        if (!WaitFor(fd, POLLOUT, deadline))
+          return TAnswer::Hung;
+        break;
+      }
+      if (errno != EAGAIN && errno != EINTR)
+        return TAnswer::NoCopy; // no socket, or nobody behind it
+      // The first copy's queue is full: it may be busy, or stopped.
+      if (deadline.hasExpired())
+        return TAnswer::Hung;
+      QThread::msleep(20);
+    }
+    if (!WaitFor(fd, POLLOUT, deadline) ||
+        ::send(fd, ShowRequest, sizeof ShowRequest - 1, MSG_NOSIGNAL) != sizeof ShowRequest - 1)
+      return TAnswer::Hung;
+    // Its answer, or its closing the connection (a copy that answers
+    // nothing has read the request all the same).
+    if (!WaitFor(fd, POLLIN, deadline))
+      return TAnswer::Hung;
+    char reply[8];
+    return ::recv(fd, reply, sizeof reply, 0) >= 0 ? TAnswer::Shown : TAnswer::Hung;
+  }();
   ::close(fd);
-  return sent;
+  return answer;
 }

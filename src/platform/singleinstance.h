@@ -26,9 +26,15 @@ public:
 
   // True for the first copy (which then listens); false for a later one.
   bool Acquire();
-  // A later copy: asks the first one to show itself. False when nobody
-  // answered within `timeoutMs`.
-  bool AskFirstToShow(int timeoutMs = 3000);
+  enum class TAnswer {
+    Shown,  // the first copy took the request
+    NoCopy, // nobody listens (no socket, or nobody behind it)
+    Hung,   // a copy is there but did not answer within the time: stopped or hung
+  };
+  // A later copy: asks the first one to show itself and waits at most
+  // `timeoutMs` for its answer; it never blocks longer, whatever the first
+  // copy does.
+  TAnswer AskFirstToShow(int timeoutMs = 2000);
 
   // The first copy: a later one asked it to show itself.
   std::function<void()> OnShowRequest;

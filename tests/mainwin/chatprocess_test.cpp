@@ -96,6 +96,19 @@ TEST(ChatProcess, LeavesAndKeepsItsSettingsOnASignal) {
   EXPECT_EQ(Read(config), before);
   EXPECT_EQ(chat.state(), QProcess::Running);
 
+  // The first copy stopped (as a hung one): a later start says so and ends
+  // with an error instead of waiting for it forever.
+  ::kill(static_cast<pid_t>(chat.processId()), SIGSTOP);
+  for (int i = 0; i < 6; ++i) { // more than its queue holds
+    QProcess later;
+    later.setProcessEnvironment(env);
+    later.start(QStringLiteral(QUILLO_CHAT));
+    ASSERT_TRUE(later.waitForFinished(20000)) << i;
+    EXPECT_NE(later.exitCode(), 0) << i;
+    EXPECT_TRUE(later.readAllStandardError().contains("seems to hang")) << i;
+  }
+  ::kill(static_cast<pid_t>(chat.processId()), SIGCONT);
+
   ::kill(static_cast<pid_t>(chat.processId()), SIGTERM);
   ASSERT_TRUE(chat.waitForFinished(20000));
   EXPECT_EQ(chat.exitStatus(), QProcess::NormalExit);

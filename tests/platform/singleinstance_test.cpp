@@ -3,11 +3,13 @@
 
 #include "qtgtest.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <future>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -26,9 +28,12 @@ TEST(SingleInstance, TheFirstCopyWinsAndIsAskedToShowItself) {
   };
   TSingleInstance second(u"quillochat-test"_s, runtime.path());
   EXPECT_FALSE(second.Acquire());
-  EXPECT_TRUE(second.AskFirstToShow());
+  // The later copy is another process: it asks while the first one's
+  // event loop runs.
+  auto asked = std::async(std::launch::async, [&second] { return second.AskFirstToShow(5000); });
   QTimer::singleShot(5000, &loop, &QEventLoop::quit);
   loop.exec();
+  EXPECT_EQ(asked.get(), TSingleInstance::TAnswer::Shown);
   EXPECT_EQ(shown, 1);
   // A later copy never listens: the first copy's socket is still there.
   EXPECT_TRUE(QFile::exists(first.SocketPath()));
@@ -48,11 +53,30 @@ TEST(SingleInstance, AStaleSocketNeverBlocksAStart) {
   EXPECT_TRUE(next.Acquire());
   TSingleInstance later(u"quillochat-test"_s, runtime.path());
   EXPECT_FALSE(later.Acquire());
-  EXPECT_TRUE(later.AskFirstToShow());
+  auto asked = std::async(std::launch::async, [&later] { return later.AskFirstToShow(5000); });
+  QEventLoop loop;
+  next.OnShowRequest = [&loop] { loop.quit(); };
+  QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_EQ(asked.get(), TSingleInstance::TAnswer::Shown);
+}
+
+// A first copy that is stopped or hung accepts nobody: its queue fills,
+// and a later copy neither blocks nor says it was shown.
+TEST(SingleInstance, AHungFirstCopyIsToldApart) {
+  QTemporaryDir runtime;
+  TSingleInstance first(u"quillochat-test"_s, runtime.path());
+  ASSERT_TRUE(first.Acquire()); // its event loop never runs here: it hangs
+  TSingleInstance later(u"quillochat-test"_s, runtime.path());
+  QElapsedTimer clock;
+  clock.start();
+  for (int i = 0; i < 8; ++i) // more than its queue holds
+    EXPECT_EQ(later.AskFirstToShow(300), TSingleInstance::TAnswer::Hung) << i;
+  EXPECT_LT(clock.elapsed(), 8 * 300 + 2000);
 }
 
 TEST(SingleInstance, NobodyAnswersWhenNoCopyListens) {
   QTemporaryDir runtime;
   TSingleInstance lonely(u"quillochat-test"_s, runtime.path());
-  EXPECT_FALSE(lonely.AskFirstToShow(200));
+  EXPECT_EQ(lonely.AskFirstToShow(200), TSingleInstance::TAnswer::NoCopy);
 }
