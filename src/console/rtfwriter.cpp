@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rtfwriter.h"
 
+#include "savefile.h"
+
 #include <QBuffer>
 #include <QColor>
 #include <QHash>
 #include <QImage>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -126,11 +127,5 @@ QByteArray DocumentToRtf(const QTextDocument &document) {
 }
 
 bool SaveDocumentAsRtf(const QTextDocument &document, const QString &path, QString *error) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(DocumentToRtf(document)) < 0 || !file.commit()) {
-    if (error)
-      *error = file.errorString();
-    return false;
-  }
-  return true;
+  return SaveWholeFile(path, DocumentToRtf(document), error);
 }

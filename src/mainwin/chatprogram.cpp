@@ -11,8 +11,11 @@
 #include "timestamp.h"
 
 #include <QCoreApplication>
+#include <QDir>
+
 #include <QLocale>
 #include <QTimer>
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -227,7 +230,19 @@ void TChatProgram::Shutdown() {
   Log->LogMarker(Lang.GetString(113), true);
   Config.SetBool(ChatCfg::first_run, false);
   MainForm->StoreMessageFont();
-  Config.SaveAll();
+  SaveSettings();
+}
+
+void TChatProgram::SaveSettings(bool tellUser) {
+  if (Config.SaveAll() || SaveFailureTold)
+    return;
+  // Once a run: the settings live on in memory, and the next save tries again.
+  SaveFailureTold = true;
+  const QString text = u"Quillo Chat could not save its settings (%1): %2"_s.arg(
+      QDir::toNativeSeparators(QString::fromLatin1(ChatKeyPath)), Config.LastSaveError());
+  std::fprintf(stderr, "QuilloChat: %s\n", qPrintable(text));
+  if (tellUser && OnSaveFailure)
+    OnSaveFailure(text);
 }
 
 void TChatProgram::SaveCheckpoint() {
@@ -235,7 +250,7 @@ void TChatProgram::SaveCheckpoint() {
     return;
   MainForm->SavePosition();
   MainForm->StoreMessageFont();
-  Config.SaveAll();
+  SaveSettings();
 }
 
 void TChatProgram::WatchQuit(QCoreApplication &app) { app.installEventFilter(this); }
@@ -253,5 +268,5 @@ void TChatProgram::EndOfSession() {
   // program's own end (Shutdown) follows when the event loop has quit.
   CloseHandler();
   MainForm->StoreMessageFont();
-  Config.SaveAll();
+  SaveSettings(false); // nobody is there to read a message box
 }

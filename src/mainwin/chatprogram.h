@@ -44,6 +44,9 @@ public:
   // close rule notwithstanding: the application's quit (the session
   // manager's last word included) is no close box that minimises.
   void WatchQuit(QCoreApplication &app);
+  // Told once a run, with the reason, when the settings could not be saved
+  // (a full disk, a read-only folder); the program shows it to the user.
+  std::function<void(const QString &text)> OnSaveFailure;
 
   // The texts of the language in use into all windows.
   void ApplyLanguage();
@@ -58,6 +61,7 @@ protected:
 
 private:
   void ChooseDestination();
+  void SaveSettings(bool tellUser = true);
   // The history's file, limit and switch from the settings.
   void ApplyHistorySettings();
   void CloseHandler();
@@ -87,4 +91,5 @@ private:
   bool Started = false;
   bool Closed = false; // the close handler has run
   bool Stopped = false;
+  bool SaveFailureTold = false;
 };

@@ -82,6 +82,11 @@ int main(int argc, char *argv[]) {
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
                    [&program](QSessionManager &) { program.SaveCheckpoint(); });
   program.WatchQuit(app);
+  program.OnSaveFailure = [](const QString &text) {
+    const QString platform = QGuiApplication::platformName();
+    if (platform != u"offscreen" && platform != u"minimal")
+      QMessageBox::warning(nullptr, u"Quillo Chat"_s, text);
+  };
   const QStringList args = QApplication::arguments();
   program.Start(args.size() > 1 && args.at(1) == u"/minimized");
   return QApplication::exec();

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "autorun.h"
 
+#include "savefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
@@ -33,9 +34,6 @@ bool EnableAutorun(const QString &programPath, const QString &configRoot) {
   const QString path = AutorunEntryPath(configRoot);
   if (!QDir().mkpath(QFileInfo(path).absolutePath()))
     return false;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    return false;
   const QString entry = u"[Desktop Entry]\n"
                         "Type=Application\n"
                         "Name=Quillo Chat\n"
@@ -46,8 +44,7 @@ bool EnableAutorun(const QString &programPath, const QString &configRoot) {
                         "Icon=quillochat\n"
                         "Terminal=false\n"
                         "X-GNOME-Autostart-enabled=true\n"_s;
-  file.write(entry.toUtf8());
-  return file.commit();
+  return SaveWholeFile(path, entry.toUtf8());
 }
 
 bool DisableAutorun(const QString &configRoot) {

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "regkey.h"
 
+#include "savefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QtEndian>
@@ -334,12 +335,9 @@ bool TRegistryKey::Flush() {
     return true;
   if (ReadOnly || Unreadable || Path.isEmpty() || !QDir().mkpath(QFileInfo(Path).absolutePath()))
     return false;
-  QSaveFile file(Path);
-  if (!file.open(QIODevice::WriteOnly))
+  if (!SaveWholeFile(Path, TRegFileFormat::Format(ValuesInOrder, Key), &LastError))
     return false;
-  const QByteArray bytes = TRegFileFormat::Format(ValuesInOrder, Key);
-  if (file.write(bytes) != bytes.size() || !file.commit())
-    return false;
+  LastError.clear();
   Dirty = false;
   return true;
 }

@@ -76,12 +76,15 @@ public:
   // Writes the file if anything changed since the last successful write.
   // On failure the values stay in memory (and dirty) and false is returned.
   bool Flush();
+  // Why the last write failed (the system's words); empty after a success.
+  const QString &LastWriteError() const { return LastError; }
 
   const QString &FilePath() const { return Path; }
   const QString &KeyPath() const { return Key; }
 
 private:
   QString ConfigRoot;
+  QString LastError;
   QString Key;
   QString Path;
   QList<TRegValue> ValuesInOrder;

@@ -184,6 +184,8 @@ bool TConfig::SaveValue(uint8_t id) {
   return Registry->Flush();
 }
 
+QString TConfig::LastSaveError() const { return Registry->LastWriteError(); }
+
 bool TConfig::SaveAll() {
   for (const TConfigValue &entry : Values)
     WriteValue(entry);

@@ -56,6 +56,8 @@ public:
   void LoadAll();
   // Returns false when the key could not be written; the values stay in memory.
   bool SaveAll();
+  // Why the last save failed, in the system's words; empty after a success.
+  QString LastSaveError() const;
   void LoadValue(uint8_t id);
   bool SaveValue(uint8_t id);
   void ResetAll();

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "regkey.h"
+#include "smalldisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -165,6 +166,33 @@ TEST(RegistryKey, AFailedWriteKeepsTheValuesInMemory) {
   TRegistryKey again(dir.path());
   again.Open(Key);
   EXPECT_TRUE(again.HasValue(u"x"_s));
+}
+
+// A full disk: the save fails and says why, and the file keeps what it
+// held (it was emptied by a rename of the unwritten temporary file).
+TEST(RegistryKey, AFullDiskKeepsTheOldFile) {
+  QTemporaryDir dir;
+  TSmallDisk disk(dir.path());
+  if (!disk.Mount(64))
+    GTEST_SKIP() << "no rights to mount a small tmpfs in a mount namespace of the test's own";
+  TRegistryKey key(dir.path());
+  ASSERT_TRUE(key.Open(Key));
+  key.SetValue(u"user_name"_s, RegType::Sz, RegUtf16Data(u"Anna"_s));
+  ASSERT_TRUE(key.Flush());
+  QFile file(key.FilePath());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
+  ASSERT_TRUE(before.contains("user_name"));
+
+  ASSERT_TRUE(disk.Fill());
+  key.SetValue(u"user_name"_s, RegType::Sz, RegUtf16Data(u"Berta"_s)); // a few bytes, buffered
+  EXPECT_FALSE(key.Flush());
+  EXPECT_FALSE(key.LastWriteError().isEmpty());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before);
+  // Nothing left behind beside it.
+  EXPECT_EQ(QFileInfo(key.FilePath()).dir().entryList(QDir::Files | QDir::Hidden), QStringList{u"Quillo Chat.reg"_s});
 }
 
 TEST(RegistryKey, AFileThatCannotBeReadIsNeverReplaced) {
