@@ -296,7 +296,9 @@ bool TRegistryKey::Open(const QString &keyPath) {
   QFile file(Path);
   if (!file.exists())
     return true;
-  if (!file.open(QIODevice::ReadOnly)) {
+  // A file larger than any settings file is not read in part (and the
+  // rest lost on saving): it is left alone, as an unreadable one.
+  if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileBytes) {
     Unreadable = true;
     return false;
   }

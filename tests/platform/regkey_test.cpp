@@ -195,6 +195,26 @@ TEST(RegistryKey, AFullDiskKeepsTheOldFile) {
   EXPECT_EQ(QFileInfo(key.FilePath()).dir().entryList(QDir::Files | QDir::Hidden), QStringList{u"Quillo Chat.reg"_s});
 }
 
+// A settings file beyond any real size is neither read in part nor cut to
+// that part on saving.
+TEST(RegistryKey, AnOversizedFileIsLeftAlone) {
+  QTemporaryDir dir;
+  const QString path = TRegistryKey::FileForKeyPath(Key, dir.path());
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Corvilex Software\\Quillo "
+             "Chat]\n\"user_name\"=\"Anna\"\n");
+  const qint64 size = 65 * 1024 * 1024;
+  ASSERT_TRUE(file.resize(size)); // sparse: cheap to make
+  file.close();
+  TRegistryKey key(dir.path());
+  EXPECT_FALSE(key.Open(Key));
+  key.SetValue(u"user_name"_s, RegType::Sz, RegUtf16Data(u"Berta"_s));
+  EXPECT_FALSE(key.Flush());
+  EXPECT_EQ(QFileInfo(path).size(), size);
+}
+
 TEST(RegistryKey, AFileThatCannotBeReadIsNeverReplaced) {
   QTemporaryDir dir;
   const QString path = TRegistryKey::FileForKeyPath(Key, dir.path());
