@@ -183,7 +183,7 @@ QByteArray RegUtf16Data(const QString &text) {
   return data;
 }
 
-QList<TRegValue> TRegFileFormat::Parse(const QByteArray &file, const QString &keyPath) {
+QList<TRegValue> TRegFileFormat::Parse(const QByteArray &file, const QString &keyPath, QStringList *kept) {
   const QString text = DecodeFile(file);
   const QString ourKey = FullKeyName(keyPath);
   QList<TRegValue> values;
@@ -191,24 +191,47 @@ QList<TRegValue> TRegFileFormat::Parse(const QByteArray &file, const QString &ke
   bool sectionSeen = false;
   bool inOurKey = false;
 
-  const QList<QStringView> rawLines = QStringView(text).split(u'\n');
+  QList<QStringView> rawLines = QStringView(text).split(u'\n');
+  if (!rawLines.isEmpty() && rawLines.last().isEmpty())
+    rawLines.removeLast(); // the end of the last line, not a line of its own
   for (qsizetype n = 0; n < rawLines.size(); ++n) {
     // Join the continuation lines of a long hex value.
+    const qsizetype first = n;
     QString line = rawLines[n].trimmed().toString();
     while (line.endsWith(u'\\') && n + 1 < rawLines.size()) {
       line.chop(1);
       line += rawLines[++n].trimmed();
     }
-    if (line.isEmpty() || line.startsWith(u';'))
+    // Whatever is not a value of ours is kept as it stands.
+    const auto keep = [&] {
+      if (!kept)
+        return;
+      for (qsizetype i = first; i <= n; ++i) {
+        QStringView raw = rawLines[i];
+        while (raw.endsWith(u'\r'))
+          raw.chop(1);
+        kept->append(raw.toString());
+      }
+    };
+    if (line.isEmpty())
       continue;
-    if (line.startsWith(u'[')) {
-      sectionSeen = true;
-      inOurKey =
-          line.endsWith(u']') && QStringView(line).sliced(1, line.size() - 2).compare(ourKey, Qt::CaseInsensitive) == 0;
+    if (line.startsWith(u';')) {
+      keep();
       continue;
     }
-    if (sectionSeen && !inOurKey)
+    if (line.startsWith(u'[') && line.endsWith(u']') && line.size() >= 2) {
+      sectionSeen = true;
+      inOurKey = QStringView(line).sliced(1, line.size() - 2).compare(ourKey, Qt::CaseInsensitive) == 0;
+      if (!inOurKey)
+        keep();
       continue;
+    }
+    if (sectionSeen && !inOurKey) {
+      keep();
+      continue;
+    }
+    if (!sectionSeen && (line == u"Windows Registry Editor Version 5.00" || line == u"REGEDIT4"))
+      continue; // the export's own first line, written anew
 
     TRegValue value;
     qsizetype pos = 0;
@@ -216,14 +239,19 @@ QList<TRegValue> TRegFileFormat::Parse(const QByteArray &file, const QString &ke
       pos = 1;
     } else if (line.startsWith(u'"')) {
       pos = ReadQuoted(line, 0, value.Name);
-      if (pos < 0)
+      if (pos < 0) {
+        keep();
         continue;
+      }
     } else {
-      continue; // the export header, or a line that is not a value
+      keep(); // a line that is not a value
+      continue;
     }
     QStringView rest = QStringView(line).sliced(pos).trimmed();
-    if (!rest.startsWith(u'='))
+    if (!rest.startsWith(u'=')) {
+      keep();
       continue;
+    }
     rest = rest.sliced(1).trimmed();
 
     const QString key = value.Name.toLower();
@@ -236,8 +264,10 @@ QList<TRegValue> TRegFileFormat::Parse(const QByteArray &file, const QString &ke
       }
       continue;
     }
-    if (!ParseData(rest, value))
+    if (!ParseData(rest, value)) {
+      keep();
       continue;
+    }
     if (const auto it = index.constFind(key); it != index.cend()) {
       values[*it] = value;
     } else {
@@ -248,7 +278,7 @@ QList<TRegValue> TRegFileFormat::Parse(const QByteArray &file, const QString &ke
   return values;
 }
 
-QByteArray TRegFileFormat::Format(const QList<TRegValue> &values, const QString &keyPath) {
+QByteArray TRegFileFormat::Format(const QList<TRegValue> &values, const QString &keyPath, const QStringList &kept) {
   QString out = u"Windows Registry Editor Version 5.00\n\n["_s + FullKeyName(keyPath) + u"]\n"_s;
   for (const TRegValue &value : values) {
     QString line = value.Name.isEmpty() ? u"@="_s : u'"' + Escape(value.Name) + u"\"="_s;
@@ -263,6 +293,8 @@ QByteArray TRegFileFormat::Format(const QList<TRegValue> &values, const QString 
     }
     out += line + u'\n';
   }
+  if (!kept.isEmpty())
+    out += u'\n' + kept.join(u'\n') + u'\n';
   return out.toUtf8();
 }
 
@@ -290,6 +322,7 @@ bool TRegistryKey::Open(const QString &keyPath) {
   Path = FileForKeyPath(keyPath, root);
   ValuesInOrder.clear();
   IndexByName.clear();
+  Kept.clear();
   Dirty = false;
   Unreadable = false;
 
@@ -302,7 +335,7 @@ bool TRegistryKey::Open(const QString &keyPath) {
     Unreadable = true;
     return false;
   }
-  ValuesInOrder = TRegFileFormat::Parse(file.read(MaxFileBytes), Key);
+  ValuesInOrder = TRegFileFormat::Parse(file.read(MaxFileBytes), Key, &Kept);
   for (qsizetype i = 0; i < ValuesInOrder.size(); ++i)
     IndexByName.insert(ValuesInOrder[i].Name.toLower(), i);
   return true;
@@ -337,7 +370,7 @@ bool TRegistryKey::Flush() {
     return true;
   if (ReadOnly || Unreadable || Path.isEmpty() || !QDir().mkpath(QFileInfo(Path).absolutePath()))
     return false;
-  if (!SaveWholeFile(Path, TRegFileFormat::Format(ValuesInOrder, Key), &LastError))
+  if (!SaveWholeFile(Path, TRegFileFormat::Format(ValuesInOrder, Key, Kept), &LastError))
     return false;
   LastError.clear();
   Dirty = false;

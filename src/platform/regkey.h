@@ -43,9 +43,12 @@ public:
   // The values of `keyPath` found in `file` (UTF-8, or UTF-16LE with a
   // byte-order mark), in file order; a later value of the same name
   // replaces an earlier one. Lines before the first key header count as
-  // part of the key.
-  static QList<TRegValue> Parse(const QByteArray &file, const QString &keyPath);
-  static QByteArray Format(const QList<TRegValue> &values, const QString &keyPath);
+  // part of the key; a line is a key header only when it is "[...]" whole.
+  // What is not a value of the key (other keys with their values, lines
+  // that do not parse, comments) goes to `kept`, line by line, in order.
+  static QList<TRegValue> Parse(const QByteArray &file, const QString &keyPath, QStringList *kept = nullptr);
+  // The key with its values, then the kept lines as they were.
+  static QByteArray Format(const QList<TRegValue> &values, const QString &keyPath, const QStringList &kept = {});
 };
 
 // One registry key of the current user, stored as a file under the user's
@@ -85,6 +88,7 @@ public:
 private:
   QString ConfigRoot;
   QString LastError;
+  QStringList Kept; // what the file holds beside the key's values
   QString Key;
   QString Path;
   QList<TRegValue> ValuesInOrder;

@@ -24,7 +24,7 @@ QByteArray Bytes(std::initializer_list<int> values) {
   return b;
 }
 
-QByteArray WithKey(const char *body) {
+QByteArray WithKey(const QByteArray &body) {
   return QByteArray("Windows Registry Editor Version 5.00\r\n\r\n"
                     "[HKEY_CURRENT_USER\\SOFTWARE\\Corvilex Software\\Quillo Chat]\r\n") +
          body;
@@ -70,6 +70,47 @@ TEST(RegFileFormat, SkipsLinesThatDoNotParseAndKeepsTheRest) {
   ASSERT_EQ(values.size(), 2);
   EXPECT_EQ(values[0].Name, u"good1"_s);
   EXPECT_EQ(values[1].Name, u"good2"_s);
+}
+
+// A line that merely begins with "[" is no key header: the values after it
+// are still ours, and the line itself is kept.
+TEST(RegFileFormat, AStrayBracketLineHidesNothing) {
+  QStringList kept;
+  const auto values = TRegFileFormat::Parse(WithKey("\"one\"=dword:00000001\n"
+                                                    "[ a note someone typed\n"
+                                                    "\"two\"=dword:00000002\n"),
+                                            Key, &kept);
+  ASSERT_EQ(values.size(), 2);
+  EXPECT_EQ(values[1].Name, u"two"_s);
+  EXPECT_EQ(kept, QStringList{u"[ a note someone typed"_s});
+}
+
+// Saving keeps what the file held beside the key's values: other keys with
+// their values, lines that do not parse, comments.
+TEST(RegistryKey, KeepsWhatItDoesNotKnow) {
+  QTemporaryDir dir;
+  const QString path = TRegistryKey::FileForKeyPath(Key, dir.path());
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+  const QByteArray foreign[] = {"; a comment of the user's", "[ broken header", "\"bad\"=dword:xyz",
+                                "[HKEY_CURRENT_USER\\SOFTWARE\\Other]", "\"other\"=dword:00000002"};
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(WithKey("\"user_name\"=\"Anna\"\n" + foreign[0] + '\n' + foreign[1] + '\n' +
+                     "\"udp_port\"=dword:00002000\n" + foreign[2] + '\n' + foreign[3] + '\n' + foreign[4] + '\n'));
+  file.close();
+  TRegistryKey key(dir.path());
+  ASSERT_TRUE(key.Open(Key));
+  ASSERT_TRUE(key.HasValue(u"udp_port"_s)); // after the stray "[" line
+  key.SetValue(u"user_name"_s, RegType::Sz, RegUtf16Data(u"Berta"_s));
+  ASSERT_TRUE(key.Flush());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray saved = file.readAll();
+  for (const QByteArray &line : foreign)
+    EXPECT_TRUE(saved.contains(line + '\n')) << line.constData();
+  TRegistryKey again(dir.path());
+  ASSERT_TRUE(again.Open(Key));
+  EXPECT_EQ(RegDwordValue(again.Value(u"udp_port"_s)->Data), 0x2000u);
+  EXPECT_FALSE(again.HasValue(u"other"_s));
 }
 
 TEST(RegFileFormat, TakesOnlyItsOwnKey) {
