@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include <cstdio>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -49,7 +51,12 @@ bool TLangControl::LoadLanguage(const QString &name) {
   const QString path = name.contains(u'/') ? name : LanguageFolder() + name;
   if (!QFileInfo(path).isFile())
     return false;
-  LoadedFile = std::make_unique<TLanguageFile>(path, IdWidth);
+  auto file = std::make_unique<TLanguageFile>(path, IdWidth);
+  if (!file->Error().isEmpty()) { // refused (too large): English stays
+    std::fprintf(stderr, "%s\n", qPrintable(file->Error()));
+    return false;
+  }
+  LoadedFile = std::move(file);
   return true;
 }
 

@@ -43,6 +43,11 @@ void TLanguageFile::Load(const QString &fileName, TLangFileAccess access) {
   if (access == TLangFileAccess::Chat)
     Name = fileName;
   QFile file(fileName);
+  if (file.size() > MaxFileBytes) {
+    ReadError = u"The language file %1 is too large (%2 MB; a language file has at most %3 MB)."_s.arg(
+        fileName, QString::number(file.size() / (1024 * 1024)), QString::number(MaxFileBytes / (1024 * 1024)));
+    return;
+  }
   const auto mode = access == TLangFileAccess::Chat ? QIODevice::ReadOnly : QIODevice::ReadWrite;
   if (!file.open(mode)) {
     if (access == TLangFileAccess::Translator)
@@ -60,6 +65,7 @@ void TLanguageFile::Load(const QString &fileName, TLangFileAccess access) {
 void TLanguageFile::Index(const QByteArray &data) {
   Content.clear();
   EntryStarts.clear();
+  FirstEntry.clear();
   if (!data.startsWith("\xFF\xFE"))
     return;
   const qsizetype units = data.size() / 2 - 1; // an odd last byte is ignored
@@ -93,6 +99,11 @@ void TLanguageFile::Index(const QByteArray &data) {
         lineDone = true; // a comment
       } else if (Content[i] != u' ') {
         EntryStarts.append(i);
+        if (i + Width <= Content.size()) { // the first line with an id counts
+          const QString id = Content.sliced(i, Width);
+          if (!FirstEntry.contains(id))
+            FirstEntry.insert(id, i);
+        }
         lineDone = true;
       }
     }
@@ -103,35 +114,33 @@ void TLanguageFile::Index(const QByteArray &data) {
 QString TLanguageFile::FormatId(int id) const { return QString::number(id).rightJustified(Width, u'0'); }
 
 QString TLanguageFile::GetString(int id) const {
-  const QString key = FormatId(id);
+  const auto found = FirstEntry.constFind(FormatId(id));
+  if (found == FirstEntry.cend())
+    return {};
   const qsizetype size = Content.size();
-  for (const qsizetype p : EntryStarts) {
-    if (QStringView(Content).sliced(p, std::min<qsizetype>(Width, size - p)) != key)
-      continue;
-    qsizetype j = p + Width;
-    while (j < size && (Content[j] == u' ' || Content[j] == u'='))
-      ++j;
-    if (j >= size)
-      return {};
-    if (Content[j] == Quote) {
-      const qsizetype from = j + 1;
-      qsizetype k = from;
-      while (k < size && Content[k] != Cr) {
-        if (Content[k] == Quote) {
-          if (k + 1 < size && Content[k + 1] == Quote) {
-            k += 2;
-            continue;
-          }
-          break;
+  const qsizetype p = *found;
+  qsizetype j = p + Width;
+  while (j < size && (Content[j] == u' ' || Content[j] == u'='))
+    ++j;
+  if (j >= size)
+    return {};
+  if (Content[j] == Quote) {
+    const qsizetype from = j + 1;
+    qsizetype k = from;
+    while (k < size && Content[k] != Cr) {
+      if (Content[k] == Quote) {
+        if (k + 1 < size && Content[k + 1] == Quote) {
+          k += 2;
+          continue;
         }
-        ++k;
+        break;
       }
-      return Content.sliced(from, k - from).replace(u"\"\""_s, u"\""_s);
+      ++k;
     }
-    qsizetype end = j;
-    while (end < size && Content[end] != Cr)
-      ++end;
-    return TrimBlanks(QStringView(Content).sliced(j, end - j)).toString();
+    return Content.sliced(from, k - from).replace(u"\"\""_s, u"\""_s);
   }
-  return {};
+  qsizetype end = j;
+  while (end < size && Content[end] != Cr)
+    ++end;
+  return TrimBlanks(QStringView(Content).sliced(j, end - j)).toString();
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -12,7 +13,9 @@ enum class TLangFileAccess { Chat, Translator };
 
 // Reader of a language file: UTF-16LE with the byte-order mark FF FE, one
 // entry per line ("0042 = value" or "0042 "value""), ";" comments, CR LF
-// line ends. It never rejects a file: what it cannot use gives no strings.
+// line ends. It never rejects a file: what it cannot use gives no strings
+// (a file beyond MaxFileBytes gives none at all). Texts are found through
+// an index made at loading.
 class TLanguageFile {
 public:
   TLanguageFile(const QString &fileName, int idWidth, TLangFileAccess access = TLangFileAccess::Chat);
@@ -30,6 +33,10 @@ public:
   // when it was read (or the chat program's build, which ignores errors).
   const QString &Error() const { return ReadError; }
 
+  // No language file is anywhere near this size; a larger one is refused
+  // (read as no strings, with an error) rather than held in memory.
+  static constexpr qint64 MaxFileBytes = 4 * 1024 * 1024;
+
 private:
   TLanguageFile() = default;
   void SetIdWidth(int n);
@@ -38,6 +45,7 @@ private:
 
   QString Content; // the UTF-16 code units after the byte-order mark, as read
   QList<qsizetype> EntryStarts;
+  QHash<QString, qsizetype> FirstEntry; // id as written -> the first entry line with it
   QString Name;
   QString ReadError;
   int Width = 4;

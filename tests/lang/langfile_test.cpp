@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "langcontrol.h"
 #include "langfile.h"
 #include "langfixture.h"
 
@@ -106,6 +107,38 @@ TEST(LanguageFile, ReadsFilesAndReportsErrorsOnlyForTheTranslator) {
   const TLanguageFile missing(dir.filePath(u"none.lng"_s), 4, TLangFileAccess::Translator);
   EXPECT_EQ(missing.EntryCount(), 0);
   EXPECT_TRUE(missing.Error().isEmpty());
+}
+
+// A file far beyond any language file is refused with a clear word, not
+// held in memory; the chat stays in English.
+TEST(LanguageFile, AnOversizedFileIsRefused) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(u"Huge.lng"_s);
+  ASSERT_TRUE(WriteFile(path, LangFileBytes(u"0002 \"Konferenz\"\r\n"_s)));
+  QFile file(path);
+  ASSERT_TRUE(file.resize(TLanguageFile::MaxFileBytes + 2)); // sparse
+  for (const TLangFileAccess access : {TLangFileAccess::Chat, TLangFileAccess::Translator}) {
+    const TLanguageFile huge(path, 4, access);
+    EXPECT_EQ(huge.EntryCount(), 0);
+    EXPECT_TRUE(huge.Error().contains(u"too large"_s)) << huge.Error().toStdString();
+  }
+  TLangControl lang(dir.path() + u'/');
+  EXPECT_FALSE(lang.LoadLanguage(path));
+  EXPECT_EQ(lang.GetString(2), u"Conference"_s);
+}
+
+// Every id is found, the first line of an id counts, whatever the file's
+// length (ids are looked up in an index, not by a scan).
+TEST(LanguageFile, LooksUpEveryIdOfALongFile) {
+  QString text;
+  for (int id = 9999; id >= 0; --id)
+    text += u"%1 \"text %2\"\r\n"_s.arg(id, 4, 10, QChar(u'0')).arg(id);
+  text += u"0042 \"a later line for 42\"\r\n"_s;
+  const TLanguageFile file = TLanguageFile::FromData(LangFileBytes(text), 4);
+  EXPECT_EQ(file.EntryCount(), 10001);
+  for (int id = 0; id < 10000; ++id)
+    ASSERT_EQ(file.GetString(id), u"text %1"_s.arg(id)) << id;
+  EXPECT_TRUE(file.GetString(10000).isEmpty());
 }
 
 TEST(LanguageFile, TheTranslatorRefusesAFileItCannotWrite) {
