@@ -78,7 +78,9 @@ bool TChatLog::OpenFile() {
   if (File.isOpen())
     return true;
   File.setFileName(FileName);
-  return !FileName.isEmpty() && File.open(QIODevice::WriteOnly | QIODevice::Append);
+  // Unbuffered: a write that fails must not stay in a buffer and reach the
+  // file later, cut.
+  return !FileName.isEmpty() && File.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
 }
 
 void TChatLog::CloseFile() {
@@ -98,8 +100,19 @@ void TChatLog::SetEnabled(bool on) {
 void TChatLog::WriteLine(const QByteArray &line) {
   if (!Enabled || !OpenFile())
     return;
-  File.write(line + "\r\n");
-  File.flush();
+  const qint64 before = File.size();
+  const QByteArray whole = line + "\r\n";
+  if (File.write(whole) != whole.size()) {
+    // Nothing partial stays: the file ends with its last whole line.
+    const QString reason = File.errorString();
+    File.resize(before);
+    File.unsetError();
+    if (!Failing && OnWriteError)
+      OnWriteError(FileName, reason);
+    Failing = true;
+    return;
+  }
+  Failing = false;
   if (FirstLinePending) {
     FirstLinePending = false;
     if (OnFirstLine)
@@ -112,7 +125,7 @@ void TChatLog::WriteLine(const QByteArray &line) {
     CloseFile();
     TrimFile(open, SizeLimitKb);
     File.setFileName(open);
-    File.open(QIODevice::WriteOnly | QIODevice::Append);
+    File.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
   }
 }
 

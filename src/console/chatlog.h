@@ -40,6 +40,10 @@ public:
 
   // Run once, after the first line of the run has been written.
   std::function<void()> OnFirstLine;
+  // A line could not be written (a full disk): the file, and the system's
+  // reason. Told once until a line is written again; a line that failed
+  // leaves nothing of itself in the file, and the next one tries again.
+  std::function<void(const QString &file, const QString &reason)> OnWriteError;
 
   // QuilloChat.history in the user's documents folder.
   static QString DefaultHistoryFileName();
@@ -64,4 +68,5 @@ private:
   int SizeLimitKb = 0;
   bool Enabled = false;
   bool FirstLinePending = true;
+  bool Failing = false; // the last line could not be written
 };

@@ -179,6 +179,7 @@ constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "Cannot open %s",                                                                           // 170
     "no program on this desktop opens it",                                                      // 171
     "xdg-open is missing (install the package xdg-utils)",                                      // 172
+    "Cannot write to the history file %s",                                                      // 173
 };
 
 static_assert(DefaultStrings[107].find(ProductHomePage) != std::string_view::npos, "string 107 names the home page");

@@ -34,6 +34,10 @@ TChatProgram::TChatProgram(const QString &programFolder)
   CodePage = std::make_unique<TCodePage>(Config.GetStr(ChatCfg::wire_codepage));
   Contacts = std::make_unique<TContactList>([this](const QByteArray &nick) { return CodePage->Decode(nick); });
   Log = std::make_unique<TChatLog>(*CodePage);
+  Log->OnWriteError = [this](const QString &file, const QString &reason) {
+    MainForm->Writer.WriteFailureLine(*MainForm->edGeneral, true,
+                                      Lang.GetString(173).replace(u"%s"_s, file) + u": "_s + reason);
+  };
   Adapters.RefreshUsable();
   StartLanguage(Config, Lang);
 

@@ -40,6 +40,9 @@ TTermSession::TTermSession(const TTermOptions &options, QObject *parent)
       Receiver(Transport, [this] { Engine.RecTimerTimer(); }), Input(STDIN_FILENO, true) {
   StartLanguage(Config, Lang);
   FrontEnd.NetworkErrorText = [this] { return Lang.GetString(111); };
+  Log.OnWriteError = [this](const QString &file, const QString &reason) {
+    FrontEnd.Status(Lang.GetString(173).replace(u"%s"_s, file) + u": "_s + reason);
+  };
   FrontEnd.PrivateMark = [this] { return Lang.GetString(115); };
   FrontEnd.BeforeOutput = [this] { Input.SuspendLine(); };
   FrontEnd.AfterOutput = [this] { Input.RestoreLine(); };

@@ -2,6 +2,7 @@
 #include "chatlog.h"
 #include "codepage.h"
 #include "consoleline.h"
+#include "smalldisk.h"
 #include "timestamp.h"
 
 #include "qtgtest.h"
@@ -141,6 +142,39 @@ TEST_F(History, TheSizeCheckRunsAfterEveryLine) {
   EXPECT_TRUE(after.endsWith("<Anna> newest\r\n"));
   Log.LogMessage("Anna", "after the trim");
   EXPECT_TRUE(Content().endsWith("<Anna> after the trim\r\n"));
+}
+
+// A full disk: a line that cannot be written leaves nothing of itself (the
+// file still ends with its last whole line), is told once with the reason,
+// and the next line tries again.
+TEST(HistoryOnAFullDisk, NothingPartialAndOneWord) {
+  QTemporaryDir dir;
+  TSmallDisk disk(dir.path());
+  if (!disk.Mount(64))
+    GTEST_SKIP() << "no rights to mount a small tmpfs in a mount namespace of the test's own";
+  TCodePage codePage(u"windows-1252"_s);
+  TChatLog log(codePage, [] { return QDateTime(QDate(2026, 12, 15), QTime(18, 9, 33)); });
+  const QString path = dir.filePath(u"h.history"_s);
+  QStringList told;
+  log.OnWriteError = [&](const QString &file, const QString &reason) { told.append(file + u" | "_s + reason); };
+  log.SetLogFileName(path);
+  log.SetEnabled(true);
+  log.LogMessage("Anna", "before the disk filled");
+  ASSERT_TRUE(disk.Fill(100)); // room for less than a line
+  const QByteArray long_(3 * 4096, 'x'); // beyond the page the file already has
+  log.LogMessage("Anna", long_);
+  log.LogMessage("Anna", long_);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().endsWith("<Anna> before the disk filled\r\n"));
+  file.close();
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_TRUE(told[0].startsWith(path + u" | "_s)) << told[0].toStdString();
+  EXPECT_GT(told[0].size(), path.size() + 3);            // a reason
+  ASSERT_TRUE(QFile::remove(dir.filePath(u"filler"_s))); // room again
+  log.LogMessage("Anna", "after");
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().endsWith("<Anna> before the disk filled\r\n[18:09:33] <Anna> after\r\n"));
 }
 
 // A new file name set while the history is open waits for the next opening;
