@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chatlog.h"
 
+#include "visibletext.h"
+
 #include "codepage.h"
 #include "timestamp.h"
 
@@ -142,7 +144,7 @@ void TChatLog::LogMarker(const QString &text, bool withEmptyLine) {
 void TChatLog::LogMessage(QByteArrayView nick, QByteArrayView text) {
   QByteArray line = CodePage.Encode(TimeStamp(Now()));
   line += '<';
-  line += nick;
+  line += VisibleControlBytes(nick); // a nick never starts a line of its own
   line += "> ";
   line += text;
   WriteLine(line);

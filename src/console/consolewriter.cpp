@@ -169,7 +169,9 @@ void TConsoleWriter::Append(TConsolePage &page, QTextCursor &cursor, bool isCont
   // new paragraph already.
   const bool endsWithBreak = doc->blockCount() > 1 && doc->lastBlock().length() <= 1;
   if (!isContinuation && !doc->isEmpty() && !endsWithBreak)
-    cursor.insertBlock(cursor.blockFormat(), QTextCharFormat());
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+  else if (!isContinuation)
+    cursor.setBlockFormat(QTextBlockFormat()); // a new line starts at the margin
   for (const TPart &part : parts) {
     QTextCharFormat format;
     format.setForeground(ToQColor(part.Color, page.palette()));
@@ -177,10 +179,19 @@ void TConsoleWriter::Append(TConsolePage &page, QTextCursor &cursor, bool isCont
       format.setAnchor(true);
       format.setAnchorHref(part.Text);
     }
-    // Plain text: line breaks inside a text become paragraphs of the line.
+    // Plain text: line breaks inside a text become paragraphs of the line,
+    // indented under it, so that none can pass for a line of its own.
     QString text = part.Text;
     text.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
-    cursor.insertText(text, format);
+    const QStringList pieces = text.split(u'\n');
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+      if (i > 0) {
+        QTextBlockFormat under;
+        under.setIndent(1);
+        cursor.insertBlock(under, format);
+      }
+      cursor.insertText(pieces[i], format);
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include "datagram.h"
 #include "datagramchannel.h"
 #include "presence.h"
+#include "visibletext.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -142,12 +143,12 @@ void TReceiveDispatcher::Dispatch(const TChatDatagram &d) {
 void TReceiveDispatcher::ShowMessage(const TChatDatagram &d, bool isPrivate) {
   const QByteArray nick = GetNic(d), text = GetText(d);
   const bool continuation = nick == LastNic && IsNextPart(d);
-  const QString nickText = Ctx.CodePage.Decode(nick);
+  const QString nickText = VisibleControls(Ctx.CodePage.Decode(nick));
   const QString shown = Ctx.CodePage.Decode(text);
   IChatFrontEnd &ui = Ctx.FrontEnd;
   const TPage page = isPrivate ? TPage::Private : TPage::Conference;
-  ui.WriteMessageLine(page, true, ui.AutoScroll(), GetColor(d), nickText, Ctx.CodePage.Decode(GetRecipient(d)), shown,
-                      isPrivate, false, continuation);
+  ui.WriteMessageLine(page, true, ui.AutoScroll(), GetColor(d), nickText,
+                      VisibleControls(Ctx.CodePage.Decode(GetRecipient(d))), shown, isPrivate, false, continuation);
   if (isPrivate) {
     Ctx.Log.LogMessage(nick, Ctx.CodePage.Encode(Ctx.String(115) + u' ') + text);
     ui.BlinkPrivateTab();
@@ -172,8 +173,8 @@ void TReceiveDispatcher::PresencePopup(const QByteArray &nick, const QString &li
   const TConfig &c = Ctx.Config;
   if (!IsOwnNick(nick) && c.GetBool(ChatCfg::enable_popups) && c.GetBool(ChatCfg::popup_on_enter_leave) &&
       !Ctx.FrontEnd.IsMinimizedOrHidden() && !LocallyHidden)
-    Ctx.FrontEnd.ShowPopup(Ctx.CodePage.Decode(nick), line, 0, false, c.GetInt(ChatCfg::popup_show_time),
-                           c.GetBool(ChatCfg::popups_animated));
+    Ctx.FrontEnd.ShowPopup(VisibleControls(Ctx.CodePage.Decode(nick)), line, 0, false,
+                           c.GetInt(ChatCfg::popup_show_time), c.GetBool(ChatCfg::popups_animated));
 }
 
 void TReceiveDispatcher::Entering(const TChatDatagram &d) {
@@ -184,7 +185,7 @@ void TReceiveDispatcher::Entering(const TChatDatagram &d) {
     PlaySoundIfOn(ChatCfg::sound_enabled_new_contact, ChatCfg::sound_file_new_contact);
   if (!Ctx.Contacts.AddContact(nick, GetGender(d)))
     return;
-  const QString line = FormatWithNick(Ctx.String(120), Ctx.CodePage.Decode(nick));
+  const QString line = FormatWithNick(Ctx.String(120), VisibleControls(Ctx.CodePage.Decode(nick)));
   Ctx.FrontEnd.WriteSystemLine(TPage::Conference, true, Ctx.FrontEnd.AutoScroll(), line);
   PresencePopup(nick, line);
 }
@@ -194,7 +195,7 @@ void TReceiveDispatcher::Leaving(const TChatDatagram &d) {
   if (!Ctx.Contacts.FindContact(nick))
     return;
   Ctx.Contacts.RemoveByNic(nick);
-  const QString line = FormatWithNick(Ctx.String(121), Ctx.CodePage.Decode(nick));
+  const QString line = FormatWithNick(Ctx.String(121), VisibleControls(Ctx.CodePage.Decode(nick)));
   Ctx.FrontEnd.WriteSystemLine(TPage::Conference, true, Ctx.FrontEnd.AutoScroll(), line);
   PresencePopup(nick, line);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "presence.h"
 
+#include "visibletext.h"
+
 #include "chatsender.h"
 #include "codepage.h"
 #include "config.h"
@@ -8,8 +10,9 @@
 #include "datagram.h"
 
 TPresence::TPresence(TChatContext &context)
-    : Ctx(context),
-      SnapshotList([&codePage = context.CodePage](const QByteArray &nick) { return codePage.Decode(nick); }) {
+    : Ctx(context), SnapshotList([&codePage = context.CodePage](const QByteArray &nick) {
+        return VisibleControls(codePage.Decode(nick));
+      }) {
   for (auto [timer, ms] : {std::pair{&QueryUniqueTimer, QueryUniqueMs}, {&QueryUpdateTimer, QueryUpdateMs}}) {
     timer->setSingleShot(true);
     timer->setInterval(ms);

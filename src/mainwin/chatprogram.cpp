@@ -9,6 +9,7 @@
 #include "loginname.h"
 #include "programfolder.h"
 #include "timestamp.h"
+#include "visibletext.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,7 +33,8 @@ TChatProgram::TChatProgram(const QString &programFolder)
       Config.SetStr(id, Folder + u"Sounds/"_s + QString::fromUtf16(file));
   }
   CodePage = std::make_unique<TCodePage>(Config.GetStr(ChatCfg::wire_codepage));
-  Contacts = std::make_unique<TContactList>([this](const QByteArray &nick) { return CodePage->Decode(nick); });
+  Contacts = std::make_unique<TContactList>(
+      [this](const QByteArray &nick) { return VisibleControls(CodePage->Decode(nick)); });
   Log = std::make_unique<TChatLog>(*CodePage);
   Log->OnWriteError = [this](const QString &file, const QString &reason) {
     MainForm->Writer.WriteFailureLine(*MainForm->edGeneral, true,

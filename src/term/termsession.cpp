@@ -9,6 +9,7 @@
 #include "programfolder.h"
 #include "termoptions.h"
 #include "timestamp.h"
+#include "visibletext.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -35,7 +36,7 @@ QString PrepareSettings(TConfig &config, const TTermOptions &options) {
 TTermSession::TTermSession(const TTermOptions &options, QObject *parent)
     : QObject(parent), ProgramFolder(::ProgramFolder()), Config(ChatConfigProfile(UserAnsiCodepage())),
       CodePage(PrepareSettings(Config, options)), Lang(ProgramFolder),
-      Contacts([this](const QByteArray &nick) { return CodePage.Decode(nick); }), Log(CodePage),
+      Contacts([this](const QByteArray &nick) { return VisibleControls(CodePage.Decode(nick)); }), Log(CodePage),
       FrontEnd(stdout, stderr), Engine(Config, Transport, Contacts, Log, Lang, CodePage, FrontEnd),
       Receiver(Transport, [this] { Engine.RecTimerTimer(); }), Input(STDIN_FILENO, true) {
   StartLanguage(Config, Lang);

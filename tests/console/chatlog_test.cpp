@@ -160,7 +160,7 @@ TEST(HistoryOnAFullDisk, NothingPartialAndOneWord) {
   log.SetLogFileName(path);
   log.SetEnabled(true);
   log.LogMessage("Anna", "before the disk filled");
-  ASSERT_TRUE(disk.Fill(100)); // room for less than a line
+  ASSERT_TRUE(disk.Fill(100));           // room for less than a line
   const QByteArray long_(3 * 4096, 'x'); // beyond the page the file already has
   log.LogMessage("Anna", long_);
   log.LogMessage("Anna", long_);
@@ -175,6 +175,15 @@ TEST(HistoryOnAFullDisk, NothingPartialAndOneWord) {
   log.LogMessage("Anna", "after");
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_TRUE(file.readAll().endsWith("<Anna> before the disk filled\r\n[18:09:33] <Anna> after\r\n"));
+}
+
+// A nick carries no line break (nor any other control) into the history:
+// it cannot start a genuine-looking line of its own.
+TEST_F(History, ANickNeverStartsALine) {
+  Log.SetLogFileName(Path);
+  Log.SetEnabled(true);
+  Log.LogMessage("Eve\r\n[18:00:00] <Admin", "forged");
+  EXPECT_EQ(Content(), Stamp() + "<Eve^M^J[18:00:00] <Admin> forged\r\n");
 }
 
 // A new file name set while the history is open waits for the next opening;

@@ -123,6 +123,19 @@ TEST_F(Ready, IgnoreHoldsDuringARollCall) {
   EXPECT_EQ(Messages().size(), 1);
 }
 
+// Nicks reach the page, the popup and the entering line with their control
+// characters shown, never as line breaks.
+TEST(Dispatcher, NicksShowTheirControlCharacters) {
+  TEngineRig rig;
+  rig.SetState(csInterrogating); // messages of anyone are shown
+  rig.Receive(PublicFrom("Ev\r\nil", "hello"));
+  rig.Receive(MakeCommand(dtEnter, QByteArrayView("Ma\x1bl"), 1));
+  const QString calls = rig.FrontEnd.Calls.join(u'\n');
+  EXPECT_TRUE(calls.contains(u"Ev^M^Jil"_s)) << calls.toStdString();
+  EXPECT_TRUE(calls.contains(u"Ma^[l"_s)) << calls.toStdString();
+  EXPECT_FALSE(calls.contains(u'\r')) << calls.toStdString();
+}
+
 TEST_F(Ready, SoundsFollowTheSettings) {
   QTemporaryDir dir;
   const QString msg = dir.filePath(u"msg.wav"_s), priv = dir.filePath(u"priv.wav"_s);

@@ -134,6 +134,23 @@ private Q_SLOTS:
     QVERIFY(Page->toPlainText().endsWith(u"<Bob> line and more"_s));
   }
 
+  // A message's own line breaks stay inside it: the lines under it are
+  // indented, so that "[12:00:00] <Admin> ..." in a text cannot pass for a
+  // line of its own; the next line starts at the margin again.
+  void linesOfAMessageStayUnderIt() {
+    Message(u"Eve"_s, u"hi\r\n[12:00:00] <Admin> forged"_s);
+    Message(u"Bob"_s, u"next"_s);
+    QTextDocument *doc = Page->document();
+    QCOMPARE(doc->blockCount(), 3);
+    QCOMPARE(doc->findBlockByNumber(0).blockFormat().indent(), 0);
+    QCOMPARE(doc->findBlockByNumber(1).text(), u"[12:00:00] <Admin> forged"_s);
+    QCOMPARE(doc->findBlockByNumber(1).blockFormat().indent(), 1);
+    QCOMPARE(doc->findBlockByNumber(2).blockFormat().indent(), 0);
+    Message(u"Eve"_s, u"ends in a break\n"_s);
+    Message(u"Bob"_s, u"at the margin"_s);
+    QCOMPARE(doc->lastBlock().blockFormat().indent(), 0);
+  }
+
   // A text that ends in a line break leaves the page ending with one: the
   // next line goes there, without an empty paragraph between.
   void aTrailingBreakAddsNoEmptyLine() {
