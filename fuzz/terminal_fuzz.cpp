@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A received datagram's nick and text, as the terminal client shows them:
-// whatever the bytes and the code page, no control character but the line
-// breaks the filter makes (and tabs) reaches the terminal.
+// A received datagram's nick and text, as the terminal client, the page and
+// the history show them: whatever the bytes and the code page, no control
+// character but the line breaks the terminal filter makes (and tabs)
+// reaches the terminal, and a nick holds no control at all on the page or
+// in the history.
 #include "codepage.h"
 #include "consoleline.h"
 #include "datagram.h"
 #include "terminaltext.h"
+#include "visibletext.h"
 
 #include <QString>
 
@@ -25,6 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         ComposeMessageLine(QStringLiteral("[12:00:00] "), cp->Decode(GetNic(d)), cp->Decode(GetRecipient(d)),
                            cp->Decode(GetText(d)), d.Bytes[0] == 1, false, false)
             .Line();
+    const QString nick = VisibleControls(cp->Decode(GetNic(d)));
+    for (const QChar c : nick) {
+      if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
+        __builtin_trap();
+    }
+    for (const char b : VisibleControlBytes(GetNic(d))) {
+      if (static_cast<uint8_t>(b) < 0x20 || static_cast<uint8_t>(b) == 0x7F)
+        __builtin_trap();
+    }
     const QString shown = TerminalText(line);
     for (qsizetype i = 0; i < shown.size(); ++i) {
       const char16_t c = shown[i].unicode();
