@@ -3,20 +3,17 @@
 // the record or the bytes received, and its texts decode in any code page.
 #include "codepage.h"
 #include "datagram.h"
+#include "receiveddatagram.h"
 
 #include <QString>
 
 #include <algorithm>
-#include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static TCodePage western(QStringLiteral("windows-1252"));
   static TCodePage vietnamese(QStringLiteral("windows-1258"));
-  TChatDatagram d;
-  const size_t n = std::min<size_t>(size, DatagramSize);
-  if (n > 0)
-    std::memcpy(d.Bytes.data(), data, n);
-  ClampTextToReceived(d, static_cast<int>(n));
+  size_t n = 0;
+  const TChatDatagram d = ReceivedDatagram(data, size, n);
 
   const QByteArray text = GetText(d);
   if (text.size() > MaxTextBytes || HeaderSize + text.size() > std::max<int>(static_cast<int>(n), HeaderSize))

@@ -7,22 +7,17 @@
 #include "codepage.h"
 #include "consoleline.h"
 #include "datagram.h"
+#include "receiveddatagram.h"
 #include "terminaltext.h"
 #include "visibletext.h"
 
 #include <QString>
 
-#include <algorithm>
-#include <cstring>
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static TCodePage western(QStringLiteral("windows-1252"));
   static TCodePage cyrillic(QStringLiteral("windows-1251"));
-  TChatDatagram d;
-  const size_t n = std::min<size_t>(size, DatagramSize);
-  if (n > 0)
-    std::memcpy(d.Bytes.data(), data, n);
-  ClampTextToReceived(d, static_cast<int>(n));
+  size_t received = 0;
+  const TChatDatagram d = ReceivedDatagram(data, size, received);
   for (const TCodePage *cp : {&western, &cyrillic}) {
     const QString line =
         ComposeMessageLine(QStringLiteral("[12:00:00] "), cp->Decode(GetNic(d)), cp->Decode(GetRecipient(d)),
