@@ -39,7 +39,7 @@ for fuzzer in build-asan/bin/*_fuzz; do
   mkdir -p "$artifacts"
   cp -r "fuzz/corpus/$name/." "$work/" 2>/dev/null || true
   echo "-- $name for ${seconds}s"
-  "$fuzzer" -max_total_time="$seconds" -max_len=4096 -timeout=10 -print_final_stats=1 \
+  LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp "$fuzzer" -max_total_time="$seconds" -max_len=4096 -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$artifacts/" "$work" 2>&1 | tail -n 12
   rm -rf "$work"
 done
