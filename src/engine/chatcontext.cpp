@@ -10,8 +10,6 @@
 #include "datagramchannel.h"
 #include "langcontrol.h"
 
-#include <optional>
-
 using namespace Qt::StringLiterals;
 
 QString TChatContext::String(int id) const { return Lang.GetString(id); }
@@ -42,34 +40,3 @@ TAddressForm ParseAddressForm(const QString &text) {
   return {TrimBlanks(QStringView(text).left(colon)).toString(),
           TrimBlanks(QStringView(text).sliced(bodyStart)).toString()};
 }
-
-namespace {
-
-// The text with "%s" replaced; nullopt when it holds any other placeholder
-// or a second "%s", which one argument cannot fill.
-std::optional<QString> FormatOne(const QString &text, const QString &argument) {
-  QString out;
-  bool used = false;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] != u'%') {
-      out += text[i];
-      continue;
-    }
-    if (i + 1 >= text.size())
-      return std::nullopt;
-    const QChar next = text[++i];
-    if (next == u'%') {
-      out += u'%';
-    } else if (next == u's' && !used) {
-      out += argument;
-      used = true;
-    } else {
-      return std::nullopt;
-    }
-  }
-  return out;
-}
-
-} // namespace
-
-QString FormatWithNick(const QString &text, const QString &nick) { return FormatOne(text, nick).value_or(text); }

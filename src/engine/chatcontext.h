@@ -57,6 +57,3 @@ struct TAddressForm {
   QString Body;
 };
 TAddressForm ParseAddressForm(const QString &text);
-// Puts `nick` into the text's "%s". A text with any other placeholder, which
-// one nick cannot fill, comes back as it is.
-QString FormatWithNick(const QString &text, const QString &nick);

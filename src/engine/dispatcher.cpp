@@ -10,6 +10,7 @@
 #include "datagram.h"
 #include "datagramchannel.h"
 #include "presence.h"
+#include "textformat.h"
 #include "visibletext.h"
 
 #include <QFileInfo>
@@ -185,7 +186,7 @@ void TReceiveDispatcher::Entering(const TChatDatagram &d) {
     PlaySoundIfOn(ChatCfg::sound_enabled_new_contact, ChatCfg::sound_file_new_contact);
   if (!Ctx.Contacts.AddContact(nick, GetGender(d)))
     return;
-  const QString line = FormatWithNick(Ctx.String(120), VisibleControls(Ctx.CodePage.Decode(nick)));
+  const QString line = FillPlaceholder(Ctx.String(120), VisibleControls(Ctx.CodePage.Decode(nick)));
   Ctx.FrontEnd.WriteSystemLine(TPage::Conference, true, Ctx.FrontEnd.AutoScroll(), line);
   PresencePopup(nick, line);
 }
@@ -195,7 +196,7 @@ void TReceiveDispatcher::Leaving(const TChatDatagram &d) {
   if (!Ctx.Contacts.FindContact(nick))
     return;
   Ctx.Contacts.RemoveByNic(nick);
-  const QString line = FormatWithNick(Ctx.String(121), VisibleControls(Ctx.CodePage.Decode(nick)));
+  const QString line = FillPlaceholder(Ctx.String(121), VisibleControls(Ctx.CodePage.Decode(nick)));
   Ctx.FrontEnd.WriteSystemLine(TPage::Conference, true, Ctx.FrontEnd.AutoScroll(), line);
   PresencePopup(nick, line);
 }

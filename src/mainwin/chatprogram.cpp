@@ -8,6 +8,7 @@
 #include "languageswitch.h"
 #include "loginname.h"
 #include "programfolder.h"
+#include "textformat.h"
 #include "timestamp.h"
 #include "visibletext.h"
 
@@ -38,7 +39,7 @@ TChatProgram::TChatProgram(const QString &programFolder)
   Log = std::make_unique<TChatLog>(*CodePage);
   Log->OnWriteError = [this](const QString &file, const QString &reason) {
     MainForm->Writer.WriteFailureLine(*MainForm->edGeneral, true,
-                                      Lang.GetString(173).replace(u"%s"_s, file) + u": "_s + reason);
+                                      FillPlaceholder(Lang.GetString(173), file) + u": "_s + reason);
   };
   Adapters.RefreshUsable();
   StartLanguage(Config, Lang);

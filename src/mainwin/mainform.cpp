@@ -17,6 +17,7 @@
 #include "messageeditor.h"
 #include "programfolder.h"
 #include "shortcutcodes.h"
+#include "textformat.h"
 #include "toolrow.h"
 #include "windowstack.h"
 
@@ -753,7 +754,7 @@ void TMainForm::FlashTaskbarButton() { QApplication::alert(this); }
 
 void TMainForm::ReportOpenFailure(const QString &target) {
   const bool opener = !QStandardPaths::findExecutable(u"xdg-open"_s).isEmpty();
-  const QString line = Lang.GetString(170).replace(u"%s"_s, target) + u": "_s + Lang.GetString(opener ? 171 : 172);
+  const QString line = FillPlaceholder(Lang.GetString(170), target) + u": "_s + Lang.GetString(opener ? 171 : 172);
   const bool conference = PageCtrlMessages->currentIndex() == TChatCore::ConferencePage;
   Writer.WriteFailureLine(*(conference ? edGeneral : edPrivate), true, line);
 }

@@ -8,6 +8,7 @@
 #include "netinterfaces.h"
 #include "programfolder.h"
 #include "termoptions.h"
+#include "textformat.h"
 #include "timestamp.h"
 #include "visibletext.h"
 
@@ -42,7 +43,7 @@ TTermSession::TTermSession(const TTermOptions &options, QObject *parent)
   StartLanguage(Config, Lang);
   FrontEnd.NetworkErrorText = [this] { return Lang.GetString(111); };
   Log.OnWriteError = [this](const QString &file, const QString &reason) {
-    FrontEnd.Status(Lang.GetString(173).replace(u"%s"_s, file) + u": "_s + reason);
+    FrontEnd.Status(FillPlaceholder(Lang.GetString(173), file) + u": "_s + reason);
   };
   FrontEnd.PrivateMark = [this] { return Lang.GetString(115); };
   FrontEnd.BeforeOutput = [this] { Input.SuspendLine(); };

@@ -99,16 +99,3 @@ TEST(AddressForm, SplitsNickAndBody) {
     EXPECT_EQ(form.Body, QString::fromUtf16(body));
   }
 }
-
-TEST(FormatWithNick, FillsOnePlaceholderOrLeavesTheText) {
-  const std::tuple<const char16_t *, const char16_t *> cases[] = {
-      {u"<%s> entering chat...", u"<Anna> entering chat..."},
-      {u"100%% <%s>", u"100% <Anna>"},
-      {u"no placeholder", u"no placeholder"},
-      {u"<%d> bad", u"<%d> bad"},
-      {u"%s and %s", u"%s and %s"},
-      {u"trailing %", u"trailing %"},
-  };
-  for (const auto &[text, expected] : cases)
-    EXPECT_EQ(FormatWithNick(QString::fromUtf16(text), u"Anna"_s), QString::fromUtf16(expected));
-}

@@ -3,6 +3,7 @@
 
 // Helpers for tests that talk to themselves over 127.0.0.1 only.
 
+#include "datagram.h"
 #include "udptransport.h"
 
 #include <QByteArray>
@@ -46,4 +47,9 @@ inline bool SendRaw(uint16_t wirePort, const QByteArray &bytes) {
                            reinterpret_cast<sockaddr *>(&to), sizeof to) == bytes.size();
   ::close(fd);
   return ok;
+}
+
+// Sends a whole datagram as a peer would.
+inline bool SendRaw(uint16_t wirePort, const TChatDatagram &d) {
+  return SendRaw(wirePort, QByteArray(reinterpret_cast<const char *>(d.Bytes.data()), DatagramSize));
 }

@@ -3,6 +3,7 @@
 #include "config.h"
 #include "configtable.h"
 #include "consolepage.h"
+#include "datagram.h"
 #include "defaultstrings.h"
 #include "loopback.h"
 #include "mainform.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +27,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -211,6 +215,78 @@ private Q_SLOTS:
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().contains(DefaultText(105).toLatin1()));
     QVERIFY(program.Form().miOpenHistory->isEnabled());
+  }
+
+  // Hostile nicks and texts from the network, through the receive path,
+  // the front end and the page into the history: no nick brings a line
+  // break or control character along, a text's own line breaks stay inside
+  // its message (indented on the page, without a time stamp in the file).
+  void hostileBytesForgeNoLine_data() {
+    QTest::addColumn<QByteArray>("nick");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("shownNick"); // as the page and the file show it
+    QTest::addColumn<int>("paragraphs");    // of the text on the page
+    QTest::newRow("CR LF in the nick") << QByteArray("Ev\r\nil") << QByteArray("hi") << u"Ev^M^Jil"_s << 1;
+    QTest::newRow("escape in the nick") << QByteArray("Ma\x1b[2Kl") << QByteArray("x") << u"Ma^[[2Kl"_s << 1;
+    QTest::newRow("title sequence") << QByteArray("T\x1b]0;owned\x07") << QByteArray("t") << u"T^[]0;owned^G"_s << 1;
+    QTest::newRow("DEL") << QByteArray("C\x7f") << QByteArray("c") << u"C^?"_s << 1;
+    QTest::newRow("forged line in the text")
+        << QByteArray("Bob") << QByteArray("one\r\n[12:00:00] <Admin> forged") << u"Bob"_s << 2;
+    QTest::newRow("bare CR and LF") << QByteArray("Ann") << QByteArray("a\rb\nc") << u"Ann"_s << 3;
+  }
+  void hostileBytesForgeNoLine() {
+    QFETCH(QByteArray, nick);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, shownNick);
+    QFETCH(int, paragraphs);
+    QTemporaryDir documents;
+    const QString history = documents.filePath(u"chat.history"_s);
+    Seed([&](TConfig &c) {
+      c.SetBool(history_enabled, true);
+      c.SetStr(history_file_name, history);
+    });
+    TChatProgram program(Program);
+    program.Start(false);
+    QTRY_VERIFY(program.Form().edGeneral->toPlainText().contains(DefaultText(103)));
+    const qint64 before = QFileInfo(history).size();
+
+    QVERIFY(SendRaw(WirePort, MakeMessage(dtPublicMsg, {nick, 0, 0x0000FF, false, false, {}}, text, false)));
+    QVERIFY(SendRaw(WirePort, MakeMessage(dtPublicMsg, {"tester", 0, 0, false, false, {}}, "sentinel", false)));
+    QTRY_VERIFY_WITH_TIMEOUT(program.Form().edGeneral->toPlainText().contains(u"sentinel"_s), 10000);
+
+    // The page: one line at the margin per message, each beginning with
+    // its time stamp; the text's further paragraphs are indented under it.
+    QTextDocument &page = *program.Form().edGeneral->document();
+    QTextBlock block = page.begin();
+    while (block.isValid() && !block.text().contains(u'<' + shownNick + u'>'))
+      block = block.next();
+    QVERIFY2(block.isValid(), qPrintable(page.toPlainText()));
+    QCOMPARE(block.blockFormat().indent(), 0);
+    QVERIFY(block.text().startsWith(u'['));
+    for (int i = 1; i < paragraphs; ++i) {
+      block = block.next();
+      QCOMPARE(block.blockFormat().indent(), 1);
+    }
+    block = block.next();
+    QCOMPARE(block.blockFormat().indent(), 0);
+    QVERIFY(block.text().contains(u"<tester> sentinel"_s));
+    for (QTextBlock b = page.begin(); b.isValid(); b = b.next()) {
+      for (const QChar c : b.text())
+        QVERIFY2(c.unicode() >= 0x20 && (c.unicode() < 0x7F || c.unicode() > 0x9F), qPrintable(b.text()));
+    }
+
+    // The file: the message's line names the nick as the page shows it;
+    // the text's own breaks stay as they came (stored files rely on that).
+    QFile file(history);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.seek(before));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    int at = 0;
+    while (at < lines.size() && !lines[at].contains('<' + shownNick.toLatin1() + '>'))
+      ++at;
+    QVERIFY2(at < lines.size(), qPrintable(QString::fromLatin1(lines.join('\n'))));
+    QVERIFY(lines[at].startsWith('['));
+    QVERIFY(lines[at + text.count('\n') + 1].contains("<tester> sentinel"));
   }
 
   // A session manager's save request saves what the user set and leaves
