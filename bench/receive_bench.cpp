@@ -76,11 +76,9 @@ struct TReceiver {
     Transport.SetRunPort(TUdpTransport::WirePort(wirePort));
     int error = 0;
     Transport.OpenSocket(error);
-    auto handler = [this] {
+    auto handle = [this](const TChatDatagram &d) {
       const int64_t now = NowNs();
-      TChatDatagram d;
-      int error = 0;
-      if (Transport.ReceiveDatagram(d, error) && GetTextLen(d) == sizeof(int64_t)) {
+      if (GetTextLen(d) == sizeof(int64_t)) {
         int64_t sent = 0;
         std::memcpy(&sent, d.Bytes.data() + DatagramField::Text, sizeof sent);
         Latencies.push_back(now - sent);
@@ -88,8 +86,17 @@ struct TReceiver {
           QCoreApplication::quit();
       }
     };
+    auto handler = [this, handle] {
+      TChatDatagram d;
+      int error = 0;
+      if (Transport.ReceiveDatagram(d, error))
+        handle(d);
+    };
     if (path == TPath::Notifier) {
-      Notifier = std::make_unique<TReceiveNotifier>(Transport, handler);
+      Notifier = std::make_unique<TReceiveNotifier>(Transport, [handle](const TReceivedDatagram &r) {
+        if (r.Error == 0)
+          handle(r.Datagram);
+      });
       Notifier->Resume();
     } else {
       Thread = std::make_unique<TPollingThread>(Transport, &Target, handler);
@@ -182,7 +189,7 @@ void Paths(benchmark::internal::Benchmark *b) {
 
 } // namespace
 
-// path:0 is the socket notifier the chat uses; path:1 is the 10 µs polling
+// path:0 is the chat's receive path (a reading thread asleep in poll); path:1 is the 10 µs polling
 // thread of the original design, measured in the same run for comparison.
 BENCHMARK(BM_IdleCpu)->Apply(Paths);
 BENCHMARK(BM_Latency)->Apply(Paths);

@@ -57,7 +57,10 @@ TChatLog::TChatLog(const TCodePage &codePage, TClock now) : CodePage(codePage), 
     Now = [] { return QDateTime::currentDateTime(); };
 }
 
-TChatLog::~TChatLog() { CloseFile(); }
+TChatLog::~TChatLog() {
+  Release();
+  CloseFile();
+}
 
 QString TChatLog::DefaultHistoryFileName() {
   return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + u"/QuilloChat.history"_s;
@@ -100,10 +103,30 @@ void TChatLog::SetEnabled(bool on) {
 }
 
 void TChatLog::WriteLine(const QByteArray &line) {
-  if (!Enabled || !OpenFile())
+  if (!Enabled)
+    return;
+  if (Holding) {
+    Held += line;
+    Held += "\r\n";
+    return;
+  }
+  WriteBytes(line + "\r\n");
+}
+
+void TChatLog::Release() {
+  Holding = false;
+  if (Held.isEmpty())
+    return;
+  const QByteArray lines = std::move(Held);
+  Held.clear();
+  if (Enabled)
+    WriteBytes(lines);
+}
+
+void TChatLog::WriteBytes(const QByteArray &whole) {
+  if (!OpenFile())
     return;
   const qint64 before = File.size();
-  const QByteArray whole = line + "\r\n";
   if (File.write(whole) != whole.size()) {
     // Nothing partial stays: the file ends with its last whole line.
     const QString reason = File.errorString();

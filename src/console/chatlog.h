@@ -38,6 +38,11 @@ public:
   // "[time] <nick> text"; nick and text are 8-bit code page text, as received.
   void LogMessage(QByteArrayView nick, QByteArrayView text);
 
+  // Between Hold and Release lines are collected and written at once, as
+  // one write (a burst of messages costs one write, not one per line).
+  void Hold() { Holding = true; }
+  void Release();
+
   // Run once, after the first line of the run has been written.
   std::function<void()> OnFirstLine;
   // A line could not be written (a full disk): the file, and the system's
@@ -60,6 +65,7 @@ private:
   bool OpenFile();
   void CloseFile();
   void WriteLine(const QByteArray &line);
+  void WriteBytes(const QByteArray &lines);
 
   const TCodePage &CodePage;
   TClock Now;
@@ -69,4 +75,6 @@ private:
   bool Enabled = false;
   bool FirstLinePending = true;
   bool Failing = false; // the last line could not be written
+  bool Holding = false;
+  QByteArray Held;
 };

@@ -6,6 +6,8 @@
 #include "dispatcher.h"
 #include "presence.h"
 
+class TReceiveNotifier;
+
 // The chat engine: the sending side, the presence protocol and the receive
 // dispatcher over one shared context. The program around it supplies the
 // front end, the datagram channel and the long-lived objects it works on.
@@ -20,8 +22,11 @@ public:
   TPresence &Presence() { return PresencePart; }
   TReceiveDispatcher &Dispatcher() { return DispatcherPart; }
 
-  // The handler of every readable datagram.
+  // Reads one datagram from the channel and acts on it.
   void RecTimerTimer() { DispatcherPart.RecTimerTimer(); }
+  // Takes the datagrams `receiver` hands over, slice by slice, and tells
+  // the user of any it had to drop.
+  void ListenTo(TReceiveNotifier &receiver);
 
 private:
   TChatContext Ctx;

@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <cerrno>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -37,18 +39,59 @@ bool TReceiveDispatcher::SoundsAllowed() const {
 
 void TReceiveDispatcher::PlaySoundIfOn(int enabledId, int fileId) {
   const QString file = Ctx.Config.GetStr(static_cast<uint8_t>(fileId));
-  if (Ctx.Config.GetBool(static_cast<uint8_t>(enabledId)) && !file.isEmpty() && QFileInfo(file).isFile())
-    Ctx.FrontEnd.PlaySound(file);
+  if (Ctx.Config.GetBool(static_cast<uint8_t>(enabledId)) && !file.isEmpty())
+    Pending.Sound = file; // looked at once, when the slice ends
+}
+
+bool TReceiveDispatcher::ChatObscured() {
+  if (!Obscured)
+    Obscured = Ctx.FrontEnd.IsChatObscured();
+  return *Obscured;
 }
 
 void TReceiveDispatcher::RecTimerTimer() {
-  TChatDatagram d;
-  int error = 0;
-  if (!Ctx.Channel.ReceiveDatagram(d, error)) {
-    Ctx.FrontEnd.WriteErrorLine(TPage::Conference, Ctx.FrontEnd.AutoScroll(), Ctx.String(110), error);
+  TReceivedDatagram r;
+  if (!Ctx.Channel.ReceiveDatagram(r.Datagram, r.Error) && r.Error == 0)
+    r.Error = EIO;
+  BeginSlice();
+  Receive(r);
+  EndSlice();
+}
+
+void TReceiveDispatcher::BeginSlice() {
+  if (SliceDepth++ > 0)
+    return;
+  Obscured.reset();
+  Ctx.Log.Hold();
+}
+
+void TReceiveDispatcher::EndSlice() {
+  if (SliceDepth == 0 || --SliceDepth > 0)
+    return;
+  Ctx.Log.Release();
+  // Taken out first: what it calls may open a slice of its own.
+  const TAttention a = std::move(Pending);
+  Pending = {};
+  IChatFrontEnd &ui = Ctx.FrontEnd;
+  if (a.Popup) {
+    const TConfig &c = Ctx.Config;
+    ui.ShowPopup(a.Popup->Nick, a.Popup->Text, a.Popup->Color, a.Popup->IsPrivate, c.GetInt(ChatCfg::popup_show_time),
+                 c.GetBool(ChatCfg::popups_animated));
+  }
+  if (!a.Sound.isEmpty() && QFileInfo(a.Sound).isFile())
+    ui.PlaySound(a.Sound);
+  if (a.Alert) {
+    ui.TrayBlinkOn();
+    ui.FlashTaskbarButton();
+  }
+}
+
+void TReceiveDispatcher::Receive(const TReceivedDatagram &received) {
+  if (received.Error != 0) {
+    Ctx.FrontEnd.WriteErrorLine(TPage::Conference, Ctx.FrontEnd.AutoScroll(), Ctx.String(110), received.Error);
     return;
   }
-  Dispatch(d);
+  Dispatch(received.Datagram);
 }
 
 // Messages in the Ready state: only from present contacts, without the second
@@ -88,6 +131,12 @@ bool TReceiveDispatcher::IsIgnored(const QByteArray &nick) const {
 }
 
 void TReceiveDispatcher::Dispatch(const TChatDatagram &d) {
+  BeginSlice();
+  DispatchInSlice(d);
+  EndSlice();
+}
+
+void TReceiveDispatcher::DispatchInSlice(const TChatDatagram &d) {
   const uint8_t type = GetMsgType(d);
   const bool message = type == dtPublicMsg || type == dtPrivateMsg;
   if (Ctx.ChatState == csReady && message && !PassesReadyFilter(d))
@@ -157,25 +206,21 @@ void TReceiveDispatcher::ShowMessage(const TChatDatagram &d, bool isPrivate) {
     ui.BlinkConferenceTab();
     Ctx.Log.LogMessage(nick, text);
   }
-  if (!ui.IsChatObscured())
+  if (!ChatObscured())
     return;
   const TConfig &c = Ctx.Config;
   if (c.GetBool(ChatCfg::enable_popups) && !IsOwnNick(nick) && !LocallyHidden &&
       (isPrivate || !c.GetBool(ChatCfg::popup_on_private_only)))
-    ui.ShowPopup(nickText, shown, GetColor(d), isPrivate, c.GetInt(ChatCfg::popup_show_time),
-                 c.GetBool(ChatCfg::popups_animated));
-  if (!ui.IsProgramActive()) {
-    ui.TrayBlinkOn();
-    ui.FlashTaskbarButton();
-  }
+    Pending.Popup = TPopup{nickText, shown, GetColor(d), isPrivate};
+  if (!Pending.Alert && !ui.IsProgramActive())
+    Pending.Alert = true;
 }
 
 void TReceiveDispatcher::PresencePopup(const QByteArray &nick, const QString &line) {
   const TConfig &c = Ctx.Config;
   if (!IsOwnNick(nick) && c.GetBool(ChatCfg::enable_popups) && c.GetBool(ChatCfg::popup_on_enter_leave) &&
       !Ctx.FrontEnd.IsMinimizedOrHidden() && !LocallyHidden)
-    Ctx.FrontEnd.ShowPopup(VisibleControls(Ctx.CodePage.Decode(nick)), line, 0, false,
-                           c.GetInt(ChatCfg::popup_show_time), c.GetBool(ChatCfg::popups_animated));
+    Pending.Popup = TPopup{VisibleControls(Ctx.CodePage.Decode(nick)), line, 0, false};
 }
 
 void TReceiveDispatcher::Entering(const TChatDatagram &d) {

@@ -180,6 +180,7 @@ constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "no program on this desktop opens it",                                                      // 171
     "xdg-open is missing (install the package xdg-utils)",                                      // 172
     "Cannot write to the history file %s",                                                      // 173
+    "%s messages were lost: the chat could not keep up with the network",                       // 174
 };
 
 static_assert(DefaultStrings[107].find(ProductHomePage) != std::string_view::npos, "string 107 names the home page");

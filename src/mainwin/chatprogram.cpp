@@ -48,7 +48,8 @@ TChatProgram::TChatProgram(const QString &programFolder)
   FrontEnd = std::make_unique<TMainFrontEnd>(*MainForm, Config);
   FrontEnd->RegistrationDialog = [this](bool once) { return RegistrationDialog(once); };
   Engine = std::make_unique<TChatEngine>(Config, Transport, *Contacts, *Log, Lang, *CodePage, *FrontEnd);
-  Receiver = std::make_unique<TReceiveNotifier>(Transport, [this] { Engine->RecTimerTimer(); });
+  Receiver = std::make_unique<TReceiveNotifier>(Transport);
+  Engine->ListenTo(*Receiver);
 
   TChatSender &sender = Engine->Sender();
   MainForm->OnSendConference = [&sender] { sender.SendPublicMessage(); };
@@ -184,6 +185,8 @@ void TChatProgram::Start(bool minimized) {
   Transport.ResetSocketState();
   if (!Transport.OpenSocket(error))
     FrontEnd->WriteErrorLine(TPage::Conference, true, Lang.GetString(108), error);
+  else
+    ReportReceiveBuffer("QuilloChat", Transport);
   Engine->Presence().SetChatState(csConnecting);
   QTimer::singleShot(0, MainForm.get(), [this] { ChatStart(); });
   if (minimized)

@@ -3,6 +3,14 @@
 
 #include "datagram.h"
 
+// One read from the socket: a datagram, or (Error != 0) the errno of a read
+// that failed, in its place among the datagrams.
+struct TReceivedDatagram {
+  TChatDatagram Datagram;
+  int Error = 0;
+  int Length = 0; // bytes received
+};
+
 // Where the chat engine gets its datagrams from and sends them to: the
 // UDP transport in the programs, a fake in tests and fuzzers. Both calls
 // return false and set `error` (an errno value) on failure.

@@ -1,9 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "receivenotifier.h"
 
-#include "udptransport.h"
+#include <QElapsedTimer>
+#include <QTimer>
 
-#include <QSocketNotifier>
+#include <cerrno>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace {
+constexpr int BatchSize = 64;
+}
 
 TReceiveNotifier::TReceiveNotifier(TUdpTransport &transport, THandler handler, QObject *parent)
     : QObject(parent), Transport(transport), Handler(std::move(handler)) {
@@ -12,7 +20,7 @@ TReceiveNotifier::TReceiveNotifier(TUdpTransport &transport, THandler handler, Q
 
 TReceiveNotifier::~TReceiveNotifier() {
   Transport.SetSocketListener({});
-  Unwatch();
+  StopReading();
 }
 
 void TReceiveNotifier::Resume() {
@@ -20,46 +28,159 @@ void TReceiveNotifier::Resume() {
     return;
   Resumed = true;
   if (Transport.IsOpen())
-    Watch(Transport.SocketHandle());
+    StartReading(Transport.SocketHandle());
 }
 
 void TReceiveNotifier::Terminate() {
   Terminated = true;
-  Unwatch();
+  StopReading();
+  const std::lock_guard guard(Lock);
+  Queue.clear();
 }
 
-bool TReceiveNotifier::IsWatching() const { return Notifier != nullptr; }
+bool TReceiveNotifier::IsWatching() const { return Reader.joinable(); }
+
+size_t TReceiveNotifier::Queued() {
+  const std::lock_guard guard(Lock);
+  return Queue.size();
+}
 
 void TReceiveNotifier::SocketChanged(int handle) {
-  Unwatch();
+  // Told before the socket closes: the reader lets go of it first.
+  StopReading();
   if (handle >= 0 && Resumed && !Terminated)
-    Watch(handle);
+    StartReading(handle);
 }
 
-void TReceiveNotifier::Watch(int handle) {
-  Unwatch();
-  Notifier = std::make_unique<QSocketNotifier>(handle, QSocketNotifier::Read);
-  connect(Notifier.get(), &QSocketNotifier::activated, this, &TReceiveNotifier::Readable);
-  Notifier->setEnabled(!Running);
-}
-
-void TReceiveNotifier::Unwatch() {
-  if (!Notifier)
+void TReceiveNotifier::StartReading(int handle) {
+  StopReading();
+  WakeFd = ::eventfd(0, EFD_CLOEXEC);
+  if (WakeFd < 0)
     return;
-  Notifier->setEnabled(false);
-  if (Running)
-    Notifier.release()->deleteLater(); // it may be the sender of the signal being handled
-  else
-    Notifier.reset();
+  Reader = std::thread([this, handle, wake = WakeFd] { ReadLoop(handle, wake); });
 }
 
-void TReceiveNotifier::Readable() {
-  if (Running || !Notifier)
+void TReceiveNotifier::StopReading() {
+  if (!Reader.joinable())
+    return;
+  const uint64_t one = 1;
+  while (::write(WakeFd, &one, sizeof one) < 0 && errno == EINTR) {
+  }
+  Reader.join();
+  ::close(WakeFd);
+  WakeFd = -1;
+}
+
+void TReceiveNotifier::ReadLoop(int handle, int wake) {
+  std::vector<TReceivedDatagram> batch;
+  batch.reserve(BatchSize);
+  uint32_t drops = 0;
+  for (;;) {
+    pollfd watch[2]{{handle, POLLIN, 0}, {wake, POLLIN, 0}};
+    if (::poll(watch, 2, -1) < 0) {
+      if (errno == EINTR)
+        continue;
+      return;
+    }
+    if (watch[1].revents != 0)
+      return;
+    // Everything queued, then back to sleep.
+    for (;;) {
+      batch.clear();
+      int error = 0;
+      const int n = Transport.ReceiveBatch(batch, BatchSize, error, drops);
+      if (n == 0 && (error == EAGAIN || error == EWOULDBLOCK)) {
+        // Drained: a loss is told once the main thread has caught up.
+        bool post = false;
+        {
+          const std::lock_guard guard(Lock);
+          Idle = true;
+          post = Lost != 0 && !Posted;
+          Posted = Posted || post;
+        }
+        if (post)
+          QMetaObject::invokeMethod(
+              this, [this] { Slice(); }, Qt::QueuedConnection);
+        break;
+      }
+      if (n == 0)
+        batch.push_back({{}, error});
+      bool post = false;
+      {
+        const std::lock_guard guard(Lock);
+        Idle = false;
+        for (TReceivedDatagram &r : batch) {
+          if (Queue.size() < QueueLimit)
+            Queue.push_back(std::move(r));
+          else
+            ++Lost;
+        }
+        Lost += drops - SystemDrops; // the counter only grows (and wraps)
+        SystemDrops = drops;
+        post = !Posted;
+        Posted = true;
+      }
+      if (post)
+        QMetaObject::invokeMethod(
+            this, [this] { Slice(); }, Qt::QueuedConnection);
+      if (n == 0)
+        break; // a failed read: wait for the socket again
+    }
+  }
+}
+
+void TReceiveNotifier::ScheduleSlice() {
+  if (SliceScheduled)
+    return;
+  SliceScheduled = true;
+  QTimer::singleShot(0, this, [this] { Slice(); });
+}
+
+void TReceiveNotifier::Slice() {
+  {
+    const std::lock_guard guard(Lock);
+    Posted = false;
+  }
+  SliceScheduled = false;
+  // Within a handler (a modal loop it runs), the running slice goes on
+  // with what came once the handler returns.
+  if (Running || Terminated || !Resumed)
     return;
   Running = true;
-  Notifier->setEnabled(false);
-  Handler();
+  if (OnSliceBegin)
+    OnSliceBegin();
+  QElapsedTimer clock;
+  clock.start();
+  TReceivedDatagram item;
+  for (;;) {
+    {
+      const std::lock_guard guard(Lock);
+      if (Queue.empty())
+        break;
+      item = std::move(Queue.front());
+      Queue.pop_front();
+    }
+    Handler(item);
+    if (Terminated || clock.elapsed() >= SliceMs)
+      break;
+  }
+  if (OnSliceEnd)
+    OnSliceEnd();
   Running = false;
-  if (Notifier)
-    Notifier->setEnabled(true);
+  if (Terminated)
+    return;
+  bool more = false;
+  uint64_t lost = 0;
+  {
+    const std::lock_guard guard(Lock);
+    more = !Queue.empty();
+    if (!more && Idle) {
+      lost = Lost;
+      Lost = 0;
+    }
+  }
+  if (more)
+    ScheduleSlice();
+  else if (lost != 0 && OnLost)
+    OnLost(lost);
 }

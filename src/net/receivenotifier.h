@@ -1,47 +1,89 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "udptransport.h"
+
 #include <QObject>
 
+#include <cstdint>
+#include <deque>
 #include <functional>
-#include <memory>
+#include <mutex>
+#include <thread>
 
-class QSocketNotifier;
-class TUdpTransport;
-
-// Hands every incoming datagram to the receive handler on the main thread.
-// The event loop watches the socket; while the handler runs the watch is
-// off, so the handler is never re-entered, not even from a modal loop it
-// opens. The handler reads exactly one datagram per call, so datagrams are
-// handled one per call in arrival order, and an idle program does nothing.
+// Hands every incoming datagram to the receive handler on the main thread,
+// one per call, in arrival order, without losing a burst.
 //
-// Created suspended; Resume starts the watch (at the deferred start-up step)
+// A reading thread of its own waits on the socket (it sleeps in poll, so
+// an idle program does nothing) and, once woken, reads everything queued
+// in batches into a bounded queue. Reading never waits for the main
+// thread: a window busy painting, or a modal box a handler opened, only
+// lets the queue grow. The main thread takes the queue in slices of a few
+// milliseconds and returns to its event loop between them, so typing and
+// painting stay live during a burst; OnSliceBegin and OnSliceEnd frame
+// each slice, for work done once per slice instead of once per datagram.
+// The handler is never re-entered, not even from a modal loop it runs.
+//
+// What cannot be kept (the queue is full, or the system dropped datagrams
+// before they were read) is counted and told through OnLost once the burst
+// is over (the socket and the queue are empty), never silently.
+//
+// Created suspended; Resume starts reading (at the deferred start-up step)
 // and Terminate ends it for good. It follows the socket through the
 // transport's listener, so a socket opened or closed later is picked up.
 class TReceiveNotifier : public QObject {
   Q_OBJECT
 
 public:
-  using THandler = std::function<void()>;
+  using THandler = std::function<void(const TReceivedDatagram &received)>;
 
-  TReceiveNotifier(TUdpTransport &transport, THandler handler, QObject *parent = nullptr);
+  TReceiveNotifier(TUdpTransport &transport, THandler handler = {}, QObject *parent = nullptr);
   ~TReceiveNotifier() override;
+  void SetHandler(THandler handler) { Handler = std::move(handler); }
 
   void Resume();
   void Terminate();
   bool IsWatching() const;
   bool InHandler() const { return Running; }
+  // Datagrams read and not yet handled.
+  size_t Queued();
+
+  std::function<void()> OnSliceBegin;
+  std::function<void()> OnSliceEnd;
+  std::function<void(uint64_t lost)> OnLost;
+
+  // Tens of thousands of datagrams: a roll call answered by a large LAN,
+  // or seconds of a flood, at 557 bytes each.
+  static constexpr size_t DefaultQueueLimit = 50'000;
+  void SetQueueLimit(size_t limit) { QueueLimit = limit; } // before Resume
+  // How long one slice may handle datagrams before the event loop runs.
+  static constexpr int SliceMs = 4;
 
 private:
   void SocketChanged(int handle);
-  void Watch(int handle);
-  void Unwatch();
-  void Readable();
+  void StartReading(int handle);
+  void StopReading();
+  void ReadLoop(int handle, int wake);
+  // Handles what is queued for at most SliceMs; schedules the next slice.
+  void Slice();
+  void ScheduleSlice();
 
   TUdpTransport &Transport;
   THandler Handler;
-  std::unique_ptr<QSocketNotifier> Notifier;
   bool Resumed = false;
   bool Terminated = false;
   bool Running = false;
+  bool SliceScheduled = false;
+  size_t QueueLimit = DefaultQueueLimit;
+
+  std::thread Reader;
+  int WakeFd = -1;
+
+  // Shared with the reading thread.
+  std::mutex Lock;
+  std::deque<TReceivedDatagram> Queue;
+  uint64_t Lost = 0;
+  uint32_t SystemDrops = 0;
+  bool Posted = false; // a slice is on its way to the main thread
+  bool Idle = true;    // the reader found the socket empty
 };

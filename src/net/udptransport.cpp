@@ -3,8 +3,11 @@
 
 #include "netinterfaces.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -61,6 +64,16 @@ bool TUdpTransport::OpenSocket(int &error) {
     ::close(fd);
     return false;
   }
+  // A deep queue for bursts (a roll call answered by a whole LAN), and the
+  // system's count of what it dropped all the same, so that no loss goes
+  // unseen. Neither is needed to work: failures are not errors.
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &WantedReceiveBuffer, sizeof WantedReceiveBuffer);
+  const int on = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_RXQ_OVFL, &on, sizeof on);
+  socklen_t size = sizeof ReceiveBuffer;
+  if (::getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &ReceiveBuffer, &size) != 0)
+    ReceiveBuffer = 0;
+  ReceiveBuffer /= 2; // the system reports twice the room it gives to data
   Handle = fd;
   Open = true;
   ReadLocalHost();
@@ -127,6 +140,48 @@ bool TUdpTransport::ReceiveDatagram(TChatDatagram &buffer, int &error, int *rece
   return true;
 }
 
+int TUdpTransport::ReceiveBatch(std::vector<TReceivedDatagram> &out, int max, int &error, uint32_t &systemDrops) {
+  if (!Open || max <= 0)
+    return 0;
+  constexpr int Most = 64;
+  max = std::min(max, Most);
+  const size_t first = out.size();
+  out.resize(first + static_cast<size_t>(max));
+  mmsghdr messages[Most]{};
+  iovec iov[Most];
+  alignas(cmsghdr) char control[Most][CMSG_SPACE(sizeof(uint32_t))];
+  for (int i = 0; i < max; ++i) {
+    iov[i] = {out[first + static_cast<size_t>(i)].Datagram.Bytes.data(), DatagramSize};
+    messages[i].msg_hdr.msg_iov = &iov[i];
+    messages[i].msg_hdr.msg_iovlen = 1;
+    messages[i].msg_hdr.msg_control = control[i];
+    messages[i].msg_hdr.msg_controllen = sizeof control[i];
+  }
+  const int n = ::recvmmsg(Handle, messages, static_cast<unsigned>(max), MSG_DONTWAIT, nullptr);
+  if (n <= 0) {
+    error = n < 0 ? errno : EAGAIN;
+    out.resize(first);
+    return 0;
+  }
+  out.resize(first + static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    TReceivedDatagram &r = out[first + static_cast<size_t>(i)];
+    const msghdr &h = messages[i].msg_hdr;
+    for (const cmsghdr *c = CMSG_FIRSTHDR(&h); c; c = CMSG_NXTHDR(const_cast<msghdr *>(&h), const_cast<cmsghdr *>(c))) {
+      if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SO_RXQ_OVFL)
+        std::memcpy(&systemDrops, CMSG_DATA(c), sizeof systemDrops);
+    }
+    if (h.msg_flags & MSG_TRUNC) {
+      ClearDatagram(r.Datagram);
+      r.Error = EMSGSIZE;
+    } else {
+      r.Length = static_cast<int>(messages[i].msg_len);
+      ClampTextToReceived(r.Datagram, r.Length);
+    }
+  }
+  return n;
+}
+
 bool TUdpTransport::SendDatagram(const TChatDatagram &datagram, int &error) {
   if (!Open) {
     error = ENOTCONN;
@@ -164,4 +219,14 @@ uint32_t ChooseDestination(QString &broadcastIp, const TNetInterfaceInfoList &ad
   if (broadcastIp.trimmed().isEmpty())
     broadcastIp = adapters.Count() > 0 ? DottedAddress(adapters.Items(0).Broadcast) : u"255.255.255.255"_s;
   return ParseDottedAddress(broadcastIp.trimmed());
+}
+
+void ReportReceiveBuffer(const char *program, const TUdpTransport &transport) {
+  static bool told = false;
+  const int granted = transport.GrantedReceiveBuffer();
+  if (told || granted <= 0 || granted >= TUdpTransport::WantedReceiveBuffer)
+    return;
+  told = true;
+  std::fprintf(stderr, "%s: receive buffer %d KiB of %d KiB asked (raise net.core.rmem_max for more)\n", program,
+               granted / 1024, TUdpTransport::WantedReceiveBuffer / 1024);
 }

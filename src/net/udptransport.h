@@ -8,13 +8,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class TNetInterfaceInfoList;
 
 // The chat's one UDP socket: bound to the chat port on all local addresses,
 // allowed to broadcast, sending every datagram to one destination. Every
 // operation that can fail returns false and sets `error` to the errno value.
-// Used from the main thread only.
+// Used from the main thread, except that one other thread may receive
+// (ReceiveBatch) while the socket is open.
 class TUdpTransport : public IDatagramChannel {
 public:
   TUdpTransport() = default;
@@ -40,7 +42,18 @@ public:
   // EMSGSIZE (and is consumed). `received`, when given, gets its length.
   bool ReceiveDatagram(TChatDatagram &buffer, int &error, int *received);
   bool ReceiveDatagram(TChatDatagram &buffer, int &error) override { return ReceiveDatagram(buffer, error, nullptr); }
+  // Reads what is queued without waiting, up to `max` datagrams in one
+  // call, and appends them to `out`; a datagram longer than the record
+  // becomes an EMSGSIZE entry. Returns how many were appended; 0 with
+  // `error` set when nothing could be read (EAGAIN: nothing was queued).
+  // `systemDrops` gets the count of datagrams the system dropped since the
+  // socket opened (its receive buffer was full), as last reported.
+  int ReceiveBatch(std::vector<TReceivedDatagram> &out, int max, int &error, uint32_t &systemDrops);
   bool SendDatagram(const TChatDatagram &datagram, int &error) override;
+  // The receive buffer asked for at opening, and what the system granted
+  // (it caps the request at net.core.rmem_max; a user cannot force more).
+  static constexpr int WantedReceiveBuffer = 4 << 20;
+  int GrantedReceiveBuffer() const { return ReceiveBuffer; }
   bool CloseSocket(int &error);
 
   const QString &LocalHostName() const { return HostName; }
@@ -58,6 +71,7 @@ private:
   int Handle = -1;
   bool Open = false;
   int32_t RunPort = 0;
+  int ReceiveBuffer = 0;
   uint32_t Destination = 0xFFFFFFFF;
   QString HostName;
   QString HostAddress;
@@ -69,3 +83,7 @@ private:
 // broadcast address (or 255.255.255.255 without adapters). Returns the
 // address in network order; text that does not parse gives 255.255.255.255.
 uint32_t ChooseDestination(QString &broadcastIp, const TNetInterfaceInfoList &adapters);
+
+// Says on stderr, once a run, when the system granted less receive buffer
+// than asked for (its net.core.rmem_max is lower), with what it granted.
+void ReportReceiveBuffer(const char *program, const TUdpTransport &transport);

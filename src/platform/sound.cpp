@@ -23,17 +23,24 @@ bool TSoundPlayer::IsPlaying() const { return Player && Player->state() != QProc
 bool TSoundPlayer::Play(const QString &path) {
   if (IsPlaying())
     return false;
-  for (const TCommand &command : Commands) {
-    const QString program = QStandardPaths::findExecutable(command.Program);
-    if (program.isEmpty())
-      continue;
-    if (!Player) {
-      Player = new QProcess(this);
-      Player->setStandardOutputFile(QProcess::nullDevice());
-      Player->setStandardErrorFile(QProcess::nullDevice());
+  if (!Searched) {
+    // Once: a search of PATH for every sound would cost more than the sound.
+    Searched = true;
+    for (const TCommand &command : Commands) {
+      const QString program = QStandardPaths::findExecutable(command.Program);
+      if (!program.isEmpty()) {
+        Found = {program, command.Arguments};
+        break;
+      }
     }
-    Player->start(program, command.Arguments + QStringList{path});
-    return true;
   }
-  return false;
+  if (Found.Program.isEmpty())
+    return false;
+  if (!Player) {
+    Player = new QProcess(this);
+    Player->setStandardOutputFile(QProcess::nullDevice());
+    Player->setStandardErrorFile(QProcess::nullDevice());
+  }
+  Player->start(Found.Program, Found.Arguments + QStringList{path});
+  return true;
 }

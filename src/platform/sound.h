@@ -26,7 +26,8 @@ public:
 
   // The desktop's sound server (paplay), else ALSA (aplay).
   TSoundPlayer();
-  // The first of `commands` that is installed plays.
+  // The first of `commands` that is installed when the first sound is
+  // asked for plays, from then on.
   explicit TSoundPlayer(std::vector<TCommand> commands);
   ~TSoundPlayer() override;
 
@@ -36,5 +37,7 @@ public:
 
 private:
   std::vector<TCommand> Commands;
+  bool Searched = false;
+  TCommand Found; // with the program's full path; none when empty
   QProcess *Player = nullptr;
 };

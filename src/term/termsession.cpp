@@ -38,8 +38,9 @@ TTermSession::TTermSession(const TTermOptions &options, QObject *parent)
     : QObject(parent), ProgramFolder(::ProgramFolder()), Config(ChatConfigProfile(UserAnsiCodepage())),
       CodePage(PrepareSettings(Config, options)), Lang(ProgramFolder),
       Contacts([this](const QByteArray &nick) { return VisibleControls(CodePage.Decode(nick)); }), Log(CodePage),
-      FrontEnd(stdout, stderr), Engine(Config, Transport, Contacts, Log, Lang, CodePage, FrontEnd),
-      Receiver(Transport, [this] { Engine.RecTimerTimer(); }), Input(STDIN_FILENO, true) {
+      FrontEnd(stdout, stderr), Engine(Config, Transport, Contacts, Log, Lang, CodePage, FrontEnd), Receiver(Transport),
+      Input(STDIN_FILENO, true) {
+  Engine.ListenTo(Receiver);
   StartLanguage(Config, Lang);
   FrontEnd.NetworkErrorText = [this] { return Lang.GetString(111); };
   Log.OnWriteError = [this](const QString &file, const QString &reason) {

@@ -236,7 +236,7 @@ TEST(Dispatcher, TheOwnEnteringAddsTheOwnNickQuietly) {
   EXPECT_EQ(rig.FrontEnd.Calls, QStringList{u"system Conference <Me> entering chat..."_s});
   EXPECT_NE(rig.Contacts.FindContact("Me"), nullptr);
   rig.Receive(MakeCommand(dtEnter, QByteArrayView("Anna"), 0));
-  EXPECT_EQ(rig.FrontEnd.Calls.value(1), u"sound "_s + sound);
+  EXPECT_TRUE(rig.FrontEnd.Calls.contains(u"sound "_s + sound)) << rig.FrontEnd.Calls.join(u'\n').toStdString();
 }
 
 TEST(Dispatcher, HiddenAndVisibleMarkContacts) {

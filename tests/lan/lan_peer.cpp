@@ -68,13 +68,12 @@ int main(int argc, char *argv[]) {
   TUdpTransport transport;
   transport.SetRunPort(runPort);
   transport.SetDestination(destination);
-  TReceiveNotifier receiver(transport, [&] {
-    TChatDatagram d;
-    int error = 0, received = 0;
-    if (transport.ReceiveDatagram(d, error, &received))
-      Say("RECV " + QByteArray::number(GetMsgType(d)) + ' ' + GetNic(d) + ' ' + QByteArray::number(received));
+  TReceiveNotifier receiver(transport, [&](const TReceivedDatagram &r) {
+    if (r.Error == 0)
+      Say("RECV " + QByteArray::number(GetMsgType(r.Datagram)) + ' ' + GetNic(r.Datagram) + ' ' +
+          QByteArray::number(r.Length));
     else
-      Say("ERROR " + QByteArray::number(error));
+      Say("ERROR " + QByteArray::number(r.Error));
   });
   int error = 0;
   if (!transport.OpenSocket(error)) {

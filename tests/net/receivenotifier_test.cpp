@@ -9,7 +9,6 @@
 #include "qtgtest.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
 
 namespace {
 
@@ -25,12 +24,10 @@ struct Receiver {
   std::function<void()> Extra;
   QEventLoop Loop;
   qsizetype Target = 0;
-  TReceiveNotifier Notifier{Transport, [this] {
+  TReceiveNotifier Notifier{Transport, [this](const TReceivedDatagram &r) {
                               ++Calls;
-                              TChatDatagram d;
-                              int error = 0;
-                              if (Transport.ReceiveDatagram(d, error))
-                                Handled.append(GetNic(d));
+                              if (r.Error == 0)
+                                Handled.append(GetNic(r.Datagram));
                               if (Extra)
                                 Extra();
                               if (Handled.size() >= Target)
@@ -97,10 +94,13 @@ TEST(ReceiveNotifier, IsNotReenteredFromALoopTheHandlerRuns) {
       // loop runs events.
       r.Send(2);
       r.Send(3);
-      pollfd p{r.Transport.SocketHandle(), POLLIN, 0};
-      pendingSeen = ::poll(&p, 1, 5000) == 1;
-      for (int i = 0; i < 50; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+      // Runs events until both are queued: the reader tells the main
+      // thread of each batch with an event, which finds the handler busy.
+      QTimer limit;
+      limit.start(5000);
+      while (r.Notifier.Queued() < 2 && limit.isActive())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      pendingSeen = r.Notifier.Queued() == 2;
     }
     --depth;
   };
@@ -131,4 +131,79 @@ TEST(ReceiveNotifier, FollowsTheSocketAndStopsWhenTerminated) {
   for (int i = 0; i < 20; ++i)
     QCoreApplication::processEvents();
   EXPECT_EQ(r.Handled.size(), 1);
+}
+
+// A burst while the main thread is busy elsewhere: the reading thread
+// takes it in meanwhile. What it could not keep (a tiny queue here, or the
+// system's buffer) is counted and told after the rest was handled in
+// order: handled and lost always add up to what was sent.
+TEST(ReceiveNotifier, ABurstIsHandledInOrderOrCountedAsLost) {
+  for (const size_t limit : {TReceiveNotifier::DefaultQueueLimit, size_t{50}}) {
+    Receiver r;
+    int error = 0;
+    ASSERT_TRUE(OpenLoopback(r.Transport, error));
+    r.Notifier.SetQueueLimit(limit);
+    uint64_t lost = 0;
+    int told = 0;
+    constexpr int Sent = 2000;
+    const auto allAccounted = [&] { return static_cast<uint64_t>(r.Handled.size()) + lost == uint64_t{Sent}; };
+    r.Notifier.OnLost = [&](uint64_t n) {
+      lost += n;
+      ++told;
+      if (allAccounted())
+        r.Loop.quit();
+    };
+    r.Extra = [&] {
+      if (allAccounted())
+        r.Loop.quit();
+    };
+    r.Notifier.Resume();
+    for (int n = 0; n < Sent; ++n)
+      ASSERT_TRUE(r.Send(n));
+    // The event loop runs only now, until every datagram is accounted for.
+    r.WaitFor(Sent);
+    EXPECT_EQ(static_cast<uint64_t>(r.Handled.size()) + lost, uint64_t{Sent}) << "limit " << limit;
+    EXPECT_EQ(told > 0, lost > 0);
+    for (qsizetype i = 1; i < r.Handled.size(); ++i) {
+      ASSERT_LT(r.Handled[i - 1].toInt(), r.Handled[i].toInt());
+    }
+    if (limit == 50) {
+      EXPECT_GT(lost, 0U);
+    }
+  }
+}
+
+// Slices: each handler call lies inside one OnSliceBegin/OnSliceEnd pair,
+// and a long burst leaves the event loop room to run between slices.
+TEST(ReceiveNotifier, HandlesABurstInSlicesWithTheEventLoopBetween) {
+  Receiver r;
+  int error = 0;
+  ASSERT_TRUE(OpenLoopback(r.Transport, error));
+  int depth = 0, slices = 0, outside = 0;
+  qsizetype handledWhenTimerRan = -1;
+  r.Notifier.OnSliceBegin = [&] {
+    ++depth;
+    ++slices;
+  };
+  r.Notifier.OnSliceEnd = [&] { --depth; };
+  r.Extra = [&] {
+    if (depth != 1)
+      ++outside;
+    if (r.Calls == 1)
+      QTimer::singleShot(0, [&] { handledWhenTimerRan = r.Handled.size(); });
+    // Work that takes a while: a burst of them outlasts a slice.
+    QByteArray work(20000, 'x');
+    for (int i = 0; i < 20; ++i)
+      work = QByteArray::number(qHash(work)).repeated(2000);
+  };
+  r.Notifier.Resume();
+  constexpr int Sent = 300;
+  for (int n = 0; n < Sent; ++n)
+    ASSERT_TRUE(r.Send(n));
+  ASSERT_TRUE(r.WaitFor(Sent));
+  EXPECT_EQ(outside, 0);
+  EXPECT_EQ(depth, 0);
+  EXPECT_GT(slices, 1);
+  EXPECT_GT(handledWhenTimerRan, 0);
+  EXPECT_LT(handledWhenTimerRan, Sent);
 }
