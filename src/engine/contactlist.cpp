@@ -37,11 +37,8 @@ TContactInfo *TContactList::FindByDisplayName(const QString &name) const {
 }
 
 TContactInfo *TContactList::FindContact(QByteArrayView nick) const {
-  for (const auto &c : Contacts) {
-    if (c->Nic == nick)
-      return c.get();
-  }
-  return nullptr;
+  const auto it = ByNick.find(Key(nick));
+  return it == ByNick.end() ? nullptr : it->second;
 }
 
 bool TContactList::AddContact(QByteArrayView nick, uint8_t gender) {
@@ -50,6 +47,7 @@ bool TContactList::AddContact(QByteArrayView nick, uint8_t gender) {
   auto contact = std::make_unique<TContactInfo>();
   contact->Nic = nick.first(std::min<qsizetype>(nick.size(), MaxNicLen)).toByteArray();
   contact->Gender = gender;
+  ByNick.emplace(Key(contact->Nic), contact.get());
   Contacts.push_back(std::move(contact));
   if (Observer)
     Observer->ContactAdded(*Contacts.back());
@@ -61,6 +59,7 @@ void TContactList::RemoveContact(const TContactInfo *contact) {
   if (it == Contacts.end())
     return;
   const QByteArray nick = (*it)->Nic;
+  ByNick.erase(Key(nick));
   Contacts.erase(it);
   if (Observer)
     Observer->ContactRemoved(nick);
@@ -89,7 +88,8 @@ bool TContactList::SetIgnored(QByteArrayView nick, bool ignored) {
 }
 
 void TContactList::ClearContacts() {
-  Contacts.clear();
+  decltype(ByNick)().swap(ByNick);
+  decltype(Contacts)().swap(Contacts);
   if (Observer)
     Observer->ContactsCleared();
 }
@@ -112,8 +112,14 @@ std::vector<const TContactInfo *> TContactList::SortedContacts() const {
     sorted.push_back(c.get());
   QCollator collator;
   collator.setCaseSensitivity(Qt::CaseInsensitive);
-  std::stable_sort(sorted.begin(), sorted.end(), [&](const TContactInfo *a, const TContactInfo *b) {
-    return collator.compare(Display(a->Nic), Display(b->Nic)) < 0;
-  });
+  // Each nick decoded and keyed once, not once per comparison.
+  std::vector<std::pair<QCollatorSortKey, const TContactInfo *>> keyed;
+  keyed.reserve(sorted.size());
+  for (const TContactInfo *c : sorted)
+    keyed.emplace_back(collator.sortKey(Display(c->Nic)), c);
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
+  for (size_t i = 0; i < keyed.size(); ++i)
+    sorted[i] = keyed[i].second;
   return sorted;
 }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // One person present on the LAN. The nick is 8-bit code page text, as it
@@ -62,9 +64,15 @@ public:
   // the user's locale.
   std::vector<const TContactInfo *> SortedContacts() const;
   QString DisplayName(const TContactInfo &contact) const;
+  QString DisplayName(const QByteArray &nick) const { return Display(nick); }
 
 private:
+  static std::string_view Key(QByteArrayView nick) { return {nick.data(), static_cast<size_t>(nick.size())}; }
+
   TDisplay Display;
   std::vector<std::unique_ptr<TContactInfo>> Contacts;
+  // Each contact by its nick (the key is the contact's own Nic bytes), so
+  // that a LAN of thousands costs no search per datagram.
+  std::unordered_map<std::string_view, TContactInfo *> ByNick;
   IContactListObserver *Observer = nullptr;
 };

@@ -5,7 +5,18 @@
 
 #include <QMouseEvent>
 
+#include <algorithm>
+#include <malloc.h>
+
+namespace {
+// A cleared list this long gives its memory back to the system.
+constexpr size_t TrimAfterRows = 256;
+} // namespace
+
 TContactView::TContactView(TContactList &contacts, QWidget *parent) : QListWidget(parent), Contacts(contacts) {
+  Collator.setCaseSensitivity(Qt::CaseInsensitive);
+  for (size_t i = 0; i < Icons.size(); ++i)
+    Icons[i] = ContactIcon(static_cast<int>(i));
   setSelectionMode(QAbstractItemView::NoSelection);
   setFocusPolicy(Qt::NoFocus);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -19,19 +30,33 @@ TContactView::TContactView(TContactList &contacts, QWidget *parent) : QListWidge
 
 TContactView::~TContactView() { Contacts.SetObserver(nullptr); }
 
+QCollatorSortKey TContactView::KeyOf(const QByteArray &nick) const {
+  return Collator.sortKey(Contacts.DisplayName(nick));
+}
+
+QListWidgetItem *TContactView::MakeItem(const TContactInfo &contact) const {
+  auto *item = new QListWidgetItem(Icons.at(static_cast<size_t>(IconIndex(contact))), Contacts.DisplayName(contact));
+  item->setData(Qt::UserRole, contact.Nic);
+  item->setFlags(Qt::ItemIsEnabled);
+  return item;
+}
+
 void TContactView::Rebuild() {
   clear();
+  Rows.clear();
   for (const TContactInfo *contact : Contacts.SortedContacts()) {
-    auto *item = new QListWidgetItem(ContactIcon(IconIndex(*contact)), Contacts.DisplayName(*contact), this);
-    item->setData(Qt::UserRole, contact->Nic);
-    item->setFlags(Qt::ItemIsEnabled);
+    Rows.push_back({KeyOf(contact->Nic), contact->Nic});
+    addItem(MakeItem(*contact));
   }
 }
 
 int TContactView::ItemIndexOf(const QByteArray &nick) const {
-  for (int i = 0; i < count(); ++i) {
-    if (item(i)->data(Qt::UserRole).toByteArray() == nick)
-      return i;
+  const QCollatorSortKey key = KeyOf(nick);
+  auto it = std::lower_bound(Rows.begin(), Rows.end(), key,
+                             [](const TRow &row, const QCollatorSortKey &k) { return row.Key.compare(k) < 0; });
+  for (; it != Rows.end() && it->Key.compare(key) == 0; ++it) {
+    if (it->Nick == nick)
+      return static_cast<int>(it - Rows.begin());
   }
   return -1;
 }
@@ -43,15 +68,36 @@ QStringList TContactView::Captions() const {
   return captions;
 }
 
-// Contacts come and go a few at a time; rebuilding keeps the sort order
-// exactly the list's.
-void TContactView::ContactAdded(const TContactInfo &) { Rebuild(); }
-void TContactView::ContactRemoved(const QByteArray &) { Rebuild(); }
-void TContactView::ContactsCleared() { clear(); }
+// After the contacts of the same key that came before it, as the list's
+// own (stable) order has it.
+void TContactView::ContactAdded(const TContactInfo &contact) {
+  TRow row{KeyOf(contact.Nic), contact.Nic};
+  const auto at = std::upper_bound(Rows.begin(), Rows.end(), row,
+                                   [](const TRow &a, const TRow &b) { return a.Key.compare(b.Key) < 0; });
+  const int index = static_cast<int>(at - Rows.begin());
+  Rows.insert(at, std::move(row));
+  insertItem(index, MakeItem(contact));
+}
+
+void TContactView::ContactRemoved(const QByteArray &nick) {
+  const int i = ItemIndexOf(nick);
+  if (i < 0)
+    return;
+  Rows.erase(Rows.begin() + i);
+  delete takeItem(i);
+}
+
+void TContactView::ContactsCleared() {
+  const size_t rows = Rows.size();
+  clear();
+  Rows = {};
+  if (rows >= TrimAfterRows)
+    malloc_trim(0);
+}
 
 void TContactView::ContactChanged(const TContactInfo &contact) {
   if (const int i = ItemIndexOf(contact.Nic); i >= 0)
-    item(i)->setIcon(ContactIcon(IconIndex(contact)));
+    item(i)->setIcon(Icons.at(static_cast<size_t>(IconIndex(contact))));
 }
 
 void TContactView::mousePressEvent(QMouseEvent *event) {

@@ -3,13 +3,20 @@
 
 #include "contactlist.h"
 
+#include <QCollator>
+#include <QIcon>
 #include <QListWidget>
 
+#include <array>
 #include <functional>
+#include <vector>
 
 // The contact list panel's view: one line per contact with its icon,
 // sorted by nick in the user's locale, letter case aside. It mirrors a
-// TContactList through the list's observer.
+// TContactList through the list's observer, a row at a time: a contact
+// that comes is put in its place, one that goes takes its row along, so
+// a LAN of thousands costs a binary search per change. The seven icons
+// are drawn once and shared by every row.
 class TContactView : public QListWidget, public IContactListObserver {
   Q_OBJECT
 
@@ -40,7 +47,17 @@ protected:
   void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+  // A row's place in the order: its nick's collation key, computed once.
+  struct TRow {
+    QCollatorSortKey Key;
+    QByteArray Nick;
+  };
   void Rebuild();
+  QCollatorSortKey KeyOf(const QByteArray &nick) const;
+  QListWidgetItem *MakeItem(const TContactInfo &contact) const;
 
   TContactList &Contacts;
+  QCollator Collator;
+  std::array<QIcon, 7> Icons;
+  std::vector<TRow> Rows; // in the order of the view's rows
 };

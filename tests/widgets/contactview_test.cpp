@@ -33,6 +33,40 @@ private Q_SLOTS:
     QCOMPARE(view.count(), 0);
   }
 
+  // Rows come and go one at a time; after any sequence the view reads as
+  // the list sorted from scratch (same keys in the order they came), and
+  // every contact's row is found by its nick.
+  void rowChangesKeepTheListsOrder() {
+    TContactList list;
+    TContactView view(list);
+    const auto same = [&] {
+      QStringList expected;
+      for (const TContactInfo *c : list.SortedContacts())
+        expected << list.DisplayName(*c);
+      if (view.Captions() != expected)
+        return false;
+      for (int i = 0; i < list.Count(); ++i) {
+        const int row = view.ItemIndexOf(list.Items(i).Nic);
+        if (row < 0 || view.item(row)->data(Qt::UserRole).toByteArray() != list.Items(i).Nic)
+          return false;
+      }
+      return true;
+    };
+    for (const char *nick : {"mia", "Zoe", "anna", "ANNA", "Anna", "bob", "émile", "Emil", "10", "9", "_x"})
+      list.AddContact(nick, 0);
+    QVERIFY2(same(), qPrintable(view.Captions().join(u' ')));
+    for (const char *nick : {"ANNA", "Zoe", "nobody", "_x"})
+      list.RemoveByNic(nick);
+    list.AddContact("ANNA", 2); // comes back after the other two
+    QVERIFY2(same(), qPrintable(view.Captions().join(u' ')));
+    // A roll call: the list empties and fills again.
+    list.ClearContacts();
+    QCOMPARE(view.count(), 0);
+    for (int n = 500; n > 0; --n)
+      list.AddContact("peer" + QByteArray::number(n * 7919 % 1000), 1);
+    QVERIFY(same());
+  }
+
   void theSevenIconsDiffer() {
     for (int a = 0; a < 7; ++a) {
       for (int b = a + 1; b < 7; ++b)
