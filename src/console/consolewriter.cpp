@@ -17,6 +17,8 @@
 #include <QTextImageFormat>
 #include <QUrl>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -98,6 +100,43 @@ void TConsoleWriter::WriteFailureLine(TConsolePage &page, bool scroll, const QSt
 
 void TConsoleWriter::Write(TConsolePage &page, bool scroll, bool isContinuation, const QList<TPart> &parts,
                            bool isMessage) {
+  TQueued line{scroll, isContinuation, isMessage, parts};
+  if (BatchDepth > 0) {
+    auto it = std::find_if(Queued.begin(), Queued.end(), [&](const auto &q) { return q.first == &page; });
+    if (it == Queued.end())
+      it = Queued.insert(Queued.end(), {&page, {}});
+    it->second.push_back(std::move(line));
+    return;
+  }
+  std::vector<TQueued> one;
+  one.push_back(std::move(line));
+  Flush(page, one);
+}
+
+void TConsoleWriter::BeginBatch() { ++BatchDepth; }
+
+void TConsoleWriter::EndBatch() {
+  if (BatchDepth == 0 || --BatchDepth > 0)
+    return;
+  auto queued = std::move(Queued);
+  Queued.clear();
+  for (auto &[page, lines] : queued)
+    Flush(*page, lines);
+}
+
+void TConsoleWriter::Flush(TConsolePage &page, std::vector<TQueued> &lines) {
+  if (lines.empty())
+    return;
+  // Lines the line limit would drop at once are not drawn at all (every
+  // line takes a row at least).
+  const auto limit = static_cast<size_t>(std::max(1, Style.MaxLines));
+  if (lines.size() > limit) {
+    lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(limit));
+    lines.front().IsContinuation = false;
+  }
+  const bool anyMessage = std::any_of(lines.begin(), lines.end(), [](const TQueued &l) { return l.IsMessage; });
+  const bool scroll = std::any_of(lines.begin(), lines.end(), [](const TQueued &l) { return l.Scroll; });
+
   // 1. The user's selection, to be put back.
   const QTextCursor before = page.textCursor();
   int selStart = before.selectionStart();
@@ -122,11 +161,12 @@ void TConsoleWriter::Write(TConsolePage &page, bool scroll, bool isContinuation,
   QTextCursor cursor(doc);
   cursor.beginEditBlock();
   cursor.movePosition(QTextCursor::End);
-  const int lineStart = isContinuation ? cursor.block().position() : cursor.position();
-  Append(page, cursor, isContinuation, parts);
+  const int lineStart = lines.front().IsContinuation ? cursor.block().position() : cursor.position();
+  for (const TQueued &line : lines)
+    Append(page, cursor, line.IsContinuation, line.Parts);
   MarkLinks(page, lineStart);
   // 5. Pictures for emoticon codes after message lines.
-  if (isMessage) {
+  if (anyMessage) {
     if (ReplaceHook)
       ReplaceHook(page);
     else
@@ -134,6 +174,14 @@ void TConsoleWriter::Write(TConsolePage &page, bool scroll, bool isContinuation,
   }
   cursor.endEditBlock();
   page.SetRowCount(rows - rowsBefore + page.RowsFrom(doc->findBlockByNumber(changedBlock)));
+  // Several lines at once: down to the limit in steps of the drop size.
+  if (lines.size() > 1 && page.DisplayedLineCount() > Style.MaxLines) {
+    const int drop = std::max(1, Style.DropLines);
+    const int excess = page.DisplayedLineCount() - Style.MaxLines;
+    const int more = page.RemoveTopDisplayedLines((excess + drop - 1) / drop * drop);
+    page.EmoticonScanEnd = std::max(0, page.EmoticonScanEnd - more);
+    removed += more;
+  }
   page.setUpdatesEnabled(true);
 
   // 6. The selection moves with its text when lines above it went away.

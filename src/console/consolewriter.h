@@ -2,10 +2,13 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class TConsolePage;
 class TEmoticonStorage;
@@ -45,6 +48,13 @@ public:
   // desktop could not open).
   void WriteFailureLine(TConsolePage &page, bool scroll, const QString &text);
 
+  // Between BeginBatch and EndBatch lines are collected, and each page
+  // takes its share at EndBatch in one edit: one layout, one trim, one
+  // scroll (a burst of messages costs one update of the page, not one a
+  // line). Lines that the line limit would drop at once are not drawn.
+  void BeginBatch();
+  void EndBatch();
+
   // Shared by both pages: false exactly while the user drags a scroll box.
   bool AutoScroll = true;
   void PageScrolled(bool thumbTracking) { AutoScroll = !thumbTracking; }
@@ -63,7 +73,14 @@ private:
     int32_t Color;
     bool IsLink = false;
   };
+  struct TQueued {
+    bool Scroll = false;
+    bool IsContinuation = false;
+    bool IsMessage = false;
+    QList<TPart> Parts;
+  };
   void Write(TConsolePage &page, bool scroll, bool isContinuation, const QList<TPart> &parts, bool isMessage);
+  void Flush(TConsolePage &page, std::vector<TQueued> &lines);
   void Append(TConsolePage &page, QTextCursor &cursor, bool isContinuation, const QList<TPart> &parts);
   void MarkLinks(TConsolePage &page, int from);
 
@@ -71,4 +88,6 @@ private:
   TStrings Strings;
   TClock Now;
   TConsoleStyle Style;
+  int BatchDepth = 0;
+  std::vector<std::pair<TConsolePage *, std::vector<TQueued>>> Queued;
 };

@@ -63,12 +63,14 @@ void TReceiveDispatcher::BeginSlice() {
     return;
   Obscured.reset();
   Ctx.Log.Hold();
+  Ctx.FrontEnd.BeginBatch();
 }
 
 void TReceiveDispatcher::EndSlice() {
   if (SliceDepth == 0 || --SliceDepth > 0)
     return;
   Ctx.Log.Release();
+  Ctx.FrontEnd.EndBatch();
   // Taken out first: what it calls may open a slice of its own.
   const TAttention a = std::move(Pending);
   Pending = {};

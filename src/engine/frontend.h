@@ -30,6 +30,10 @@ public:
   virtual void WriteNoticeLine(TPage page, bool scroll, const QString &text) = 0;
   virtual void WriteErrorLine(TPage page, bool scroll, const QString &text, int error) = 0;
   virtual bool AutoScroll() const = 0;
+  // Around a slice of received datagrams: the lines written between them
+  // may be gathered and shown at once, at EndBatch.
+  virtual void BeginBatch() {}
+  virtual void EndBatch() {}
 
   // Drawing the user's attention.
   virtual void BlinkConferenceTab() = 0;

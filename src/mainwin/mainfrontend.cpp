@@ -41,6 +41,8 @@ void TMainFrontEnd::WriteErrorLine(TPage page, bool scroll, const QString &text,
 }
 
 bool TMainFrontEnd::AutoScroll() const { return Form.Writer.AutoScroll; }
+void TMainFrontEnd::BeginBatch() { Form.Writer.BeginBatch(); }
+void TMainFrontEnd::EndBatch() { Form.Writer.EndBatch(); }
 void TMainFrontEnd::BlinkConferenceTab() { Form.Core.BlinkConferenceTab(); }
 void TMainFrontEnd::BlinkPrivateTab() { Form.Core.BlinkPrivateTab(); }
 

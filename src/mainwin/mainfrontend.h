@@ -28,6 +28,8 @@ public:
   void WriteNoticeLine(TPage page, bool scroll, const QString &text) override;
   void WriteErrorLine(TPage page, bool scroll, const QString &text, int error) override;
   bool AutoScroll() const override;
+  void BeginBatch() override;
+  void EndBatch() override;
   void BlinkConferenceTab() override;
   void BlinkPrivateTab() override;
   void ShowPopup(const QString &nick, const QString &text, int32_t color, bool isPrivate, int showTime,
