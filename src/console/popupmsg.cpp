@@ -87,9 +87,15 @@ int TFormPopupMsg::RestingLeft() const {
 
 void TFormPopupMsg::ShowPopup(const QString &nick, const QString &text, int32_t color, bool isPrivate, int showSeconds,
                               bool animated) {
-  TimerMove.stop();
-  TimerClose.stop();
-  hide();
+  // One on screen (coming in or resting) takes the new content where it
+  // is: a stream of messages keeps one popup up instead of sliding a new
+  // one in again and again.
+  const bool inPlace = isVisible() && IsSlidingIn;
+  if (!inPlace) {
+    TimerMove.stop();
+    TimerClose.stop();
+    hide();
+  }
   IsPrivate = isPrivate;
   lblCapt->setText(isPrivate ? nick + u' ' + Strings(115) : nick);
   Text = text;
@@ -99,8 +105,16 @@ void TFormPopupMsg::ShowPopup(const QString &nick, const QString &text, int32_t 
   TimerClose.setInterval(std::clamp(showSeconds, 0, std::numeric_limits<int>::max() / 1000) * 1000);
   const QRect area = WorkArea();
   const int height = FitHeight(text);
-  setGeometry(ScreenWidth() + 8, area.y() + area.height() - height, ClientWidth + 2, height);
+  setGeometry(inPlace ? x() : ScreenWidth() + 8, area.y() + area.height() - height, ClientWidth + 2, height);
   CloseButton->move(width() - 24, 3);
+  if (inPlace) {
+    update();
+    if (!TimerMove.isActive() && TimerClose.interval() > 0)
+      TimerClose.start(); // resting: its showing time starts again
+    else if (TimerClose.interval() == 0)
+      TimerClose.stop();
+    return;
+  }
   show();
   IsSlidingIn = true;
   TimerMove.start();

@@ -86,12 +86,21 @@ private Q_SLOTS:
     QVERIFY(!Popup->isVisible());
   }
 
+  // A new notification while one is on screen takes its place where it
+  // is; once the old one is leaving, the new one comes in anew.
   void aNewNotificationReplacesTheOld() {
     Popup->ShowPopup(u"First"_s, u"one"_s, 0, false, 4, true);
     Popup->TimerMoveEvent();
     Popup->TimerMoveEvent();
-    Popup->ShowPopup(u"Second"_s, u"two"_s, 0, false, 4, true);
+    const int x = Popup->x();
+    Popup->ShowPopup(u"Second"_s, u"two\nlines"_s, 0, false, 4, true);
     QCOMPARE(Popup->Caption(), u"Second"_s);
+    QCOMPARE(Popup->x(), x); // goes on coming in
+    QVERIFY(Popup->SlidingIn());
+    QCOMPARE(Popup->height(), Popup->FitHeight(u"two\nlines"_s));
+    Popup->HidePopup();
+    Popup->ShowPopup(u"Third"_s, u"three"_s, 0, false, 4, true);
+    QCOMPARE(Popup->Caption(), u"Third"_s);
     QCOMPARE(Popup->x(), 1288); // starts again from outside the screen
   }
 
