@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "receivenotifier.h"
 
-#include <QElapsedTimer>
-#include <QTimer>
-
 #include <cerrno>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -16,6 +13,9 @@ constexpr int BatchSize = 64;
 TReceiveNotifier::TReceiveNotifier(TUdpTransport &transport, THandler handler, QObject *parent)
     : QObject(parent), Transport(transport), Handler(std::move(handler)) {
   Transport.SetSocketListener([this](int handle) { SocketChanged(handle); });
+  NextSlice.setSingleShot(true);
+  NextSlice.setTimerType(Qt::PreciseTimer);
+  connect(&NextSlice, &QTimer::timeout, this, &TReceiveNotifier::Slice);
 }
 
 TReceiveNotifier::~TReceiveNotifier() {
@@ -129,23 +129,22 @@ void TReceiveNotifier::ReadLoop(int handle, int wake) {
   }
 }
 
-void TReceiveNotifier::ScheduleSlice() {
-  if (SliceScheduled)
-    return;
-  SliceScheduled = true;
-  QTimer::singleShot(0, this, [this] { Slice(); });
-}
-
 void TReceiveNotifier::Slice() {
+  // Until a slice begins, the reader need not tell again (every wake-up of
+  // a thread costs): within a handler (a modal loop it runs), the running
+  // slice goes on with what came once the handler returns; otherwise a
+  // slice is due soon.
+  if (Running || Terminated || !Resumed || NextSlice.isActive())
+    return;
+  if (!Behind && LastSlice.isValid() && LastSlice.elapsed() < SliceGapMs) {
+    NextSlice.start(static_cast<int>(SliceGapMs - LastSlice.elapsed()));
+    return;
+  }
   {
     const std::lock_guard guard(Lock);
     Posted = false;
   }
-  SliceScheduled = false;
-  // Within a handler (a modal loop it runs), the running slice goes on
-  // with what came once the handler returns.
-  if (Running || Terminated || !Resumed)
-    return;
+  LastSlice.start();
   Running = true;
   if (OnSliceBegin)
     OnSliceBegin();
@@ -174,13 +173,16 @@ void TReceiveNotifier::Slice() {
   {
     const std::lock_guard guard(Lock);
     more = !Queue.empty();
+    if (!more)
+      Posted = false; // caught up: the reader tells of what comes next
     if (!more && Idle) {
       lost = Lost;
       Lost = 0;
     }
   }
+  Behind = more;
   if (more)
-    ScheduleSlice();
+    NextSlice.start(0); // behind: right after the event loop's turn
   else if (lost != 0 && OnLost)
     OnLost(lost);
 }

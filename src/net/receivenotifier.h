@@ -3,7 +3,9 @@
 
 #include "udptransport.h"
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
 
 #include <cstdint>
 #include <deque>
@@ -58,6 +60,11 @@ public:
   void SetQueueLimit(size_t limit) { QueueLimit = limit; } // before Resume
   // How long one slice may handle datagrams before the event loop runs.
   static constexpr int SliceMs = 4;
+  // Once caught up, the next slice begins this long after the last one
+  // began at the soonest: a steady stream then costs one update of the
+  // window per slice, not one per datagram. The first datagram after a
+  // quiet spell is handled at once.
+  static constexpr int SliceGapMs = 40;
 
 private:
   void SocketChanged(int handle);
@@ -66,14 +73,15 @@ private:
   void ReadLoop(int handle, int wake);
   // Handles what is queued for at most SliceMs; schedules the next slice.
   void Slice();
-  void ScheduleSlice();
 
   TUdpTransport &Transport;
   THandler Handler;
   bool Resumed = false;
   bool Terminated = false;
   bool Running = false;
-  bool SliceScheduled = false;
+  QTimer NextSlice;
+  QElapsedTimer LastSlice;
+  bool Behind = false; // the last slice left datagrams queued
   size_t QueueLimit = DefaultQueueLimit;
 
   std::thread Reader;

@@ -94,13 +94,13 @@ TEST(ReceiveNotifier, IsNotReenteredFromALoopTheHandlerRuns) {
       // loop runs events.
       r.Send(2);
       r.Send(3);
-      // Runs events until both are queued: the reader tells the main
-      // thread of each batch with an event, which finds the handler busy.
+      // Runs events until the reader has queued what came: it tells the
+      // main thread with an event, which finds the handler busy.
       QTimer limit;
       limit.start(5000);
-      while (r.Notifier.Queued() < 2 && limit.isActive())
+      while (r.Notifier.Queued() < 1 && limit.isActive())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-      pendingSeen = r.Notifier.Queued() == 2;
+      pendingSeen = r.Notifier.Queued() >= 1;
     }
     --depth;
   };
