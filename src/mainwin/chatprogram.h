@@ -52,6 +52,7 @@ public:
   void ApplyLanguage();
 
   TMainForm &Form() { return *MainForm; }
+  TContactList &ContactList() { return *Contacts; }
   // The dialogs, made the first time they are needed.
   TFormNameEdit &NameEditDialog();
   TFormParams &ParamsDialog();

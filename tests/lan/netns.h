@@ -23,6 +23,8 @@ public:
   const QString &WhyNot() const { return Error; }
   QString HostAddress(int host) const;
   QString Broadcast() const { return QStringLiteral("10.77.0.255"); }
+  // The name of a host's namespace (under /run/netns).
+  QString NamespaceOf(int host) const { return Prefix + QStringLiteral("h%1").arg(host); }
   // The HOME of a host's programs.
   QString Home(int host) const;
 
