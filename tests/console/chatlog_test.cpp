@@ -82,6 +82,20 @@ TEST_F(History, WritesNothingWhileOff) {
   EXPECT_TRUE(Content().isEmpty());
 }
 
+// Held lines go to the file at the release, together and in order, as
+// they would have one by one.
+TEST_F(History, HeldLinesAreWrittenAtTheRelease) {
+  Log.SetLogFileName(Path);
+  Log.SetEnabled(true);
+  Log.LogMessage("A", "one");
+  Log.Hold();
+  Log.LogMessage("B", "two");
+  Log.LogMessage("C", "three");
+  EXPECT_EQ(Content(), Stamp() + "<A> one\r\n");
+  Log.Release();
+  EXPECT_EQ(Content(), Stamp() + "<A> one\r\n" + Stamp() + "<B> two\r\n" + Stamp() + "<C> three\r\n");
+}
+
 TEST_F(History, AnUnreachableFileLeavesHistoryOff) {
   Log.SetLogFileName(Dir.filePath(u"no/such/folder/h.history"_s));
   Log.SetEnabled(true);

@@ -95,6 +95,25 @@ TEST_F(Ready, TheOwnMessageIsShownOnceWithinTwoSeconds) {
   }
 }
 
+// Several messages in one slice: every line is shown, and the popup (for
+// the last of them), the tray and the taskbar are asked for once, at the
+// slice's end.
+TEST_F(Ready, ASliceDrawsAttentionOnce) {
+  Rig.FrontEnd.Obscured = true;
+  Rig.FrontEnd.Active = false;
+  TReceiveDispatcher &d = Rig.Engine.Dispatcher();
+  d.BeginSlice();
+  d.Dispatch(PublicFrom("Anna", "one"));
+  d.Dispatch(PrivateFrom("Bob", "Me", "two"));
+  d.Dispatch(PublicFrom("Anna", "three"));
+  EXPECT_TRUE(Rig.FrontEnd.CallsStartingWith(u"popup"_s).isEmpty());
+  d.EndSlice();
+  EXPECT_EQ(Messages().size(), 3);
+  EXPECT_EQ(Rig.FrontEnd.CallsStartingWith(u"popup"_s), QStringList{u"popup Anna: three"_s});
+  EXPECT_EQ(Rig.FrontEnd.CallsStartingWith(u"tray"_s).size(), 1);
+  EXPECT_EQ(Rig.FrontEnd.CallsStartingWith(u"flash"_s).size(), 1);
+}
+
 TEST_F(Ready, AnIgnoredContactIsHeardButNotShown) {
   QTemporaryDir dir;
   const QString sound = dir.filePath(u"msg.wav"_s);

@@ -173,6 +173,36 @@ private Q_SLOTS:
     QCOMPARE(Page->document()->firstBlock().text(), u"50"_s);
   }
 
+  // Lines gathered in a batch reach the page as they would one by one:
+  // the same text, links and pictures, continuation and indentation; a
+  // batch larger than the limit leaves the newest lines within it.
+  void aBatchShowsWhatSingleWritesShow() {
+    const auto writeAll = [&](int count) {
+      for (int i = 0; i < count; ++i) {
+        Message(u"Alice"_s, u"see www.example.invalid :-) #%1"_s.arg(i));
+        Message(u"Alice"_s, u"more\r\nand an indented line"_s, true);
+        Writer->WriteSystemLine(*Page, false, true, u"system %1"_s.arg(i));
+      }
+    };
+    writeAll(5);
+    const QString single = Page->toHtml();
+    Page->ClearPage();
+    Writer->BeginBatch();
+    writeAll(5);
+    QVERIFY(Page->document()->isEmpty()); // nothing yet
+    Writer->EndBatch();
+    QCOMPARE(Page->toHtml(), single);
+
+    Page->ClearPage();
+    Writer->BeginBatch();
+    writeAll(600); // 1800 lines, 2400 rows
+    Writer->EndBatch();
+    QVERIFY(Page->DisplayedLineCount() <= 1024);
+    QVERIFY(Page->DisplayedLineCount() > 1024 - 50);
+    QVERIFY(Page->document()->lastBlock().text().endsWith(u"system 599"_s));
+    QCOMPARE(Page->verticalScrollBar()->value(), Page->verticalScrollBar()->maximum());
+  }
+
   void trimsWrappedRowsToo() {
     // One paragraph wrapped over many rows counts as many lines.
     Writer->WriteSystemLine(*Page, false, false, QString(20000, u'w'));
