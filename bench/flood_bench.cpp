@@ -535,7 +535,14 @@ int RunBench(const char *self, const std::string &only) {
     const double answer = peer.Ask("rollcall " + QByteArray(ChatNick), "ANSWER ").toDouble();
     peer.Ask("rollcall " + QByteArray(TermNick), "ANSWER ");
     const double cpu = CpuSeconds() - cpu0;
-    const int chat = CountLines(chatHistory, flooder) - chat0, term = CountLines(termHistory, flooder) - term0;
+    const int chat = CountLines(chatHistory, flooder) - chat0;
+    // quillo-term answers the roll call within the slice that writes the
+    // lines before it to its history: give the slice time to end.
+    int term = CountLines(termHistory, flooder) - term0;
+    for (int wait = 0; wait < 40 && term < sent; ++wait) {
+      RunEventsFor(50);
+      term = CountLines(termHistory, flooder) - term0;
+    }
     std::printf("%-34s %8d %9.1f%% %9.1f%% %11.3f ms %9.1f ms\n", qPrintable(label), sent,
                 100.0 * chat / std::max(1, sent), 100.0 * term / std::max(1, sent), 1000.0 * cpu / std::max(1, chat),
                 answer);

@@ -8,7 +8,8 @@
 
 namespace {
 constexpr int BatchSize = 64;
-}
+constexpr int GatherMs = 2;
+} // namespace
 
 TReceiveNotifier::TReceiveNotifier(TUdpTransport &transport, THandler handler, QObject *parent)
     : QObject(parent), Transport(transport), Handler(std::move(handler)) {
@@ -85,6 +86,7 @@ void TReceiveNotifier::ReadLoop(int handle, int wake) {
     if (watch[1].revents != 0)
       return;
     // Everything queued, then back to sleep.
+    bool read = false;
     for (;;) {
       batch.clear();
       int error = 0;
@@ -125,6 +127,16 @@ void TReceiveNotifier::ReadLoop(int handle, int wake) {
             this, [this] { Slice(); }, Qt::QueuedConnection);
       if (n == 0)
         break; // a failed read: wait for the socket again
+      read = true;
+    }
+    // While datagrams flow, a short rest lets the next ones gather, so
+    // that a steady stream wakes this thread a few hundred times a second
+    // rather than once a datagram; the system's buffer holds them meanwhile.
+    // Only after a read: an idle socket is waited for without end.
+    if (read) {
+      pollfd stop{wake, POLLIN, 0};
+      if (::poll(&stop, 1, GatherMs) > 0)
+        return;
     }
   }
 }
