@@ -54,7 +54,13 @@ void TMainFrontEnd::ShowPopup(const QString &nick, const QString &text, int32_t 
 void TMainFrontEnd::TrayBlinkOn() { Form.SetTrayBlinking(true); }
 void TMainFrontEnd::FlashTaskbarButton() { Form.FlashTaskbarButton(); }
 void TMainFrontEnd::PlaySound(const QString &path) { Sounds.Play(path); }
-bool TMainFrontEnd::IsChatObscured() const { return Form.IsChatObscured(); }
+bool TMainFrontEnd::IsChatObscured() const {
+  if (!ObscuredAsked.isValid() || ObscuredAsked.elapsed() >= ObscuredCacheMs) {
+    Obscured = Form.IsChatObscured();
+    ObscuredAsked.start();
+  }
+  return Obscured;
+}
 bool TMainFrontEnd::IsMinimizedOrHidden() const { return Form.isMinimized() || !Form.isVisible(); }
 bool TMainFrontEnd::IsProgramActive() const { return QApplication::activeWindow() != nullptr; }
 void TMainFrontEnd::ShowChatState(const QString &text) { Form.ShowChatState(text); }

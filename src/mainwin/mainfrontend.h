@@ -4,6 +4,8 @@
 #include "frontend.h"
 #include "sound.h"
 
+#include <QElapsedTimer>
+
 #include <functional>
 #include <memory>
 
@@ -59,4 +61,9 @@ private:
   TConfig &Config;
   TSoundPlayer Sounds;
   std::unique_ptr<TRecipientHint> Hint; // made when first needed
+  // The answer asks the display server: a stream of messages asks again
+  // after ObscuredCacheMs at the soonest.
+  static constexpr int ObscuredCacheMs = 250;
+  mutable QElapsedTimer ObscuredAsked;
+  mutable bool Obscured = false;
 };
