@@ -64,7 +64,7 @@ public:
   // began at the soonest: a steady stream then costs one update of the
   // window per slice, not one per datagram. The first datagram after a
   // quiet spell is handled at once.
-  static constexpr int SliceGapMs = 40;
+  static constexpr int SliceGapMs = 50;
 
 private:
   void SocketChanged(int handle);
