@@ -20,6 +20,7 @@
 #include <cstring>
 #include <ctime>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -38,6 +39,20 @@ int Seconds() {
   return s > 0 ? s : 10;
 }
 
+// Whether the socket has a datagram within 10 µs: the original design's wait.
+bool PollReadable(const TUdpTransport &transport, int &error) {
+  if (!transport.IsOpen())
+    return false;
+  pollfd p{transport.SocketHandle(), POLLIN, 0};
+  const timespec wait{0, 10'000};
+  const int n = ::ppoll(&p, 1, &wait, nullptr);
+  if (n < 0) {
+    error = errno;
+    return false;
+  }
+  return n > 0 && (p.revents & POLLIN);
+}
+
 // The original design: a thread that polls the socket with a 10 µs timeout
 // and runs the handler on the main thread synchronously.
 class TPollingThread : public QThread {
@@ -49,7 +64,7 @@ protected:
   void run() override {
     while (!isInterruptionRequested()) {
       int error = 0;
-      if (Transport.PollReadable(error))
+      if (PollReadable(Transport, error))
         QMetaObject::invokeMethod(Target, Handler, Qt::BlockingQueuedConnection);
     }
   }

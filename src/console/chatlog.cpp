@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chatlog.h"
 
+#include "filelock.h"
 #include "visibletext.h"
 
 #include "codepage.h"
@@ -10,8 +11,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QStandardPaths>
-
-#include <sys/file.h>
 
 using namespace Qt::StringLiterals;
 
@@ -184,7 +183,7 @@ bool TChatLog::TrimFile(const QString &path, int limitKb) {
   if (!file.open(QIODevice::ReadWrite))
     return false;
   // Another program writing the file at the same time would lose lines.
-  if (::flock(file.handle(), LOCK_EX | LOCK_NB) != 0)
+  if (!TryLockFile(file.handle()))
     return false;
   const qint64 drop = OffsetAfterLines(file, size / 1280, size);
   if (drop == 0)

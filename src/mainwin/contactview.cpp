@@ -2,11 +2,11 @@
 #include "contactview.h"
 
 #include "contacticons.h"
+#include "memorytrim.h"
 
 #include <QMouseEvent>
 
 #include <algorithm>
-#include <malloc.h>
 
 namespace {
 // A cleared list this long gives its memory back to the system.
@@ -92,7 +92,7 @@ void TContactView::ContactsCleared() {
   clear();
   Rows = {};
   if (rows >= TrimAfterRows)
-    malloc_trim(0);
+    ReturnFreeMemory();
 }
 
 void TContactView::ContactChanged(const TContactInfo &contact) {

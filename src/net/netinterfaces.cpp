@@ -1,28 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "netinterfaces.h"
 
-#include <arpa/inet.h>
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 using namespace Qt::StringLiterals;
-
-QString DottedAddress(uint32_t address) {
-  in_addr a{};
-  a.s_addr = address;
-  char text[INET_ADDRSTRLEN] = {};
-  inet_ntop(AF_INET, &a, text, sizeof text);
-  return QString::fromLatin1(text);
-}
-
-uint32_t ParseDottedAddress(const QString &text) {
-  in_addr a{};
-  if (inet_aton(text.toLatin1().constData(), &a) == 0)
-    return INADDR_NONE;
-  return a.s_addr;
-}
 
 TNetInterfaceInfo::TNetInterfaceInfo(TNetInterfaceInfoList &owner, const TRawNetInterface &raw)
     : Owner(owner), IsUp(raw.IsUp), Address(raw.Address), Netmask(raw.Netmask), Broadcast(raw.Address | ~raw.Netmask),
@@ -76,24 +55,4 @@ TNetInterfaceInfo *TNetInterfaceInfoList::FindByBroadcast(const QString &text) c
 QString TNetInterfaceInfoList::DescribeAdapter(const TNetInterfaceInfo &entry) const {
   return u"Adapter #%1 (%2 / %3) Broadcast: %4"_s.arg(IndexOf(entry) + 1)
       .arg(DottedAddress(entry.Address), DottedAddress(entry.Netmask), DottedAddress(entry.Broadcast));
-}
-
-std::optional<std::vector<TRawNetInterface>> TNetInterfaceInfoList::QuerySystem() {
-  ifaddrs *list = nullptr;
-  if (getifaddrs(&list) != 0)
-    return std::nullopt;
-  std::vector<TRawNetInterface> result;
-  for (const ifaddrs *i = list; i; i = i->ifa_next) {
-    if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET)
-      continue;
-    TRawNetInterface r;
-    r.IsUp = (i->ifa_flags & IFF_UP) != 0;
-    r.IsLoopback = (i->ifa_flags & IFF_LOOPBACK) != 0;
-    r.IsPointToPoint = (i->ifa_flags & IFF_POINTOPOINT) != 0;
-    r.Address = reinterpret_cast<const sockaddr_in *>(i->ifa_addr)->sin_addr.s_addr;
-    r.Netmask = i->ifa_netmask ? reinterpret_cast<const sockaddr_in *>(i->ifa_netmask)->sin_addr.s_addr : 0;
-    result.push_back(r);
-  }
-  freeifaddrs(list);
-  return result;
 }

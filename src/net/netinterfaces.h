@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "netadapters.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -10,15 +12,6 @@
 #include <vector>
 
 class TNetInterfaceInfoList;
-
-// One IPv4 adapter as the platform reports it. Addresses are in network order.
-struct TRawNetInterface {
-  bool IsUp = false;
-  bool IsLoopback = false;
-  bool IsPointToPoint = false;
-  uint32_t Address = 0;
-  uint32_t Netmask = 0;
-};
 
 class TNetInterfaceInfo {
 public:
@@ -56,8 +49,8 @@ public:
   TNetInterfaceInfo *FindByBroadcast(const QString &text) const;
   QString DescribeAdapter(const TNetInterfaceInfo &entry) const;
 
-  // The interfaces of this machine, from getifaddrs().
-  static std::optional<std::vector<TRawNetInterface>> QuerySystem();
+  // The interfaces of this machine.
+  static std::optional<std::vector<TRawNetInterface>> QuerySystem() { return QuerySystemAdapters(); }
 
 private:
   TSource Source;
@@ -69,9 +62,3 @@ class TAvailableNetInterfaces : public TNetInterfaceInfoList {
 public:
   using TNetInterfaceInfoList::TNetInterfaceInfoList;
 };
-
-// Dotted text of an address in network order.
-QString DottedAddress(uint32_t address);
-// Parses dotted text the way the system's address parser does; text that
-// does not parse gives 255.255.255.255, as it did for the peers we talk to.
-uint32_t ParseDottedAddress(const QString &text);

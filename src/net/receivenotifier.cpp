@@ -2,9 +2,6 @@
 #include "receivenotifier.h"
 
 #include <cerrno>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 namespace {
 constexpr int BatchSize = 64;
@@ -55,35 +52,26 @@ void TReceiveNotifier::SocketChanged(int handle) {
 
 void TReceiveNotifier::StartReading(int handle) {
   StopReading();
-  WakeFd = ::eventfd(0, EFD_CLOEXEC);
-  if (WakeFd < 0)
+  Waiter = std::make_unique<TReadWaiter>();
+  if (!Waiter->IsValid())
     return;
-  Reader = std::thread([this, handle, wake = WakeFd] { ReadLoop(handle, wake); });
+  Reader = std::thread([this, handle, waiter = Waiter.get()] { ReadLoop(handle, *waiter); });
 }
 
 void TReceiveNotifier::StopReading() {
   if (!Reader.joinable())
     return;
-  const uint64_t one = 1;
-  while (::write(WakeFd, &one, sizeof one) < 0 && errno == EINTR) {
-  }
+  Waiter->Wake();
   Reader.join();
-  ::close(WakeFd);
-  WakeFd = -1;
+  Waiter.reset();
 }
 
-void TReceiveNotifier::ReadLoop(int handle, int wake) {
+void TReceiveNotifier::ReadLoop(int handle, const TReadWaiter &waiter) {
   std::vector<TReceivedDatagram> batch;
   batch.reserve(BatchSize);
   uint32_t drops = 0;
   for (;;) {
-    pollfd watch[2]{{handle, POLLIN, 0}, {wake, POLLIN, 0}};
-    if (::poll(watch, 2, -1) < 0) {
-      if (errno == EINTR)
-        continue;
-      return;
-    }
-    if (watch[1].revents != 0)
+    if (waiter.WaitReadable(handle) != TReadWaiter::TResult::Readable)
       return;
     // Everything queued, then back to sleep.
     bool read = false;
@@ -133,11 +121,8 @@ void TReceiveNotifier::ReadLoop(int handle, int wake) {
     // that a steady stream wakes this thread a few hundred times a second
     // rather than once a datagram; the system's buffer holds them meanwhile.
     // Only after a read: an idle socket is waited for without end.
-    if (read) {
-      pollfd stop{wake, POLLIN, 0};
-      if (::poll(&stop, 1, GatherMs) > 0)
-        return;
-    }
+    if (read && waiter.Rest(GatherMs))
+      return;
   }
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "readwaiter.h"
 #include "udptransport.h"
 
 #include <QElapsedTimer>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -70,7 +72,7 @@ private:
   void SocketChanged(int handle);
   void StartReading(int handle);
   void StopReading();
-  void ReadLoop(int handle, int wake);
+  void ReadLoop(int handle, const TReadWaiter &waiter);
   // Handles what is queued for at most SliceMs; schedules the next slice.
   void Slice();
 
@@ -85,7 +87,7 @@ private:
   size_t QueueLimit = DefaultQueueLimit;
 
   std::thread Reader;
-  int WakeFd = -1;
+  std::unique_ptr<TReadWaiter> Waiter; // the reader's sleep, and its wake-up
 
   // Shared with the reading thread.
   std::mutex Lock;

@@ -3,6 +3,7 @@
 
 #include "datagram.h"
 #include "datagramchannel.h"
+#include "udpsocket.h"
 
 #include <QString>
 
@@ -37,7 +38,6 @@ public:
   uint16_t DestinationPort() const { return WirePort(RunPort); }
 
   bool OpenSocket(int &error);
-  bool PollReadable(int &error);
   // Reads one datagram; a datagram longer than the record fails with
   // EMSGSIZE (and is consumed). `received`, when given, gets its length.
   bool ReceiveDatagram(TChatDatagram &buffer, int &error, int *received);
@@ -53,14 +53,14 @@ public:
   // The receive buffer asked for at opening, and what the system granted
   // (it caps the request at net.core.rmem_max; a user cannot force more).
   static constexpr int WantedReceiveBuffer = 4 << 20;
-  int GrantedReceiveBuffer() const { return ReceiveBuffer; }
+  int GrantedReceiveBuffer() const { return Socket.GrantedReceiveBuffer(); }
   bool CloseSocket(int &error);
 
   const QString &LocalHostName() const { return HostName; }
   const QString &LocalAddress() const { return HostAddress; }
 
-  bool IsOpen() const { return Open; }
-  int SocketHandle() const { return Handle; }
+  bool IsOpen() const { return Socket.IsOpen(); }
+  int SocketHandle() const { return Socket.SocketHandle(); }
 
   // Told the socket's handle after it opens and -1 before it closes.
   void SetSocketListener(std::function<void(int)> listener) { Listener = std::move(listener); }
@@ -68,10 +68,8 @@ public:
 private:
   void ReadLocalHost();
 
-  int Handle = -1;
-  bool Open = false;
+  TUdpSocket Socket;
   int32_t RunPort = 0;
-  int ReceiveBuffer = 0;
   uint32_t Destination = 0xFFFFFFFF;
   QString HostName;
   QString HostAddress;

@@ -15,8 +15,6 @@
 #include <QCoreApplication>
 #include <QLocale>
 
-#include <unistd.h>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -39,7 +37,7 @@ TTermSession::TTermSession(const TTermOptions &options, QObject *parent)
       CodePage(PrepareSettings(Config, options)), Lang(ProgramFolder),
       Contacts([this](const QByteArray &nick) { return VisibleControls(CodePage.Decode(nick)); }), Log(CodePage),
       FrontEnd(stdout, stderr), Engine(Config, Transport, Contacts, Log, Lang, CodePage, FrontEnd), Receiver(Transport),
-      Input(STDIN_FILENO, true) {
+      Input(TLineInput::StandardInput, true) {
   Engine.ListenTo(Receiver);
   StartLanguage(Config, Lang);
   FrontEnd.NetworkErrorText = [this] { return Lang.GetString(111); };

@@ -18,6 +18,14 @@ bool WaitReadable(const TUdpTransport &transport) {
   return ::poll(&p, 1, 5000) == 1;
 }
 
+// Whether a datagram is waiting now; a closed socket has none.
+bool HasDatagram(const TUdpTransport &transport) {
+  if (!transport.IsOpen())
+    return false;
+  pollfd p{transport.SocketHandle(), POLLIN, 0};
+  return ::poll(&p, 1, 0) == 1;
+}
+
 } // namespace
 
 TEST(UdpTransport, WirePortSwapsTheTwoLowBytes) {
@@ -94,7 +102,7 @@ TEST(UdpTransport, AClosedSocketRefusesEverything) {
   TUdpTransport transport;
   TChatDatagram d;
   int error = 12345;
-  EXPECT_FALSE(transport.PollReadable(error));
+  EXPECT_FALSE(HasDatagram(transport));
   EXPECT_FALSE(transport.ReceiveDatagram(d, error));
   EXPECT_EQ(error, 12345); // untouched
   EXPECT_FALSE(transport.SendDatagram(d, error));
@@ -109,7 +117,7 @@ TEST(UdpTransport, SendsWireLengthBytesAndHearsItself) {
   const TChatDatagram command = MakeCommand(dtEnter, QByteArrayView("Alice"), 1);
   ASSERT_TRUE(transport.SendDatagram(command, error)) << error;
   ASSERT_TRUE(WaitReadable(transport));
-  EXPECT_TRUE(transport.PollReadable(error));
+  EXPECT_TRUE(HasDatagram(transport));
   TChatDatagram in;
   int received = 0;
   ASSERT_TRUE(transport.ReceiveDatagram(in, error, &received)) << error;
@@ -122,7 +130,7 @@ TEST(UdpTransport, SendsWireLengthBytesAndHearsItself) {
   ASSERT_TRUE(transport.ReceiveDatagram(in, error, &received)) << error;
   EXPECT_EQ(received, 117);
   EXPECT_EQ(GetText(in), QByteArray("0123456789"));
-  EXPECT_FALSE(transport.PollReadable(error));
+  EXPECT_FALSE(HasDatagram(transport));
 }
 
 TEST(UdpTransport, OddSizedDatagramsAreReadSafely) {

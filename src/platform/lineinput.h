@@ -21,6 +21,8 @@ public:
   // `interactive`: edit lines on the terminal (when fd and standard output
   // are terminals); otherwise lines are read as they come.
   TLineInput(int fd, bool interactive, QObject *parent = nullptr);
+  // Standard input.
+  static constexpr int StandardInput = 0;
   ~TLineInput() override;
 
   std::function<void(const QString &line)> OnLine;
