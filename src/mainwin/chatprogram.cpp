@@ -9,13 +9,11 @@
 #include "loginname.h"
 #include "programfolder.h"
 #include "textformat.h"
-#include "timestamp.h"
 #include "visibletext.h"
 
 #include <QCoreApplication>
 #include <QDir>
 
-#include <QLocale>
 #include <QTimer>
 #include <cstdio>
 
@@ -33,37 +31,29 @@ TChatProgram::TChatProgram(const QString &programFolder)
     if (Config.GetStr(id).isEmpty())
       Config.SetStr(id, Folder + u"Sounds/"_s + QString::fromUtf16(file));
   }
-  CodePage = std::make_unique<TCodePage>(Config.GetStr(ChatCfg::wire_codepage));
-  Contacts = std::make_unique<TContactList>(
-      [this](const QByteArray &nick) { return VisibleControls(CodePage->Decode(nick)); });
-  Log = std::make_unique<TChatLog>(*CodePage);
-  Log->OnWriteError = [this](const QString &file, const QString &reason) {
+  Session = std::make_unique<TChatSession>(Config, Lang);
+  Session->Log().OnWriteError = [this](const QString &file, const QString &reason) {
     MainForm->Writer.WriteFailureLine(*MainForm->edGeneral, true,
                                       FillPlaceholder(Lang.GetString(173), file) + u": "_s + reason);
   };
-  Adapters.RefreshUsable();
   StartLanguage(Config, Lang);
 
-  MainForm = std::make_unique<TMainForm>(Config, Lang, *Contacts, Emoticons);
+  MainForm = std::make_unique<TMainForm>(Config, Lang, Session->Contacts(), Emoticons);
   FrontEnd = std::make_unique<TMainFrontEnd>(*MainForm, Config);
   FrontEnd->RegistrationDialog = [this](bool once) { return RegistrationDialog(once); };
-  Engine = std::make_unique<TChatEngine>(Config, Transport, *Contacts, *Log, Lang, *CodePage, *FrontEnd);
-  Receiver = std::make_unique<TReceiveNotifier>(Transport);
-  Engine->ListenTo(*Receiver);
+  Session->Attach(*FrontEnd);
 
-  TChatSender &sender = Engine->Sender();
+  TChatSender &sender = Session->Engine().Sender();
   MainForm->OnSendConference = [&sender] { sender.SendPublicMessage(); };
   MainForm->OnSendPrivate = [&sender] { sender.SendPrivateMessage(); };
-  MainForm->OnUpdateClients = [this] { Engine->Presence().UpdateClients(); };
-  MainForm->OnChangeUser = [this] { Engine->Presence().ChangeUser(); };
+  MainForm->OnUpdateClients = [this] { Session->Engine().Presence().UpdateClients(); };
+  MainForm->OnChangeUser = [this] { Session->Engine().Presence().ChangeUser(); };
   MainForm->OnExit = [] { QCoreApplication::quit(); };
-  MainForm->ToCodePage = [this](const QString &text) { return CodePage->Decode(CodePage->Encode(text)); };
-  Transport.SetRunPort(Config.GetInt(ChatCfg::udp_port));
-  MainForm->OnApplyNetworkAndHistory = [this] {
-    ChooseDestination();
-    ApplyHistorySettings();
+  MainForm->ToCodePage = [this](const QString &text) {
+    return Session->CodePage().Decode(Session->CodePage().Encode(text));
   };
-  Engine->Presence().SetChatState(csStarting);
+  MainForm->OnApplyNetworkAndHistory = [this] { Session->ApplyNetworkAndHistory(); };
+  Session->Engine().Presence().SetChatState(csStarting);
   MainForm->ApplyPreferences();
   MainForm->OnPreferences = [this] { Preferences(); };
   auto *languageMenu = new TLanguageMenu(*MainForm->miLanguage, Lang);
@@ -105,6 +95,7 @@ void TChatProgram::CreateParams() {
   params.ChooseHistoryFile = [this](const QString &current) { return MainForm->History.ChooseHistoryFile(current); };
   params.IsUsableHistoryFileName = [](const QString &name) { return TChatLog::IsUsableHistoryFileName(name); };
   params.Adapters = [this](const QString &broadcast) {
+    TNetInterfaceInfoList &Adapters = Session->Adapters();
     Adapters.RefreshUsable();
     TAdapterChoices choices;
     for (int i = 0; i < Adapters.Count(); ++i) {
@@ -135,7 +126,8 @@ void TChatProgram::ApplyLanguage() {
       NameEdit->ApplyTexts();
     if (Params)
       Params->ApplyTexts();
-    Engine->Presence().SetChatState(Engine->Presence().ChatState()); // the state text in the new language
+    TPresence &presence = Session->Engine().Presence();
+    presence.SetChatState(presence.ChatState()); // the state text in the new language
   });
 }
 
@@ -146,18 +138,10 @@ void TChatProgram::Preferences() {
   MainForm->ApplyPreferences();
 }
 
-TChatProgram::~TChatProgram() { Shutdown(); }
-
-void TChatProgram::ChooseDestination() {
-  QString broadcast = Config.GetStr(ChatCfg::broadcast_ip);
-  Transport.SetDestination(::ChooseDestination(broadcast, Adapters));
-  Config.SetStr(ChatCfg::broadcast_ip, broadcast);
-}
-
-void TChatProgram::ApplyHistorySettings() {
-  Log->SetLogFileName(Config.GetStr(ChatCfg::history_file_name));
-  Log->SetSizeLimitKb(Config.GetBool(ChatCfg::history_limited) ? Config.GetInt(ChatCfg::history_fsize_limit) : 0);
-  Log->SetEnabled(Config.GetBool(ChatCfg::history_enabled));
+TChatProgram::~TChatProgram() {
+  Shutdown();
+  // Nothing reaches the window once it goes, started or not.
+  Session->Receiver().Terminate();
 }
 
 bool TChatProgram::RegistrationDialog(bool registeredOnce) {
@@ -167,7 +151,7 @@ bool TChatProgram::RegistrationDialog(bool registeredOnce) {
   // The full dialog also chose the history: it takes effect now, so that a
   // first session keeps its start marker and its first lines.
   if (!registeredOnce) {
-    ApplyHistorySettings();
+    Session->ApplyNetworkAndHistory();
     MainForm->UpdateOpenHistory();
   }
   return true; // the dialog never lets a blank nick out
@@ -179,15 +163,8 @@ void TChatProgram::Start(bool minimized) {
   Started = true;
   MainForm->RestorePlacement();
   MainForm->show();
-  // The first activation: open the network, then the second start step
-  // and, with /minimized, the minimising, after the window has settled.
-  int error = 0;
-  Transport.ResetSocketState();
-  if (!Transport.OpenSocket(error))
-    FrontEnd->WriteErrorLine(TPage::Conference, true, Lang.GetString(108), error);
-  else
-    ReportReceiveBuffer("QuilloChat", Transport);
-  Engine->Presence().SetChatState(csConnecting);
+  // The first activation: the second start step and, with /minimized, the
+  // minimising, after the window has settled.
   QTimer::singleShot(0, MainForm.get(), [this] { ChatStart(); });
   if (minimized)
     QTimer::singleShot(0, MainForm.get(), [this] { MainForm->MinimizeWindow(); });
@@ -195,28 +172,20 @@ void TChatProgram::Start(bool minimized) {
 
 void TChatProgram::ChatStart() {
   MainForm->raise();
-  Receiver->Resume();
   MainForm->RestoreLayout();
   MainForm->UpdateLayout();
   MainForm->FitEditorMinHeight();
-  MainForm->Status->SetPanel(TStatusPanels::Address, Transport.LocalAddress());
-  MainForm->Status->SetPanel(TStatusPanels::HostName, Transport.LocalHostName());
-  if (!Config.GetBool(ChatCfg::save_settings) || Config.GetBool(ChatCfg::first_run) ||
-      Config.GetStr(ChatCfg::user_name).isEmpty())
-    Engine->Presence().ChangeUser();
-  else
-    Engine->Presence().StartRegistration();
   if (Config.GetBool(ChatCfg::first_run)) {
     FrontEnd->WriteNoticeLine(TPage::Conference, true, Lang.GetString(106));
     FrontEnd->WriteNoticeLine(TPage::Conference, true, Lang.GetString(107));
   }
-  const QDateTime now = QDateTime::currentDateTime();
-  const QLocale locale = QLocale::system();
-  const QString stamp = locale.toString(now.date(), ShortDateFormat()) + u", "_s +
-                        locale.toString(now.time(), LongTimeFormat()) + u" - "_s;
-  FrontEnd->WriteSystemLine(TPage::Conference, false, true, stamp + Lang.GetString(103));
-  FrontEnd->WriteSystemLine(TPage::Private, false, true, stamp + Lang.GetString(104));
-  Log->LogMarker(Lang.GetString(105), false);
+  const bool ask = !Config.GetBool(ChatCfg::save_settings) || Config.GetBool(ChatCfg::first_run) ||
+                   Config.GetStr(ChatCfg::user_name).isEmpty();
+  using TRegistration = TChatSession::TRegistration;
+  if (Session->Start(ask ? TRegistration::Ask : TRegistration::WithNick))
+    ReportReceiveBuffer("QuilloChat", Session->Transport());
+  MainForm->Status->SetPanel(TStatusPanels::Address, Session->Transport().LocalAddress());
+  MainForm->Status->SetPanel(TStatusPanels::HostName, Session->Transport().LocalHostName());
   MainForm->UpdateOpenHistory(); // the marker may have made the file
 }
 
@@ -224,10 +193,7 @@ void TChatProgram::CloseHandler() {
   if (Closed)
     return;
   Closed = true;
-  Engine->Presence().SendLeave();
-  int error = 0;
-  if (!Transport.CloseSocket(error))
-    FrontEnd->WriteErrorLine(TPage::Conference, true, Lang.GetString(114), error);
+  Session->Leave();
   MainForm->SavePosition();
 }
 
@@ -236,8 +202,6 @@ void TChatProgram::Shutdown() {
     return;
   Stopped = true;
   CloseHandler();
-  Receiver->Terminate();
-  Log->LogMarker(Lang.GetString(113), true);
   Config.SetBool(ChatCfg::first_run, false);
   MainForm->StoreMessageFont();
   SaveSettings();

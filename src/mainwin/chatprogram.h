@@ -1,20 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "chatengine.h"
-#include "chatlog.h"
-#include "codepage.h"
+#include "chatsession.h"
 #include "config.h"
-#include "contactlist.h"
 #include "emoticons.h"
 #include "langcontrol.h"
 #include "mainform.h"
 #include "mainfrontend.h"
 #include "nameeditdialog.h"
-#include "netinterfaces.h"
 #include "paramsdialog.h"
-#include "receivenotifier.h"
-#include "udptransport.h"
 
 #include <QCoreApplication>
 
@@ -52,7 +46,7 @@ public:
   void ApplyLanguage();
 
   TMainForm &Form() { return *MainForm; }
-  TContactList &ContactList() { return *Contacts; }
+  TContactList &ContactList() { return Session->Contacts(); }
   // The dialogs, made the first time they are needed.
   TFormNameEdit &NameEditDialog();
   TFormParams &ParamsDialog();
@@ -61,10 +55,7 @@ protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-  void ChooseDestination();
   void SaveSettings(bool tellUser = true);
-  // The history's file, limit and switch from the settings.
-  void ApplyHistorySettings();
   void CloseHandler();
   // The second start step, once the window is up: registration and the start lines.
   void ChatStart();
@@ -76,19 +67,13 @@ private:
 
   QString Folder;
   TConfig Config;
-  std::unique_ptr<TCodePage> CodePage;
   TLangControl Lang;
   TEmoticonStorage Emoticons;
-  std::unique_ptr<TContactList> Contacts;
-  TNetInterfaceInfoList Adapters;
-  std::unique_ptr<TChatLog> Log;
-  TUdpTransport Transport;
+  std::unique_ptr<TChatSession> Session;
   std::unique_ptr<TMainForm> MainForm;
   std::unique_ptr<TMainFrontEnd> FrontEnd;
   std::unique_ptr<TFormNameEdit> NameEdit;
   std::unique_ptr<TFormParams> Params;
-  std::unique_ptr<TChatEngine> Engine;
-  std::unique_ptr<TReceiveNotifier> Receiver;
   bool Started = false;
   bool Closed = false; // the close handler has run
   bool Stopped = false;

@@ -5,43 +5,41 @@
 #include "blanks.h"
 #include "configtable.h"
 #include "loginname.h"
-#include "netinterfaces.h"
 #include "programfolder.h"
 #include "termoptions.h"
 #include "textformat.h"
-#include "timestamp.h"
 #include "visibletext.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Reads the chat program's settings (never writing them), puts the options
-// over them, and gives the code page of the wire.
-QString PrepareSettings(TConfig &config, const TTermOptions &options) {
+// Reads the chat program's settings (never writing them) and puts the
+// options over them.
+TConfig &PrepareSettings(TConfig &config, const TTermOptions &options) {
   config.OpenKeyReadOnly(QString::fromLatin1(ChatKeyPath));
   config.LoadAll();
   options.ApplyTo(config);
   if (config.GetStr(ChatCfg::user_name).trimmed().isEmpty())
     config.SetStr(ChatCfg::user_name, LoginName());
-  return config.GetStr(ChatCfg::wire_codepage);
+  // Where the chat would keep none, the terminal keeps the usual file.
+  if (config.GetStr(ChatCfg::history_file_name).isEmpty())
+    config.SetStr(ChatCfg::history_file_name, TChatLog::DefaultHistoryFileName());
+  return config;
 }
 
 } // namespace
 
 TTermSession::TTermSession(const TTermOptions &options, QObject *parent)
     : QObject(parent), ProgramFolder(::ProgramFolder()), Config(ChatConfigProfile(UserAnsiCodepage())),
-      CodePage(PrepareSettings(Config, options)), Lang(ProgramFolder),
-      Contacts([this](const QByteArray &nick) { return VisibleControls(CodePage.Decode(nick)); }), Log(CodePage),
-      FrontEnd(stdout, stderr), Engine(Config, Transport, Contacts, Log, Lang, CodePage, FrontEnd), Receiver(Transport),
+      Lang(ProgramFolder), Session(PrepareSettings(Config, options), Lang), FrontEnd(stdout, stderr),
       Input(TLineInput::StandardInput, true) {
-  Engine.ListenTo(Receiver);
+  Session.Attach(FrontEnd);
   StartLanguage(Config, Lang);
   FrontEnd.NetworkErrorText = [this] { return Lang.GetString(111); };
-  Log.OnWriteError = [this](const QString &file, const QString &reason) {
+  Session.Log().OnWriteError = [this](const QString &file, const QString &reason) {
     FrontEnd.Status(FillPlaceholder(Lang.GetString(173), file) + u": "_s + reason);
   };
   FrontEnd.PrivateMark = [this] { return Lang.GetString(115); };
@@ -49,8 +47,8 @@ TTermSession::TTermSession(const TTermOptions &options, QObject *parent)
   FrontEnd.AfterOutput = [this] { Input.RestoreLine(); };
   FrontEnd.AskForNick = [this] { return AskForNick(); };
   FrontEnd.OnChatState = [this] { Drain(); };
-  Engine.Sender().PublicFlood().OnIdle = [this] { Drain(); };
-  Engine.Sender().PrivateFlood().OnIdle = [this] { Drain(); };
+  Session.Engine().Sender().PublicFlood().OnIdle = [this] { Drain(); };
+  Session.Engine().Sender().PrivateFlood().OnIdle = [this] { Drain(); };
   Input.OnLine = [this](const QString &line) { InputLine(line); };
   Input.OnEnd = [this] {
     InputEnded = true;
@@ -62,34 +60,12 @@ TTermSession::TTermSession(const TTermOptions &options, QObject *parent)
 TTermSession::~TTermSession() = default;
 
 bool TTermSession::Start() {
-  // The settings that the chat applies at start: destination, history.
-  TNetInterfaceInfoList adapters;
-  adapters.RefreshUsable();
-  QString broadcast = Config.GetStr(ChatCfg::broadcast_ip);
-  Transport.SetRunPort(Config.GetInt(ChatCfg::udp_port));
-  Transport.SetDestination(ChooseDestination(broadcast, adapters));
-  Config.SetStr(ChatCfg::broadcast_ip, broadcast);
-  QString history = Config.GetStr(ChatCfg::history_file_name);
-  Log.SetLogFileName(history.isEmpty() ? TChatLog::DefaultHistoryFileName() : history);
-  Log.SetSizeLimitKb(Config.GetBool(ChatCfg::history_limited) ? Config.GetInt(ChatCfg::history_fsize_limit) : 0);
-  Log.SetEnabled(Config.GetBool(ChatCfg::history_enabled));
-
-  int error = 0;
-  if (!Transport.OpenSocket(error)) {
-    FrontEnd.WriteErrorLine(TPage::Conference, true, Lang.GetString(108), error);
+  Session.ApplyNetworkAndHistory();
+  if (!Session.Start(TChatSession::TRegistration::WithNick)) {
     FrontEnd.Status(u"quillo-term: cannot open the chat socket on UDP port %1"_s.arg(
-        TUdpTransport::WirePort(Transport.GetRunPort())));
+        TUdpTransport::WirePort(Session.Transport().GetRunPort())));
     return false;
   }
-  Engine.Presence().SetChatState(csConnecting);
-  const QDateTime now = QDateTime::currentDateTime();
-  const QLocale locale = QLocale::system();
-  FrontEnd.WriteSystemLine(TPage::Conference, false, true,
-                           locale.toString(now.date(), ShortDateFormat()) + u' ' +
-                               locale.toString(now.time(), LongTimeFormat()) + u' ' + Lang.GetString(103));
-  Log.LogMarker(Lang.GetString(105), false);
-  Receiver.Resume();
-  Engine.Presence().StartRegistration();
   return true;
 }
 
@@ -119,7 +95,7 @@ void TTermSession::Drain() {
     Leave(PendingLeave);
     return;
   }
-  TChatSender &sender = Engine.Sender();
+  TChatSender &sender = Session.Engine().Sender();
   while (!Queue.empty()) {
     const TInput input = Queue.front();
     if (input.What == TInput::Quit) {
@@ -130,7 +106,7 @@ void TTermSession::Drain() {
     TFloodControl &flood = input.What == TInput::Public ? sender.PublicFlood() : sender.PrivateFlood();
     // Input waits for the Ready state: during a roll call the contact list
     // is still being rebuilt, and a private message would find nobody.
-    if (Engine.Context().ChatState != csReady || flood.IsBusy())
+    if (Session.Engine().Context().ChatState != csReady || flood.IsBusy())
       return; // the state change or the flood control's end brings us back
     Queue.pop_front();
     if (input.What == TInput::Private && !CanSendPrivately(input.Text))
@@ -151,19 +127,13 @@ void TTermSession::Drain() {
 void TTermSession::Leave(int status) {
   if (Leaving)
     return;
-  TChatSender &sender = Engine.Sender();
+  TChatSender &sender = Session.Engine().Sender();
   if (sender.PublicFlood().IsTransmitting() || sender.PrivateFlood().IsTransmitting()) {
     PendingLeave = status; // after the message that is going out
     return;
   }
   Leaving = true;
-  Receiver.Terminate();
-  if (status != ExitNickTaken)
-    Engine.Presence().SendLeave();
-  int error = 0;
-  if (!Transport.CloseSocket(error))
-    FrontEnd.WriteErrorLine(TPage::Conference, true, Lang.GetString(114), error);
-  Log.LogMarker(Lang.GetString(113), true);
+  Session.Leave(status != ExitNickTaken);
   QCoreApplication::exit(status);
 }
 
@@ -195,8 +165,8 @@ bool TTermSession::AskForNick() {
 bool TTermSession::CanSendPrivately(const QString &text) {
   // Says what is wrong, where the chat would only say that no recipient
   // was chosen.
-  for (int i = 0; i < Contacts.Count(); ++i) {
-    if (text.startsWith(Contacts.DisplayName(Contacts.Items(i)) + u':'))
+  for (int i = 0; i < Session.Contacts().Count(); ++i) {
+    if (text.startsWith(Session.Contacts().DisplayName(Session.Contacts().Items(i)) + u':'))
       return true;
   }
   const qsizetype colon = text.indexOf(u':');
@@ -209,8 +179,8 @@ bool TTermSession::CanSendPrivately(const QString &text) {
 
 void TTermSession::PrintContacts() {
   QStringList names;
-  for (const TContactInfo *contact : Contacts.SortedContacts()) {
-    QString name = Contacts.DisplayName(*contact);
+  for (const TContactInfo *contact : Session.Contacts().SortedContacts()) {
+    QString name = Session.Contacts().DisplayName(*contact);
     if (contact->Hidden)
       name += u" (hidden)"_s;
     if (contact->Ignored)

@@ -1,17 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "chatengine.h"
-#include "chatlog.h"
-#include "codepage.h"
+#include "chatsession.h"
 #include "config.h"
-#include "contactlist.h"
 #include "langcontrol.h"
 #include "lineinput.h"
-#include "receivenotifier.h"
 #include "signalwatcher.h"
 #include "termfrontend.h"
-#include "udptransport.h"
 
 #include <QObject>
 #include <QSocketNotifier>
@@ -52,14 +47,9 @@ private:
 
   QString ProgramFolder;
   TConfig Config;
-  TCodePage CodePage;
   TLangControl Lang;
-  TContactList Contacts;
-  TChatLog Log;
-  TUdpTransport Transport;
+  TChatSession Session;
   TTermFrontEnd FrontEnd;
-  TChatEngine Engine;
-  TReceiveNotifier Receiver;
   TLineInput Input;
   std::unique_ptr<TSignalWatcher> Signals;
   std::deque<TInput> Queue;

@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "chatsession.h"
+
+#include "config.h"
+#include "configtable.h"
+#include "langcontrol.h"
+#include "timestamp.h"
+#include "visibletext.h"
+
+#include <QLocale>
+
+using namespace Qt::StringLiterals;
+
+TChatSession::TChatSession(TConfig &config, const TLangControl &lang, std::function<QDateTime()> now)
+    : Config(config), Lang(lang), Now(now ? std::move(now) : [] { return QDateTime::currentDateTime(); }),
+      Codes(std::make_unique<TCodePage>(config.GetStr(ChatCfg::wire_codepage))),
+      ContactList(std::make_unique<TContactList>(
+          [codes = Codes.get()](const QByteArray &nick) { return VisibleControls(codes->Decode(nick)); })),
+      History(std::make_unique<TChatLog>(*Codes, Now)),
+      ReceivePath(std::make_unique<TReceiveNotifier>(UdpTransport)) {
+  UdpTransport.SetRunPort(config.GetInt(ChatCfg::udp_port));
+}
+
+TChatSession::~TChatSession() {
+  // The reading thread goes before what it hands datagrams to.
+  ReceivePath->Terminate();
+}
+
+void TChatSession::Attach(IChatFrontEnd &frontEnd) {
+  Q_ASSERT(!ChatEngine);
+  ChatEngine = std::make_unique<TChatEngine>(Config, UdpTransport, *ContactList, *History, Lang, *Codes, frontEnd, Now);
+  ChatEngine->ListenTo(*ReceivePath);
+}
+
+void TChatSession::ApplyNetworkAndHistory() {
+  AdapterList.RefreshUsable();
+  QString broadcast = Config.GetStr(ChatCfg::broadcast_ip);
+  UdpTransport.SetDestination(ChooseDestination(broadcast, AdapterList));
+  Config.SetStr(ChatCfg::broadcast_ip, broadcast);
+  History->SetLogFileName(Config.GetStr(ChatCfg::history_file_name));
+  History->SetSizeLimitKb(Config.GetBool(ChatCfg::history_limited) ? Config.GetInt(ChatCfg::history_fsize_limit) : 0);
+  History->SetEnabled(Config.GetBool(ChatCfg::history_enabled));
+}
+
+bool TChatSession::Start(TRegistration registration) {
+  Q_ASSERT(ChatEngine);
+  if (Started)
+    return Opened;
+  Started = true;
+  TPresence &presence = ChatEngine->Presence();
+  int error = 0;
+  Opened = UdpTransport.OpenSocket(error);
+  if (!Opened) {
+    // Nothing can be sent: the session waits in the Connecting state.
+    ChatEngine->Context().FrontEnd.WriteErrorLine(TPage::Conference, true, Lang.GetString(108), error);
+    presence.SetChatState(csConnecting);
+    return false;
+  }
+  presence.SetChatState(csConnecting);
+  ReceivePath->Resume();
+  if (registration == TRegistration::Ask)
+    presence.ChangeUser();
+  else
+    presence.StartRegistration();
+  WriteStartLines();
+  return true;
+}
+
+void TChatSession::WriteStartLines() {
+  IChatFrontEnd &ui = ChatEngine->Context().FrontEnd;
+  const QDateTime now = Now();
+  const QLocale locale = QLocale::system();
+  const QString stamp = locale.toString(now.date(), ShortDateFormat()) + u", "_s +
+                        locale.toString(now.time(), LongTimeFormat()) + u" - "_s;
+  ui.WriteSystemLine(TPage::Conference, false, true, stamp + Lang.GetString(103));
+  ui.WriteSystemLine(TPage::Private, false, true, stamp + Lang.GetString(104));
+  History->LogMarker(Lang.GetString(105), false);
+}
+
+void TChatSession::Leave(bool sayGoodbye) {
+  if (Left || !Started)
+    return;
+  Left = true;
+  ReceivePath->Terminate();
+  if (!Opened)
+    return;
+  if (sayGoodbye)
+    ChatEngine->Presence().SendLeave();
+  int error = 0;
+  if (!UdpTransport.CloseSocket(error))
+    ChatEngine->Context().FrontEnd.WriteErrorLine(TPage::Conference, true, Lang.GetString(114), error);
+  History->LogMarker(Lang.GetString(113), true);
+}

@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The chat session on a real socket on 127.0.0.1, with a fake front end:
+// what a program gets when it starts and ends a session.
+#include "chatsession.h"
+#include "defaultstrings.h"
+#include "fakes.h"
+#include "loopback.h"
+
+#include "qtgtest.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <poll.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class Session : public ::testing::Test {
+protected:
+  QTemporaryDir Folder;
+  QString History = Folder.filePath(u"chat.history"_s);
+  uint16_t WirePort = FreeWirePort();
+  TConfig Config{ChatConfigProfile(u"windows-1252"_s)};
+  TLangControl Lang{u"/nonexistent-quillo/"_s};
+  TFakeFrontEnd FrontEnd;
+  std::unique_ptr<TChatSession> Chat;
+  int Listener = -1; // a socket of the test on the session's port
+
+  void SetUp() override {
+    Config.SetStr(ChatCfg::user_name, u"Me"_s);
+    Config.SetStr(ChatCfg::broadcast_ip, u" 127.0.0.1 "_s);
+    Config.SetInt(ChatCfg::udp_port, RunPortFor(WirePort));
+    Config.SetStr(ChatCfg::history_file_name, History);
+    Config.SetBool(ChatCfg::history_enabled, true);
+    Chat = std::make_unique<TChatSession>(Config, Lang);
+    Chat->Attach(FrontEnd);
+    Chat->ApplyNetworkAndHistory();
+  }
+  QByteArray HistoryText() {
+    QFile file(History);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  // The types of what the session sent to itself, as read back from its
+  // own socket (it hears its own broadcasts): waits for the first only.
+  std::vector<uint8_t> HeardTypes() {
+    std::vector<uint8_t> types;
+    TChatDatagram d;
+    int error = 0;
+    pollfd p{Chat->Transport().SocketHandle(), POLLIN, 0};
+    while (::poll(&p, 1, types.empty() ? 1000 : 0) == 1 && Chat->Transport().ReceiveDatagram(d, error))
+      types.push_back(GetMsgType(d));
+    return types;
+  }
+};
+
+} // namespace
+
+TEST_F(Session, StartsRegistersWritesItsLinesAndLeaves) {
+  ASSERT_TRUE(Chat->Start(TChatSession::TRegistration::WithNick));
+  EXPECT_TRUE(Chat->Transport().IsOpen());
+  EXPECT_EQ(Chat->Engine().Presence().ChatState(), csRegistering);
+  const QStringList system = FrontEnd.CallsStartingWith(u"system"_s);
+  ASSERT_EQ(system.size(), 2);
+  EXPECT_TRUE(system[0].startsWith(u"system Conference"_s) && system[0].endsWith(DefaultText(103)))
+      << system[0].toStdString();
+  EXPECT_TRUE(system[1].startsWith(u"system Private"_s) && system[1].endsWith(DefaultText(104)))
+      << system[1].toStdString();
+  EXPECT_TRUE(HistoryText().contains(DefaultText(105).toLatin1()));
+
+  Chat->Receiver().Terminate(); // the test reads the socket itself from here on
+  Chat->Engine().Presence().QueryUniqueTimerEvent();
+  Chat->Leave();
+  EXPECT_FALSE(Chat->Transport().IsOpen());
+  EXPECT_TRUE(Chat->HasLeft());
+  EXPECT_EQ(HistoryText().count(DefaultText(113).toLatin1()), 1);
+  Chat->Leave(); // once only
+  EXPECT_EQ(HistoryText().count(DefaultText(113).toLatin1()), 1);
+}
+
+TEST_F(Session, SaysGoodbyeOnlyWhenAsked) {
+  for (bool goodbye : {true, false}) {
+    SetUp();
+    ASSERT_TRUE(Chat->Start(TChatSession::TRegistration::WithNick));
+    Chat->Receiver().Terminate(); // the test reads the socket itself
+    EXPECT_EQ(HeardTypes(), std::vector<uint8_t>{dtQueryUnique});
+    // A second handle keeps the socket, and what it hears, after the
+    // session closes its own.
+    const int copy = ::dup(Chat->Transport().SocketHandle());
+    Chat->Leave(goodbye);
+    EXPECT_FALSE(Chat->Transport().IsOpen());
+    TChatDatagram d;
+    pollfd p{copy, POLLIN, 0};
+    const bool heard =
+        ::poll(&p, 1, goodbye ? 1000 : 50) == 1 && ::recv(copy, d.Bytes.data(), d.Bytes.size(), MSG_DONTWAIT) > 0;
+    ::close(copy);
+    EXPECT_EQ(heard, goodbye);
+    if (heard) {
+      EXPECT_EQ(GetMsgType(d), dtLeave);
+    }
+    EXPECT_EQ(FrontEnd.CallsStartingWith(u"error"_s), QStringList());
+  }
+}
+
+TEST_F(Session, APortInUseLeavesTheSessionWaitingWithTheReason) {
+  TUdpTransport holder;
+  holder.SetRunPort(RunPortFor(WirePort));
+  int error = 0;
+  ASSERT_TRUE(holder.OpenSocket(error));
+  EXPECT_FALSE(Chat->Start(TChatSession::TRegistration::Ask));
+  EXPECT_EQ(FrontEnd.CallsStartingWith(u"error"_s),
+            QStringList{u"error Conference %1 #%2"_s.arg(DefaultText(108)).arg(EADDRINUSE)});
+  EXPECT_EQ(Chat->Engine().Presence().ChatState(), csConnecting);
+  EXPECT_TRUE(FrontEnd.CallsStartingWith(u"registration"_s).isEmpty()); // nothing to register with
+  Chat->Leave();
+  EXPECT_EQ(HistoryText(), QByteArray()); // no session began, none ends
+}
