@@ -24,7 +24,7 @@ void BM_DispatchPublicMessages(benchmark::State &state) {
   for (auto _ : state) {
     rig.Channel.Incoming.push_back(
         PublicFrom("Anna", "A message of about the length people type in a chat, number " + QByteArray::number(++n)));
-    rig.Engine.RecTimerTimer();
+    rig.Engine.ReceiveOne();
   }
   state.SetItemsProcessed(state.iterations());
 }

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       rig.Channel.Incoming.push_back(d);
     }
     at += available;
-    rig.Engine.RecTimerTimer();
+    rig.Engine.ReceiveOne();
     rig.Advance(300);
     // Let the timers of the presence protocol run now and then.
     if (length % 7 == 0)

@@ -18,15 +18,20 @@ QByteArray TChatContext::OwnNick() const { return CodePage.Encode(Config.GetStr(
 
 uint8_t TChatContext::OwnGender() const { return static_cast<uint8_t>(Config.GetInt(ChatCfg::user_gender)); }
 
-void TChatContext::ReportSendError(bool scroll, int error) const {
-  FrontEnd.WriteErrorLine(TPage::Conference, scroll, String(109), error);
+void TChatContext::WriteError(int textId, int error, bool alwaysScroll) const {
+  TConsoleLine line;
+  line.Kind = TLineKind::Error;
+  line.AlwaysScroll = alwaysScroll;
+  line.Text = String(textId);
+  line.Error = error;
+  Write(line);
 }
 
 bool TChatContext::Send(const TChatDatagram &datagram) const {
   int error = 0;
   if (Channel.SendDatagram(datagram, error))
     return true;
-  ReportSendError(FrontEnd.AutoScroll(), error);
+  ReportSendError(false, error);
   return false;
 }
 

@@ -36,18 +36,24 @@ struct TChatContext {
   TChatLog &Log;
   const TLangControl &Lang;
   const TCodePage &CodePage;
-  IChatFrontEnd &FrontEnd;
+  IConsoleView &Console;
   std::function<QDateTime()> Now;
   uint8_t ChatState = csStarting;
+  // A local hidden state, which nothing in the chat enters yet: a roll
+  // call is then answered with the hidden mark and no popups are shown.
+  bool LocallyHidden = false;
 
   QString String(int id) const;
   // `user_name` as it travels: in the code page, at most 32 bytes.
   QByteArray OwnNick() const;
   uint8_t OwnGender() const;
   bool CanSend() const { return ChatState == csReady || ChatState == csInterrogating; }
+  void Write(const TConsoleLine &line) const { Console.WriteLine(line); }
+  // An error line on the Conference page: text `textId` and the number.
+  void WriteError(int textId, int error, bool alwaysScroll) const;
   // The error line of a failed send: string 109 and the error number.
-  void ReportSendError(bool scroll, int error) const;
-  // Sends and reports a failure with the console's auto-scroll flag.
+  void ReportSendError(bool alwaysScroll, int error) const { WriteError(109, error, alwaysScroll); }
+  // Sends, and reports a failure.
   bool Send(const TChatDatagram &datagram) const;
 };
 

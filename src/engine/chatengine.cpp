@@ -7,10 +7,10 @@
 #include <cerrno>
 
 TChatEngine::TChatEngine(TConfig &config, IDatagramChannel &channel, TContactList &contacts, TChatLog &log,
-                         const TLangControl &lang, const TCodePage &codePage, IChatFrontEnd &frontEnd,
+                         const TLangControl &lang, const TCodePage &codePage, IConsoleView &console,
                          std::function<QDateTime()> now)
-    : Ctx{config, channel, contacts, log, lang, codePage, frontEnd, std::move(now)}, SenderPart(Ctx), PresencePart(Ctx),
-      DispatcherPart(Ctx, PresencePart) {
+    : Ctx{config, channel, contacts, log, lang, codePage, console, std::move(now)}, Policy(Ctx), SenderPart(Ctx),
+      PresencePart(Ctx), DispatcherPart(Ctx, PresencePart, Policy) {
   if (!Ctx.Now)
     Ctx.Now = [] { return QDateTime::currentDateTime(); };
 }
@@ -20,7 +20,10 @@ void TChatEngine::ListenTo(TReceiveNotifier &receiver) {
   receiver.OnSliceBegin = [this] { DispatcherPart.BeginSlice(); };
   receiver.OnSliceEnd = [this] { DispatcherPart.EndSlice(); };
   receiver.OnLost = [this](uint64_t lost) {
-    Ctx.FrontEnd.WriteErrorLine(TPage::Conference, Ctx.FrontEnd.AutoScroll(),
-                                FillPlaceholder(Ctx.String(174), QString::number(lost)), ENOBUFS);
+    TConsoleLine line;
+    line.Kind = TLineKind::Error;
+    line.Text = FillPlaceholder(Ctx.String(174), QString::number(lost));
+    line.Error = ENOBUFS;
+    Ctx.Write(line);
   };
 }

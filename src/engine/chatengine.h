@@ -4,32 +4,37 @@
 #include "chatcontext.h"
 #include "chatsender.h"
 #include "dispatcher.h"
+#include "notificationpolicy.h"
 #include "presence.h"
 
 class TReceiveNotifier;
 
-// The chat engine: the sending side, the presence protocol and the receive
-// dispatcher over one shared context. The program around it supplies the
-// front end, the datagram channel and the long-lived objects it works on.
+// The chat engine: the sending side, the presence protocol, the receive
+// dispatcher and the notification policy over one shared context. The
+// program around it supplies the console, the datagram channel and the
+// long-lived objects it works on; a window that can draw attention is
+// attached to the policy.
 class TChatEngine {
 public:
   TChatEngine(TConfig &config, IDatagramChannel &channel, TContactList &contacts, TChatLog &log,
-              const TLangControl &lang, const TCodePage &codePage, IChatFrontEnd &frontEnd,
+              const TLangControl &lang, const TCodePage &codePage, IConsoleView &console,
               std::function<QDateTime()> now = {});
 
   TChatContext &Context() { return Ctx; }
   TChatSender &Sender() { return SenderPart; }
   TPresence &Presence() { return PresencePart; }
   TReceiveDispatcher &Dispatcher() { return DispatcherPart; }
+  TNotificationPolicy &Notifications() { return Policy; }
 
   // Reads one datagram from the channel and acts on it.
-  void RecTimerTimer() { DispatcherPart.RecTimerTimer(); }
+  void ReceiveOne() { DispatcherPart.ReceiveOne(); }
   // Takes the datagrams `receiver` hands over, slice by slice, and tells
   // the user of any it had to drop.
   void ListenTo(TReceiveNotifier &receiver);
 
 private:
   TChatContext Ctx;
+  TNotificationPolicy Policy;
   TChatSender SenderPart;
   TPresence PresencePart;
   TReceiveDispatcher DispatcherPart;

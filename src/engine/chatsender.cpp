@@ -11,6 +11,8 @@
 #include "datagram.h"
 #include "datagramchannel.h"
 
+#include <QScopedValueRollback>
+
 using namespace Qt::StringLiterals;
 
 void SendCommand(const TChatContext &context, uint8_t type, const QByteArray &nick, uint8_t gender) {
@@ -20,81 +22,112 @@ void SendCommand(const TChatContext &context, uint8_t type, const QByteArray &ni
 }
 
 TChatSender::TChatSender(TChatContext &context)
-    : Ctx(context), Public([this](const QString &text) { TransmitPublic(text); }),
-      Private([this](const QString &text) { TransmitPrivate(text); }) {}
+    : Ctx(context), Public([this](const QString &) { TransmitPublic(); }),
+      Private([this](const QString &) { TransmitPrivate(); }) {
+  PartTimer.setSingleShot(true);
+  PartTimer.setInterval(PartPauseMs);
+  connect(&PartTimer, &QTimer::timeout, this, &TChatSender::PartTimerTimer);
+}
 
-void TChatSender::SendPublicMessage() {
-  if (!Ctx.CanSend() || Public.IsBusy())
-    return;
-  const QString text = Ctx.FrontEnd.EditorText();
+TSendOutcome TChatSender::SendPublic(const QString &text, const TMessageStyle &style) {
+  if (!Ctx.CanSend() || Public.IsBusy() || IsTransmitting())
+    return TSendOutcome::NotNow;
   if (TrimBlanks(text).isEmpty())
-    return;
-  // The editor is emptied first: what the user types while a long message
-  // goes out (events run between its parts) must not be wiped afterwards.
-  Ctx.FrontEnd.SetEditorText(QString());
-  Ctx.FrontEnd.UpdateEditCommands();
+    return TSendOutcome::Empty;
+  NextPublic = {{}, text, style};
+  const QScopedValueRollback commanding(Commanding, true);
   Public.Submit(text);
+  return TSendOutcome::Sent;
 }
 
-void TChatSender::SendPrivateMessage() {
-  if (!Ctx.CanSend() || Private.IsBusy())
-    return;
-  const QString text = Ctx.FrontEnd.EditorText();
-  const TAddressForm form = ParseAddressForm(text);
-  if (form.Body.isEmpty())
-    return;
-  if (form.Address.isEmpty() || !Ctx.Contacts.FindContact(Ctx.CodePage.Encode(form.Address))) {
-    Ctx.FrontEnd.ShowRecipientHint(Ctx.String(112));
-    return;
-  }
-  Ctx.FrontEnd.SetEditorText(form.Address + u": "_s);
-  Ctx.FrontEnd.UpdateEditCommands();
-  Private.Submit(text);
+TSendOutcome TChatSender::SendPrivate(const QString &recipient, const QString &text, const TMessageStyle &style) {
+  if (!Ctx.CanSend() || Private.IsBusy() || IsTransmitting())
+    return TSendOutcome::NotNow;
+  const QString body = TrimBlanks(text).toString();
+  if (body.isEmpty())
+    return TSendOutcome::Empty;
+  const QString address = TrimBlanks(recipient).toString();
+  if (address.isEmpty() || !Ctx.Contacts.FindContact(Ctx.CodePage.Encode(address)))
+    return TSendOutcome::NoRecipient;
+  NextPrivate = {address, body, style};
+  // The flood control knows a repeat by the whole addressed text.
+  const QScopedValueRollback commanding(Commanding, true);
+  Private.Submit(address + u": "_s + body);
+  return TSendOutcome::Sent;
 }
 
-TMessageHeader TChatSender::Header() const {
-  const TEditorFont font = Ctx.FrontEnd.EditorFont();
-  return {Ctx.OwnNick(), Ctx.OwnGender(), font.Color, font.IsBold, font.IsItalic, {}};
+TMessageHeader TChatSender::Header(const TMessageStyle &style) const {
+  return {Ctx.OwnNick(), Ctx.OwnGender(), style.Color, style.IsBold, style.IsItalic, {}};
 }
 
 void TChatSender::SendParts(uint8_t type, const TMessageHeader &header, const QList<QByteArray> &parts) {
-  for (qsizetype i = 0; i < parts.size(); ++i) {
-    Ctx.Send(MakeMessage(type, header, parts[i], i > 0));
-    if (parts.size() > 1)
-      Ctx.FrontEnd.PauseBetweenParts(PartPauseMs);
+  if (parts.size() == 1) {
+    Ctx.Send(MakeMessage(type, header, parts[0], false));
+    return;
   }
+  // The first part goes now, each next one when the part timer fires, and
+  // the message is done one pause after its last part.
+  for (qsizetype i = 0; i < parts.size(); ++i)
+    Parts.push_back(MakeMessage(type, header, parts[i], i > 0));
+  PartTimerTimer();
 }
 
-void TChatSender::TransmitPublic(const QString &submitted) {
-  if (!Ctx.CanSend())
+void TChatSender::PartTimerTimer() {
+  PartTimer.stop();
+  if (Parts.empty()) {
+    TellIfIdle();
     return;
-  const QString text = TrimBlanks(submitted).toString();
-  // Public texts are cut by characters before conversion.
-  QList<QByteArray> parts;
-  for (qsizetype from = 0; from < text.size() || parts.isEmpty(); from += MaxTextBytes)
-    parts.append(Ctx.CodePage.Encode(QStringView(text).mid(from, MaxTextBytes)));
-  SendParts(dtPublicMsg, Header(), parts);
-  Ctx.FrontEnd.FocusEditor();
+  }
+  const TChatDatagram part = std::move(Parts.front());
+  Parts.pop_front();
+  PartTimer.start();
+  Ctx.Send(part);
 }
 
-void TChatSender::TransmitPrivate(const QString &submitted) {
-  if (!Ctx.CanSend())
-    return;
-  const TAddressForm form = ParseAddressForm(submitted);
-  TMessageHeader header = Header();
-  header.Recipient = Ctx.CodePage.Encode(form.Address).left(MaxNicLen);
-  const QByteArray body = Ctx.CodePage.Encode(form.Body);
+void TChatSender::TellIfIdle() {
+  // Only what ends later is told: a command that is done at once says so
+  // by its outcome.
+  if (!Commanding && !IsBusy())
+    Q_EMIT Idle();
+}
 
-  // The own line goes to the Private page and the history before anything is sent.
-  Ctx.FrontEnd.WriteMessageLine(TPage::Private, true, Ctx.FrontEnd.AutoScroll(), header.Color,
-                                Ctx.Config.GetStr(ChatCfg::user_name), form.Address, Ctx.CodePage.Decode(body), true,
-                                true, false);
-  Ctx.Log.LogMessage(header.Nic, Ctx.CodePage.Encode(Ctx.String(115) + u' ' + submitted));
+void TChatSender::TransmitPublic() {
+  if (Ctx.CanSend()) {
+    const QString text = TrimBlanks(NextPublic.Text).toString();
+    // Public texts are cut by characters before conversion.
+    QList<QByteArray> parts;
+    for (qsizetype from = 0; from < text.size() || parts.isEmpty(); from += MaxTextBytes)
+      parts.append(Ctx.CodePage.Encode(QStringView(text).mid(from, MaxTextBytes)));
+    SendParts(dtPublicMsg, Header(NextPublic.Style), parts);
+  }
+  TellIfIdle();
+}
 
-  // Private texts are cut by bytes after conversion.
-  QList<QByteArray> parts;
-  for (qsizetype from = 0; from < body.size() || parts.isEmpty(); from += MaxTextBytes)
-    parts.append(body.mid(from, MaxTextBytes));
-  SendParts(dtPrivateMsg, header, parts);
-  Ctx.FrontEnd.FocusEditor();
+void TChatSender::TransmitPrivate() {
+  if (Ctx.CanSend()) {
+    const TOutgoing &out = NextPrivate;
+    TMessageHeader header = Header(out.Style);
+    header.Recipient = Ctx.CodePage.Encode(out.Recipient).left(MaxNicLen);
+    const QByteArray body = Ctx.CodePage.Encode(out.Text);
+
+    // The own line goes to the Private page and the history before anything is sent.
+    TConsoleLine line;
+    line.Kind = TLineKind::Message;
+    line.Page = TPage::Private;
+    line.Color = header.Color;
+    line.Nick = Ctx.Config.GetStr(ChatCfg::user_name);
+    line.Recipient = out.Recipient;
+    line.Text = Ctx.CodePage.Decode(body);
+    line.IsPrivate = true;
+    line.IsOwn = true;
+    Ctx.Write(line);
+    Ctx.Log.LogMessage(header.Nic, Ctx.CodePage.Encode(Ctx.String(115) + u' ' + out.Recipient + u": "_s + out.Text));
+
+    // Private texts are cut by bytes after conversion.
+    QList<QByteArray> parts;
+    for (qsizetype from = 0; from < body.size() || parts.isEmpty(); from += MaxTextBytes)
+      parts.append(body.mid(from, MaxTextBytes));
+    SendParts(dtPrivateMsg, header, parts);
+  }
+  TellIfIdle();
 }

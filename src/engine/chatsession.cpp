@@ -16,8 +16,7 @@ TChatSession::TChatSession(TConfig &config, const TLangControl &lang, std::funct
       Codes(std::make_unique<TCodePage>(config.GetStr(ChatCfg::wire_codepage))),
       ContactList(std::make_unique<TContactList>(
           [codes = Codes.get()](const QByteArray &nick) { return VisibleControls(codes->Decode(nick)); })),
-      History(std::make_unique<TChatLog>(*Codes, Now)),
-      ReceivePath(std::make_unique<TReceiveNotifier>(UdpTransport)) {
+      History(std::make_unique<TChatLog>(*Codes, Now)), ReceivePath(std::make_unique<TReceiveNotifier>(UdpTransport)) {
   UdpTransport.SetRunPort(config.GetInt(ChatCfg::udp_port));
 }
 
@@ -26,9 +25,10 @@ TChatSession::~TChatSession() {
   ReceivePath->Terminate();
 }
 
-void TChatSession::Attach(IChatFrontEnd &frontEnd) {
+void TChatSession::Attach(IConsoleView &console, IAttentionView *attention) {
   Q_ASSERT(!ChatEngine);
-  ChatEngine = std::make_unique<TChatEngine>(Config, UdpTransport, *ContactList, *History, Lang, *Codes, frontEnd, Now);
+  ChatEngine = std::make_unique<TChatEngine>(Config, UdpTransport, *ContactList, *History, Lang, *Codes, console, Now);
+  ChatEngine->Notifications().SetView(attention);
   ChatEngine->ListenTo(*ReceivePath);
 }
 
@@ -52,29 +52,43 @@ bool TChatSession::Start(TRegistration registration) {
   Opened = UdpTransport.OpenSocket(error);
   if (!Opened) {
     // Nothing can be sent: the session waits in the Connecting state.
-    ChatEngine->Context().FrontEnd.WriteErrorLine(TPage::Conference, true, Lang.GetString(108), error);
+    ChatEngine->Context().WriteError(108, error, true);
     presence.SetChatState(csConnecting);
     return false;
   }
   presence.SetChatState(csConnecting);
   ReceivePath->Resume();
-  if (registration == TRegistration::Ask)
-    presence.ChangeUser();
-  else
-    presence.StartRegistration();
+  MarkerDue = true;
   WriteStartLines();
+  if (registration == TRegistration::Ask) {
+    presence.ChangeUser();
+  } else {
+    presence.StartRegistration();
+    History->LogMarker(Lang.GetString(105), false);
+    MarkerDue = false;
+  }
   return true;
 }
 
+void TChatSession::AnswerRegistration(const QString &nick, uint8_t gender) {
+  if (std::exchange(MarkerDue, false))
+    History->LogMarker(Lang.GetString(105), false);
+  ChatEngine->Presence().AnswerRegistration(nick, gender);
+}
+
 void TChatSession::WriteStartLines() {
-  IChatFrontEnd &ui = ChatEngine->Context().FrontEnd;
   const QDateTime now = Now();
   const QLocale locale = QLocale::system();
   const QString stamp = locale.toString(now.date(), ShortDateFormat()) + u", "_s +
                         locale.toString(now.time(), LongTimeFormat()) + u" - "_s;
-  ui.WriteSystemLine(TPage::Conference, false, true, stamp + Lang.GetString(103));
-  ui.WriteSystemLine(TPage::Private, false, true, stamp + Lang.GetString(104));
-  History->LogMarker(Lang.GetString(105), false);
+  for (const auto &[page, id] : {std::pair{TPage::Conference, 103}, {TPage::Private, 104}}) {
+    TConsoleLine line;
+    line.Page = page;
+    line.WithTime = false;
+    line.AlwaysScroll = true;
+    line.Text = stamp + Lang.GetString(id);
+    ChatEngine->Context().Write(line);
+  }
 }
 
 void TChatSession::Leave(bool sayGoodbye) {
@@ -88,6 +102,7 @@ void TChatSession::Leave(bool sayGoodbye) {
     ChatEngine->Presence().SendLeave();
   int error = 0;
   if (!UdpTransport.CloseSocket(error))
-    ChatEngine->Context().FrontEnd.WriteErrorLine(TPage::Conference, true, Lang.GetString(114), error);
-  History->LogMarker(Lang.GetString(113), true);
+    ChatEngine->Context().WriteError(114, error, true);
+  if (!std::exchange(MarkerDue, false)) // a session the history saw begin
+    History->LogMarker(Lang.GetString(113), true);
 }

@@ -30,8 +30,9 @@ public:
   TChatSession(const TChatSession &) = delete;
   TChatSession &operator=(const TChatSession &) = delete;
 
-  // The engine's front end; once, before Start.
-  void Attach(IChatFrontEnd &frontEnd);
+  // The front end: its console, and a window that can draw the user's
+  // attention where there is one. Once, before Start.
+  void Attach(IConsoleView &console, IAttentionView *attention = nullptr);
 
   // The destination from `broadcast_ip` (the first adapter's broadcast
   // when it is blank, written back to the setting) and the history's
@@ -43,10 +44,14 @@ public:
     WithNick // the nick in the settings at once
   };
   // Opens the socket, starts receiving and the registration, and writes
-  // the start lines and the history's start marker. Once. False when the
-  // socket could not be opened: an error line says why, and the session
-  // waits in the Connecting state without sending anything.
+  // the start lines and the history's start marker (when the front end
+  // is asked for the nick, at its answer: what it answers may choose the
+  // history). Once. False when the socket could not be opened: an error
+  // line says why, and the session waits in the Connecting state without
+  // sending anything.
   bool Start(TRegistration registration);
+  // The front end's answer to TPresence::RegistrationRequested.
+  void AnswerRegistration(const QString &nick, uint8_t gender);
   // Stops receiving, says goodbye to the network (unless told not to),
   // closes the socket (an error line says why that failed) and writes the
   // history's end marker. Once, after Start; later calls do nothing.
@@ -76,5 +81,6 @@ private:
   std::unique_ptr<TChatEngine> ChatEngine;
   bool Started = false;
   bool Opened = false;
+  bool MarkerDue = false; // the start marker waits for the first answer
   bool Left = false;
 };

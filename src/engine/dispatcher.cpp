@@ -9,11 +9,11 @@
 #include "contactlist.h"
 #include "datagram.h"
 #include "datagramchannel.h"
+#include "notificationpolicy.h"
 #include "presence.h"
 #include "textformat.h"
 #include "visibletext.h"
 
-#include <QFileInfo>
 #include <QLocale>
 
 #include <cerrno>
@@ -24,32 +24,15 @@ namespace {
 constexpr qint64 DuplicateWindowMs = 2000;
 }
 
-TReceiveDispatcher::TReceiveDispatcher(TChatContext &context, TPresence &presence) : Ctx(context), Presence(presence) {}
+TReceiveDispatcher::TReceiveDispatcher(TChatContext &context, TPresence &presence, TNotificationPolicy &policy)
+    : Ctx(context), Presence(presence), Policy(policy) {}
 
 bool TReceiveDispatcher::IsOwnNickIgnoringCase(const QByteArray &nick) const {
   const QLocale locale = QLocale::system();
   return locale.toUpper(Ctx.CodePage.Decode(nick)) == locale.toUpper(Ctx.CodePage.Decode(Ctx.OwnNick()));
 }
 
-bool TReceiveDispatcher::SoundsAllowed() const {
-  const TConfig &c = Ctx.Config;
-  return c.GetBool(ChatCfg::enable_sounds) &&
-         !(c.GetBool(ChatCfg::sound_only_if_chat_inactive) && Ctx.FrontEnd.IsProgramActive());
-}
-
-void TReceiveDispatcher::PlaySoundIfOn(int enabledId, int fileId) {
-  const QString file = Ctx.Config.GetStr(static_cast<uint8_t>(fileId));
-  if (Ctx.Config.GetBool(static_cast<uint8_t>(enabledId)) && !file.isEmpty())
-    Pending.Sound = file; // looked at once, when the slice ends
-}
-
-bool TReceiveDispatcher::ChatObscured() {
-  if (!Obscured)
-    Obscured = Ctx.FrontEnd.IsChatObscured();
-  return *Obscured;
-}
-
-void TReceiveDispatcher::RecTimerTimer() {
+void TReceiveDispatcher::ReceiveOne() {
   TReceivedDatagram r;
   if (!Ctx.Channel.ReceiveDatagram(r.Datagram, r.Error) && r.Error == 0)
     r.Error = EIO;
@@ -61,36 +44,22 @@ void TReceiveDispatcher::RecTimerTimer() {
 void TReceiveDispatcher::BeginSlice() {
   if (SliceDepth++ > 0)
     return;
-  Obscured.reset();
+  Policy.BeginSlice();
   Ctx.Log.Hold();
-  Ctx.FrontEnd.BeginBatch();
+  Ctx.Console.BeginBatch();
 }
 
 void TReceiveDispatcher::EndSlice() {
   if (SliceDepth == 0 || --SliceDepth > 0)
     return;
   Ctx.Log.Release();
-  Ctx.FrontEnd.EndBatch();
-  // Taken out first: what it calls may open a slice of its own.
-  const TAttention a = std::move(Pending);
-  Pending = {};
-  IChatFrontEnd &ui = Ctx.FrontEnd;
-  if (a.Popup) {
-    const TConfig &c = Ctx.Config;
-    ui.ShowPopup(a.Popup->Nick, a.Popup->Text, a.Popup->Color, a.Popup->IsPrivate, c.GetInt(ChatCfg::popup_show_time),
-                 c.GetBool(ChatCfg::popups_animated));
-  }
-  if (!a.Sound.isEmpty() && QFileInfo(a.Sound).isFile())
-    ui.PlaySound(a.Sound);
-  if (a.Alert) {
-    ui.TrayBlinkOn();
-    ui.FlashTaskbarButton();
-  }
+  Ctx.Console.EndBatch();
+  Policy.EndSlice();
 }
 
 void TReceiveDispatcher::Receive(const TReceivedDatagram &received) {
   if (received.Error != 0) {
-    Ctx.FrontEnd.WriteErrorLine(TPage::Conference, Ctx.FrontEnd.AutoScroll(), Ctx.String(110), received.Error);
+    Ctx.WriteError(110, received.Error, false);
     return;
   }
   Dispatch(received.Datagram);
@@ -114,12 +83,8 @@ bool TReceiveDispatcher::PassesReadyFilter(const TChatDatagram &d) {
   LastNic = nick;
   LastTime = now;
 
-  if (SoundsAllowed()) {
-    if (GetMsgType(d) == dtPrivateMsg && GetRecipient(d) == Ctx.OwnNick())
-      PlaySoundIfOn(ChatCfg::sound_enabled_incoming_private_msg, ChatCfg::sound_file_incoming_private_msg);
-    else if (GetMsgType(d) == dtPublicMsg && !IsOwnNick(nick))
-      PlaySoundIfOn(ChatCfg::sound_enabled_incoming_msg, ChatCfg::sound_file_incoming_msg);
-  }
+  Policy.MessageArrived(GetMsgType(d) == dtPrivateMsg && GetRecipient(d) == Ctx.OwnNick(),
+                        GetMsgType(d) == dtPublicMsg && !IsOwnNick(nick));
   return !sender->Ignored;
 }
 
@@ -179,7 +144,7 @@ void TReceiveDispatcher::DispatchInSlice(const TChatDatagram &d) {
   case dtQueryUpdate:
     if (Ctx.ChatState != csRegistering) {
       TChatDatagram answer = MakeCommand(dtUpdateReply, Ctx.OwnNick(), Ctx.OwnGender());
-      if (LocallyHidden)
+      if (Ctx.LocallyHidden)
         SetRecipient(answer, HiddenMark);
       Ctx.Send(answer);
     }
@@ -194,48 +159,32 @@ void TReceiveDispatcher::DispatchInSlice(const TChatDatagram &d) {
 
 void TReceiveDispatcher::ShowMessage(const TChatDatagram &d, bool isPrivate) {
   const QByteArray nick = GetNic(d), text = GetText(d);
-  const bool continuation = nick == LastNic && IsNextPart(d);
-  const QString nickText = VisibleControls(Ctx.CodePage.Decode(nick));
-  const QString shown = Ctx.CodePage.Decode(text);
-  IChatFrontEnd &ui = Ctx.FrontEnd;
-  const TPage page = isPrivate ? TPage::Private : TPage::Conference;
-  ui.WriteMessageLine(page, true, ui.AutoScroll(), GetColor(d), nickText,
-                      VisibleControls(Ctx.CodePage.Decode(GetRecipient(d))), shown, isPrivate, false, continuation);
-  if (isPrivate) {
-    Ctx.Log.LogMessage(nick, Ctx.CodePage.Encode(Ctx.String(115) + u' ') + text);
-    ui.BlinkPrivateTab();
-  } else {
-    ui.BlinkConferenceTab();
-    Ctx.Log.LogMessage(nick, text);
-  }
-  if (!ChatObscured())
-    return;
-  const TConfig &c = Ctx.Config;
-  if (c.GetBool(ChatCfg::enable_popups) && !IsOwnNick(nick) && !LocallyHidden &&
-      (isPrivate || !c.GetBool(ChatCfg::popup_on_private_only)))
-    Pending.Popup = TPopup{nickText, shown, GetColor(d), isPrivate};
-  if (!Pending.Alert && !ui.IsProgramActive())
-    Pending.Alert = true;
+  TConsoleLine line;
+  line.Kind = TLineKind::Message;
+  line.Page = isPrivate ? TPage::Private : TPage::Conference;
+  line.Color = GetColor(d);
+  line.Nick = VisibleControls(Ctx.CodePage.Decode(nick));
+  line.Recipient = VisibleControls(Ctx.CodePage.Decode(GetRecipient(d)));
+  line.Text = Ctx.CodePage.Decode(text);
+  line.IsPrivate = isPrivate;
+  line.IsContinuation = nick == LastNic && IsNextPart(d);
+  Ctx.Write(line);
+  Ctx.Log.LogMessage(nick, isPrivate ? Ctx.CodePage.Encode(Ctx.String(115) + u' ') + text : text);
+  Policy.MessageShown(line.Page, IsOwnNick(nick), line.Nick, line.Text, line.Color);
 }
 
-void TReceiveDispatcher::PresencePopup(const QByteArray &nick, const QString &line) {
-  const TConfig &c = Ctx.Config;
-  if (!IsOwnNick(nick) && c.GetBool(ChatCfg::enable_popups) && c.GetBool(ChatCfg::popup_on_enter_leave) &&
-      !Ctx.FrontEnd.IsMinimizedOrHidden() && !LocallyHidden)
-    Pending.Popup = TPopup{VisibleControls(Ctx.CodePage.Decode(nick)), line, 0, false};
+void TReceiveDispatcher::PresenceLine(const QByteArray &nick, int textId) {
+  TConsoleLine line;
+  line.Text = FillPlaceholder(Ctx.String(textId), VisibleControls(Ctx.CodePage.Decode(nick)));
+  Ctx.Write(line);
+  Policy.PresenceShown(IsOwnNick(nick), VisibleControls(Ctx.CodePage.Decode(nick)), line.Text);
 }
 
 void TReceiveDispatcher::Entering(const TChatDatagram &d) {
   const QByteArray nick = GetNic(d);
-  const TConfig &c = Ctx.Config;
-  if (!IsOwnNick(nick) && c.GetBool(ChatCfg::enable_sounds) &&
-      (!c.GetBool(ChatCfg::sound_only_if_chat_inactive) || !Ctx.FrontEnd.IsProgramActive()))
-    PlaySoundIfOn(ChatCfg::sound_enabled_new_contact, ChatCfg::sound_file_new_contact);
-  if (!Ctx.Contacts.AddContact(nick, GetGender(d)))
-    return;
-  const QString line = FillPlaceholder(Ctx.String(120), VisibleControls(Ctx.CodePage.Decode(nick)));
-  Ctx.FrontEnd.WriteSystemLine(TPage::Conference, true, Ctx.FrontEnd.AutoScroll(), line);
-  PresencePopup(nick, line);
+  Policy.ContactEntering(IsOwnNick(nick));
+  if (Ctx.Contacts.AddContact(nick, GetGender(d)))
+    PresenceLine(nick, 120);
 }
 
 void TReceiveDispatcher::Leaving(const TChatDatagram &d) {
@@ -243,9 +192,7 @@ void TReceiveDispatcher::Leaving(const TChatDatagram &d) {
   if (!Ctx.Contacts.FindContact(nick))
     return;
   Ctx.Contacts.RemoveByNic(nick);
-  const QString line = FillPlaceholder(Ctx.String(121), VisibleControls(Ctx.CodePage.Decode(nick)));
-  Ctx.FrontEnd.WriteSystemLine(TPage::Conference, true, Ctx.FrontEnd.AutoScroll(), line);
-  PresencePopup(nick, line);
+  PresenceLine(nick, 121);
 }
 
 void TReceiveDispatcher::RollCallAnswer(const TChatDatagram &d) {

@@ -6,24 +6,22 @@
 #include <QByteArray>
 #include <QDateTime>
 
-#include <optional>
-
+class TNotificationPolicy;
 class TPresence;
 struct TChatDatagram;
 struct TReceivedDatagram;
 
 // The receive dispatcher: acts on each datagram by its type and the chat
 // state. Datagrams come in slices (all that arrived at once, or a few
-// milliseconds' worth of a burst); what draws the user's attention (the
-// popup, a sound, the tray and the taskbar) happens once at the end of a
-// slice, for its last message that asks for it, and the history is
-// written once per slice.
+// milliseconds' worth of a burst): the history is written once per slice,
+// the console may show the slice's lines at once, and the notification
+// policy asks for the user's attention once, at the slice's end.
 class TReceiveDispatcher {
 public:
-  TReceiveDispatcher(TChatContext &context, TPresence &presence);
+  TReceiveDispatcher(TChatContext &context, TPresence &presence, TNotificationPolicy &policy);
 
   // Reads one datagram from the channel and acts on it, as a slice of one.
-  void RecTimerTimer();
+  void ReceiveOne();
   void BeginSlice();
   void EndSlice();
   // One read from the receive path: a datagram, or the error of a read.
@@ -31,10 +29,6 @@ public:
   // Acts on a datagram that has been read already (a slice of its own when
   // none is open).
   void Dispatch(const TChatDatagram &datagram);
-
-  // A local hidden state, which nothing in the chat enters yet: a roll
-  // call is then answered with the hidden mark and no popups are shown.
-  bool LocallyHidden = false;
 
 private:
   void DispatchInSlice(const TChatDatagram &d);
@@ -45,32 +39,15 @@ private:
   void Entering(const TChatDatagram &d);
   void Leaving(const TChatDatagram &d);
   void RollCallAnswer(const TChatDatagram &d);
-  void PresencePopup(const QByteArray &nick, const QString &line);
-  void PlaySoundIfOn(int enabledId, int fileId);
+  void PresenceLine(const QByteArray &nick, int textId);
   bool IsOwnNick(const QByteArray &nick) const { return nick == Ctx.OwnNick(); }
   bool IsOwnNickIgnoringCase(const QByteArray &nick) const;
-  bool SoundsAllowed() const;
-  // Asked once a slice: the answer asks the display server.
-  bool ChatObscured();
-
-  struct TPopup {
-    QString Nick, Text;
-    int32_t Color = 0;
-    bool IsPrivate = false;
-  };
-  // What the slice asked for, done at its end.
-  struct TAttention {
-    std::optional<TPopup> Popup;
-    QString Sound;
-    bool Alert = false; // tray and taskbar
-  };
 
   TChatContext &Ctx;
   TPresence &Presence;
+  TNotificationPolicy &Policy;
   QByteArray LastText;
   QByteArray LastNic;
   QDateTime LastTime;
   int SliceDepth = 0;
-  TAttention Pending;
-  std::optional<bool> Obscured;
 };

@@ -13,21 +13,11 @@ TFloodControl::TFloodControl(TSend onSend) : OnSend(std::move(onSend)) {
   QObject::connect(&RepeatTimer, &QTimer::timeout, &RepeatTimer, [this] { RepeatTimerTimer(); });
 }
 
-void TFloodControl::Send(const QString &text) {
-  // A long message pauses between its parts and lets events run; a send
-  // started from one of them must not mix its parts into this message.
-  Transmitting = true;
-  OnSend(text);
-  Transmitting = false;
-  if (!IsBusy() && OnIdle)
-    OnIdle();
-}
-
 void TFloodControl::Submit(const QString &text) {
   if (text != LastSubmitted) {
     RepeatTimer.setInterval(FirstRepeatMs);
     LastSubmitted = text;
-    Send(text);
+    OnSend(text);
   } else {
     RepeatTimer.start();
   }
@@ -37,5 +27,5 @@ void TFloodControl::RepeatTimerTimer() {
   RepeatTimer.stop();
   const int interval = RepeatTimer.interval();
   RepeatTimer.setInterval(interval > INT_MAX / 2 ? INT_MAX : interval * 2);
-  Send(LastSubmitted);
+  OnSend(LastSubmitted);
 }

@@ -16,22 +16,14 @@ public:
   explicit TFloodControl(TSend onSend);
 
   void Submit(const QString &text);
-  // A repeat is waiting, or a message is still going out in parts.
-  bool IsBusy() const { return RepeatTimer.isActive() || Transmitting; }
-  // A message is going out right now (in parts, with events running between them).
-  bool IsTransmitting() const { return Transmitting; }
+  // A repeat is waiting.
+  bool IsBusy() const { return RepeatTimer.isActive(); }
   // The timer's handler: sends the waiting repeat.
   void RepeatTimerTimer();
   int RepeatInterval() const { return RepeatTimer.interval(); }
 
-  // Told when the flood control stops being busy.
-  std::function<void()> OnIdle;
-
 private:
-  void Send(const QString &text);
-
   TSend OnSend;
   QTimer RepeatTimer;
   QString LastSubmitted;
-  bool Transmitting = false;
 };

@@ -17,14 +17,14 @@ TPresence::TPresence(TChatContext &context)
     timer->setSingleShot(true);
     timer->setInterval(ms);
   }
-  QObject::connect(&QueryUniqueTimer, &QTimer::timeout, &QueryUniqueTimer, [this] { QueryUniqueTimerEvent(); });
-  QObject::connect(&QueryUpdateTimer, &QTimer::timeout, &QueryUpdateTimer, [this] { QueryUpdateTimerEvent(); });
+  connect(&QueryUniqueTimer, &QTimer::timeout, this, &TPresence::QueryUniqueTimerEvent);
+  connect(&QueryUpdateTimer, &QTimer::timeout, this, &TPresence::QueryUpdateTimerEvent);
 }
 
 void TPresence::SetChatState(uint8_t state) {
   static constexpr int StateText[] = {99, 100, 100, 101, 102};
   Ctx.ChatState = state;
-  Ctx.FrontEnd.ShowChatState(state <= csInterrogating ? Ctx.String(StateText[state]) : QString());
+  Q_EMIT StateChanged(state, state <= csInterrogating ? Ctx.String(StateText[state]) : QString());
 }
 
 void TPresence::StartRegistration() {
@@ -36,16 +36,15 @@ void TPresence::StartRegistration() {
 
 void TPresence::NickClash() {
   QueryUniqueTimer.stop();
-  Ctx.FrontEnd.ShowNickClashWarning(Ctx.String(116));
   SetChatState(csConnecting);
-  ChangeUser();
+  RequestRegistration(Ctx.String(116));
 }
 
 void TPresence::QueryUniqueTimerEvent() {
   QueryUniqueTimer.stop();
   if (Ctx.ChatState != csRegistering)
     return;
-  Ctx.FrontEnd.UpdateNickPanel();
+  Q_EMIT NickRegistered();
   SendEnter();
   IsEntered = true;
   UpdateClients();
@@ -54,6 +53,8 @@ void TPresence::QueryUniqueTimerEvent() {
 void TPresence::QueryUpdateTimerEvent() {
   QueryUpdateTimer.stop();
   SetChatState(csReady);
+  if (Asked && Asked->Answered)
+    ApplyAnswer();
 }
 
 void TPresence::UpdateClients() {
@@ -62,30 +63,48 @@ void TPresence::UpdateClients() {
   Ctx.Contacts.CopyTo(SnapshotList);
   SetChatState(csInterrogating);
   Ctx.Contacts.ClearContacts();
-  Ctx.FrontEnd.FocusEditor();
   TChatDatagram rollCall;
   SetMsgType(rollCall, dtQueryUpdate);
   Ctx.Send(rollCall);
   QueryUpdateTimer.start();
 }
 
-void TPresence::ChangeUser() {
-  if (Ctx.ChatState != csReady && Ctx.ChatState != csConnecting)
+void TPresence::ChangeUser() { RequestRegistration(QString()); }
+
+void TPresence::RequestRegistration(const QString &warning) {
+  if ((Ctx.ChatState != csReady && Ctx.ChatState != csConnecting) || Asked)
     return;
-  if (!WasRegistered) {
-    if (Ctx.FrontEnd.ShowRegistrationDialog(false))
-      StartRegistration();
+  Asked = TQuestion{WasRegistered, Ctx.Config.GetStr(ChatCfg::user_name), Ctx.Config.GetInt(ChatCfg::user_gender)};
+  Q_EMIT RegistrationRequested(WasRegistered, warning);
+}
+
+void TPresence::AnswerRegistration(const QString &nick, uint8_t gender) {
+  if (!Asked || Asked->Answered)
+    return;
+  Ctx.Config.SetStr(ChatCfg::user_name, nick);
+  Ctx.Config.SetInt(ChatCfg::user_gender, gender);
+  Asked->Answered = true;
+  // A roll call that began meanwhile ends first: its timer would end a
+  // registration as well.
+  if (Ctx.ChatState != csInterrogating)
+    ApplyAnswer();
+}
+
+void TPresence::GiveUpRegistration() { Asked.reset(); }
+
+void TPresence::ApplyAnswer() {
+  const TQuestion question = *std::exchange(Asked, std::nullopt);
+  if (!question.RegisteredOnce) {
+    StartRegistration();
     return;
   }
-  const QString oldNick = Ctx.Config.GetStr(ChatCfg::user_name);
-  const int32_t oldGender = Ctx.Config.GetInt(ChatCfg::user_gender);
-  if (!Ctx.FrontEnd.ShowRegistrationDialog(true))
-    return;
-  if (Ctx.Config.GetStr(ChatCfg::user_name) == oldNick && Ctx.Config.GetInt(ChatCfg::user_gender) == oldGender &&
-      IsEntered)
+  const QString nick = Ctx.Config.GetStr(ChatCfg::user_name);
+  const int32_t gender = Ctx.Config.GetInt(ChatCfg::user_gender);
+  if (nick == question.OldNick && gender == question.OldGender && IsEntered)
     return;
   if (IsEntered) {
-    SendCommand(Ctx, dtLeave, Ctx.CodePage.Encode(oldNick).left(MaxNicLen), static_cast<uint8_t>(oldGender));
+    SendCommand(Ctx, dtLeave, Ctx.CodePage.Encode(question.OldNick).left(MaxNicLen),
+                static_cast<uint8_t>(question.OldGender));
     IsEntered = false;
   }
   StartRegistration();

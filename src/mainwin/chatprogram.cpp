@@ -7,12 +7,14 @@
 #include "languagemenu.h"
 #include "languageswitch.h"
 #include "loginname.h"
+#include "messageeditor.h"
 #include "programfolder.h"
 #include "textformat.h"
 #include "visibletext.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QMessageBox>
 
 #include <QTimer>
 #include <cstdio>
@@ -39,21 +41,28 @@ TChatProgram::TChatProgram(const QString &programFolder)
   StartLanguage(Config, Lang);
 
   MainForm = std::make_unique<TMainForm>(Config, Lang, Session->Contacts(), Emoticons);
-  FrontEnd = std::make_unique<TMainFrontEnd>(*MainForm, Config);
-  FrontEnd->RegistrationDialog = [this](bool once) { return RegistrationDialog(once); };
-  Session->Attach(*FrontEnd);
+  FrontEnd = std::make_unique<TMainFrontEnd>(*MainForm);
+  Session->Attach(*FrontEnd, FrontEnd.get());
+  TPresence &presence = Session->Engine().Presence();
+  connect(&presence, &TPresence::StateChanged, this,
+          [this](uint8_t, const QString &text) { MainForm->ShowChatState(text); });
+  connect(&presence, &TPresence::NickRegistered, this, [this] { MainForm->UpdateNickPanel(); });
+  connect(&presence, &TPresence::RegistrationRequested, this, &TChatProgram::AskForNick);
 
-  TChatSender &sender = Session->Engine().Sender();
-  MainForm->OnSendConference = [&sender] { sender.SendPublicMessage(); };
-  MainForm->OnSendPrivate = [&sender] { sender.SendPrivateMessage(); };
-  MainForm->OnUpdateClients = [this] { Session->Engine().Presence().UpdateClients(); };
+  EditorSend = std::make_unique<TEditorSend>(*MainForm, Session->Engine().Sender(), Lang);
+  MainForm->OnSendConference = [this] { EditorSend->SendConference(); };
+  MainForm->OnSendPrivate = [this] { EditorSend->SendPrivate(); };
+  MainForm->OnUpdateClients = [this] {
+    Session->Engine().Presence().UpdateClients();
+    MainForm->edMsg->setFocus();
+  };
   MainForm->OnChangeUser = [this] { Session->Engine().Presence().ChangeUser(); };
   MainForm->OnExit = [] { QCoreApplication::quit(); };
   MainForm->ToCodePage = [this](const QString &text) {
     return Session->CodePage().Decode(Session->CodePage().Encode(text));
   };
   MainForm->OnApplyNetworkAndHistory = [this] { Session->ApplyNetworkAndHistory(); };
-  Session->Engine().Presence().SetChatState(csStarting);
+  presence.SetChatState(csStarting);
   MainForm->ApplyPreferences();
   MainForm->OnPreferences = [this] { Preferences(); };
   auto *languageMenu = new TLanguageMenu(*MainForm->miLanguage, Lang);
@@ -86,6 +95,7 @@ void TChatProgram::CreateNameEdit() {
   hooks.GenderIcons = {ContactIcon(0), ContactIcon(2), ContactIcon(4)};
   hooks.Place = [this](QDialog &dialog) { MainForm->PlaceDialog(dialog); };
   NameEdit = std::make_unique<TFormNameEdit>(Config, hooks, MainForm.get());
+  connect(NameEdit.get(), &QDialog::finished, this, &TChatProgram::RegistrationAnswered);
 }
 
 void TChatProgram::CreateParams() {
@@ -144,17 +154,34 @@ TChatProgram::~TChatProgram() {
   Session->Receiver().Terminate();
 }
 
-bool TChatProgram::RegistrationDialog(bool registeredOnce) {
+void TChatProgram::AskForNick(bool registeredOnce, const QString &warning) {
+  if (warning.isEmpty()) {
+    OpenRegistrationDialog(registeredOnce);
+    return;
+  }
+  // The warning first, then the dialog; the chat goes on meanwhile.
+  auto *box = new QMessageBox(QMessageBox::Warning, u"Quillo Chat"_s, warning, QMessageBox::Ok, MainForm.get());
+  box->setObjectName(u"NickClashWarning"_s);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  connect(box, &QDialog::finished, this, [this, registeredOnce] { OpenRegistrationDialog(registeredOnce); });
+  box->open();
+}
+
+void TChatProgram::OpenRegistrationDialog(bool registeredOnce) {
   TFormNameEdit &dialog = NameEditDialog();
   dialog.RegisteredOnce = registeredOnce;
-  dialog.exec();
+  dialog.open();
+}
+
+void TChatProgram::RegistrationAnswered() {
   // The full dialog also chose the history: it takes effect now, so that a
   // first session keeps its start marker and its first lines.
-  if (!registeredOnce) {
+  if (!NameEdit->RegisteredOnce)
     Session->ApplyNetworkAndHistory();
-    MainForm->UpdateOpenHistory();
-  }
-  return true; // the dialog never lets a blank nick out
+  // The dialog never lets a blank nick out.
+  Session->AnswerRegistration(Config.GetStr(ChatCfg::user_name),
+                              static_cast<uint8_t>(Config.GetInt(ChatCfg::user_gender)));
+  MainForm->UpdateOpenHistory(); // the marker may have made the file
 }
 
 void TChatProgram::Start(bool minimized) {
@@ -176,8 +203,8 @@ void TChatProgram::ChatStart() {
   MainForm->UpdateLayout();
   MainForm->FitEditorMinHeight();
   if (Config.GetBool(ChatCfg::first_run)) {
-    FrontEnd->WriteNoticeLine(TPage::Conference, true, Lang.GetString(106));
-    FrontEnd->WriteNoticeLine(TPage::Conference, true, Lang.GetString(107));
+    for (int id : {106, 107})
+      MainForm->Writer.WriteNoticeLine(*MainForm->edGeneral, true, Lang.GetString(id));
   }
   const bool ask = !Config.GetBool(ChatCfg::save_settings) || Config.GetBool(ChatCfg::first_run) ||
                    Config.GetStr(ChatCfg::user_name).isEmpty();

@@ -3,6 +3,7 @@
 
 #include "chatsession.h"
 #include "config.h"
+#include "editorsend.h"
 #include "emoticons.h"
 #include "langcontrol.h"
 #include "mainform.h"
@@ -59,7 +60,10 @@ private:
   void CloseHandler();
   // The second start step, once the window is up: registration and the start lines.
   void ChatStart();
-  bool RegistrationDialog(bool registeredOnce);
+  // The engine asks for a nick: the warning (a clash), then the dialog.
+  void AskForNick(bool registeredOnce, const QString &warning);
+  void OpenRegistrationDialog(bool registeredOnce);
+  void RegistrationAnswered();
   void CreateNameEdit();
   void CreateParams();
   // The preferences command: the dialog, then the new settings at work.
@@ -72,6 +76,7 @@ private:
   std::unique_ptr<TChatSession> Session;
   std::unique_ptr<TMainForm> MainForm;
   std::unique_ptr<TMainFrontEnd> FrontEnd;
+  std::unique_ptr<TEditorSend> EditorSend;
   std::unique_ptr<TFormNameEdit> NameEdit;
   std::unique_ptr<TFormParams> Params;
   bool Started = false;

@@ -153,6 +153,7 @@ void TMainForm::BuildWindow() {
   auto *bar = new QHBoxLayout;
   tools = new TToolRow;
   btSend = new QToolButton;
+  btSend->setObjectName(u"btSend"_s);
   btSend->setFixedWidth(124);
   btSend->setToolButtonStyle(Qt::ToolButtonTextOnly);
   bar->addWidget(tools, 1);

@@ -133,24 +133,21 @@ void TLineInput::Readable() {
   }
 }
 
-std::optional<QString> TLineInput::ReadLineBlocking(const QString &prompt) {
+void TLineInput::Ask(const QString &prompt) {
+  Question = prompt.toUtf8();
   if (Editing) {
-    // A question of its own: the line being typed waits.
-    rl_callback_handler_remove();
-    char *answer = readline(prompt.toUtf8().constData());
-    rl_callback_handler_install(Prompt, [](char *line) { EditingInput->EditedLine(line); });
-    if (!answer)
-      return std::nullopt;
-    const QString text = QString::fromUtf8(answer);
-    std::free(answer);
-    return text;
+    rl_set_prompt(Question.constData());
+    rl_forced_update_display();
+    return;
   }
-  std::fputs(prompt.toUtf8().constData(), stderr);
+  std::fputs(Question.constData(), stderr);
   std::fflush(stderr);
-  while (true) {
-    if (auto line = TakeLine())
-      return line;
-    if (Ended || !ReadMore())
-      return std::nullopt;
-  }
+}
+
+void TLineInput::EndQuestion() {
+  if (Question.isEmpty())
+    return;
+  Question.clear();
+  if (Editing)
+    rl_set_prompt(Prompt);
 }

@@ -28,9 +28,10 @@ public:
   std::function<void(const QString &line)> OnLine;
   std::function<void()> OnEnd;
 
-  // Waits for one whole line, after `prompt` on a terminal; nullopt at
-  // the end of input.
-  std::optional<QString> ReadLineBlocking(const QString &prompt);
+  // The next line answers a question: `prompt` is shown before it (on a
+  // terminal in place of the usual prompt, until EndQuestion).
+  void Ask(const QString &prompt);
+  void EndQuestion();
   bool IsTerminal() const;
   bool IsEditing() const { return Editing; }
 
@@ -55,4 +56,5 @@ private:
   int Suspended = 0;
   QByteArray SavedText;
   int SavedPoint = 0;
+  QByteArray Question; // the prompt while a question is open
 };

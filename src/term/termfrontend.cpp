@@ -2,7 +2,6 @@
 #include "termfrontend.h"
 
 #include "consoleline.h"
-#include "eventpause.h"
 #include "terminaltext.h"
 #include "timestamp.h"
 
@@ -26,42 +25,31 @@ void TTermFrontEnd::Line(const QString &text) { Write(Out, text); }
 
 void TTermFrontEnd::Status(const QString &text) { Write(Err, text); }
 
-void TTermFrontEnd::WriteMessageLine(TPage page, bool withTime, bool, int32_t, const QString &nick,
-                                     const QString &recipient, const QString &text, bool isPrivate, bool isOwn,
-                                     bool isContinuation) {
-  const QString stamp = withTime ? TimeStamp(QDateTime::currentDateTime()) : QString();
-  QString line = ComposeMessageLine(stamp, nick, recipient, text, isPrivate, isOwn, isContinuation).Line();
-  // One stream for both pages: what the window shows on its Private page
-  // is marked here.
-  if (page == TPage::Private)
-    line = (PrivateMark ? PrivateMark() : u"(private)"_s) + u' ' + line;
-  Line(line);
+void TTermFrontEnd::WriteLine(const TConsoleLine &l) {
+  const QString stamp = l.WithTime ? TimeStamp(QDateTime::currentDateTime()) : QString();
+  switch (l.Kind) {
+  case TLineKind::Message: {
+    QString line =
+        ComposeMessageLine(stamp, l.Nick, l.Recipient, l.Text, l.IsPrivate, l.IsOwn, l.IsContinuation).Line();
+    // One stream for both pages: what the window shows on its Private page
+    // is marked here.
+    if (l.Page == TPage::Private)
+      line = (PrivateMark ? PrivateMark() : u"(private)"_s) + u' ' + line;
+    Line(line);
+    break;
+  }
+  case TLineKind::System:
+    Line(stamp + l.Text);
+    break;
+  case TLineKind::Notice:
+    Line(l.Text);
+    break;
+  case TLineKind::Error: {
+    QString line = ComposeErrorLine(NetworkErrorText ? NetworkErrorText() : u"Network error!"_s, l.Text, l.Error);
+    if (l.Error > 0) // the system's own words for the number
+      line += u" ("_s + QString::fromLocal8Bit(std::strerror(l.Error)) + u')';
+    Line(line);
+    break;
+  }
+  }
 }
-
-void TTermFrontEnd::WriteSystemLine(TPage, bool withTime, bool, const QString &text) {
-  Line((withTime ? TimeStamp(QDateTime::currentDateTime()) : QString()) + text);
-}
-
-void TTermFrontEnd::WriteNoticeLine(TPage, bool, const QString &text) { Line(text); }
-
-void TTermFrontEnd::WriteErrorLine(TPage, bool, const QString &text, int error) {
-  QString line = ComposeErrorLine(NetworkErrorText ? NetworkErrorText() : u"Network error!"_s, text, error);
-  if (error > 0) // the system's own words for the number
-    line += u" ("_s + QString::fromLocal8Bit(std::strerror(error)) + u')';
-  Line(line);
-}
-
-void TTermFrontEnd::ShowChatState(const QString &text) {
-  if (!text.isEmpty())
-    Status(u"state: "_s + text);
-  if (OnChatState)
-    OnChatState();
-}
-
-bool TTermFrontEnd::ShowRegistrationDialog(bool) { return AskForNick && AskForNick(); }
-
-void TTermFrontEnd::ShowNickClashWarning(const QString &text) { Status(text); }
-
-void TTermFrontEnd::ShowRecipientHint(const QString &text) { Status(text); }
-
-void TTermFrontEnd::PauseBetweenParts(int ms) { RunEventsDuring(ms); }

@@ -45,14 +45,22 @@ TTermSession::TTermSession(const TTermOptions &options, QObject *parent)
   FrontEnd.PrivateMark = [this] { return Lang.GetString(115); };
   FrontEnd.BeforeOutput = [this] { Input.SuspendLine(); };
   FrontEnd.AfterOutput = [this] { Input.RestoreLine(); };
-  FrontEnd.AskForNick = [this] { return AskForNick(); };
-  FrontEnd.OnChatState = [this] { Drain(); };
-  Session.Engine().Sender().PublicFlood().OnIdle = [this] { Drain(); };
-  Session.Engine().Sender().PrivateFlood().OnIdle = [this] { Drain(); };
+  TPresence &presence = Session.Engine().Presence();
+  connect(&presence, &TPresence::StateChanged, this, [this](uint8_t, const QString &text) {
+    if (!text.isEmpty())
+      FrontEnd.Status(u"state: "_s + text);
+    Drain();
+  });
+  connect(&presence, &TPresence::RegistrationRequested, this,
+          [this](bool, const QString &warning) { AskForNick(warning); });
+  connect(&Session.Engine().Sender(), &TChatSender::Idle, this, &TTermSession::Drain);
   Input.OnLine = [this](const QString &line) { InputLine(line); };
   Input.OnEnd = [this] {
     InputEnded = true;
-    Drain();
+    if (AskingNick)
+      Leave(ExitNickTaken);
+    else
+      Drain();
   };
   Signals = std::make_unique<TSignalWatcher>([this] { Leave(0); });
 }
@@ -70,6 +78,10 @@ bool TTermSession::Start() {
 }
 
 void TTermSession::InputLine(const QString &line) {
+  if (AskingNick) {
+    AnswerNick(line);
+    return;
+  }
   if (line == u"/who") {
     PrintContacts();
     return;
@@ -103,32 +115,26 @@ void TTermSession::Drain() {
       Leave(0);
       return;
     }
-    TFloodControl &flood = input.What == TInput::Public ? sender.PublicFlood() : sender.PrivateFlood();
     // Input waits for the Ready state: during a roll call the contact list
     // is still being rebuilt, and a private message would find nobody.
-    if (Session.Engine().Context().ChatState != csReady || flood.IsBusy())
-      return; // the state change or the flood control's end brings us back
+    if (Session.Engine().Context().ChatState != csReady || sender.IsBusy())
+      return; // the state change or the sender's Idle brings us back
     Queue.pop_front();
-    if (input.What == TInput::Private && !CanSendPrivately(input.Text))
-      continue;
-    FrontEnd.SetEditorText(input.Text);
-    if (input.What == TInput::Public)
-      sender.SendPublicMessage();
-    else
-      sender.SendPrivateMessage();
-    if (Leaving)
-      return;
+    if (input.What == TInput::Public) {
+      sender.SendPublic(input.Text, {});
+    } else if (CanSendPrivately(input.Text)) {
+      const TAddressForm form = ParseAddressForm(input.Text);
+      sender.SendPrivate(form.Address, form.Body, {});
+    }
   }
-  const bool floodsIdle = !sender.PublicFlood().IsBusy() && !sender.PrivateFlood().IsBusy();
-  if (InputEnded && floodsIdle)
+  if (InputEnded && !sender.IsBusy())
     Leave(0);
 }
 
 void TTermSession::Leave(int status) {
   if (Leaving)
     return;
-  TChatSender &sender = Session.Engine().Sender();
-  if (sender.PublicFlood().IsTransmitting() || sender.PrivateFlood().IsTransmitting()) {
+  if (Session.Engine().Sender().IsTransmitting()) {
     PendingLeave = status; // after the message that is going out
     return;
   }
@@ -137,29 +143,31 @@ void TTermSession::Leave(int status) {
   QCoreApplication::exit(status);
 }
 
-bool TTermSession::AskForNick() {
+void TTermSession::AskForNick(const QString &warning) {
+  if (!warning.isEmpty())
+    FrontEnd.Status(warning);
   const QString taken = Config.GetStr(ChatCfg::user_name);
   if (!Input.IsTerminal()) {
     FrontEnd.Status(u"quillo-term: the nick \"%1\" is already used on this network; "
                     "start again with another --nick"_s.arg(taken));
     Leave(ExitNickTaken);
-    return false;
+    return;
   }
-  while (true) {
-    const auto nick = Input.ReadLineBlocking(u"Another nick: "_s);
-    if (!nick) {
-      Leave(ExitNickTaken);
-      return false;
-    }
-    if (const QString refused = RefusedNickCharacters(*nick); !refused.isEmpty()) {
-      FrontEnd.Status(u"quillo-term: a nick cannot hold "_s + refused);
-      continue;
-    }
-    if (!nick->trimmed().isEmpty()) {
-      Config.SetStr(ChatCfg::user_name, nick->trimmed());
-      return true;
-    }
+  AskingNick = true;
+  Input.Ask(u"Another nick: "_s);
+}
+
+void TTermSession::AnswerNick(const QString &line) {
+  const QString nick = line.trimmed();
+  if (const QString refused = RefusedNickCharacters(line); !refused.isEmpty())
+    FrontEnd.Status(u"quillo-term: a nick cannot hold "_s + refused);
+  if (nick.isEmpty() || !RefusedNickCharacters(line).isEmpty()) {
+    Input.Ask(u"Another nick: "_s);
+    return;
   }
+  AskingNick = false;
+  Input.EndQuestion();
+  Session.AnswerRegistration(nick, static_cast<uint8_t>(Config.GetInt(ChatCfg::user_gender)));
 }
 
 bool TTermSession::CanSendPrivately(const QString &text) {

@@ -40,7 +40,9 @@ private:
   };
   void InputLine(const QString &line);
   void Drain();
-  bool AskForNick();
+  // A nick clash: another nick from the terminal, or the end.
+  void AskForNick(const QString &warning);
+  void AnswerNick(const QString &line);
   void PrintContacts();
   // Whether a private text names a present contact; says what is wrong if not.
   bool CanSendPrivately(const QString &text);
@@ -54,6 +56,7 @@ private:
   std::unique_ptr<TSignalWatcher> Signals;
   std::deque<TInput> Queue;
   bool InputEnded = false;
+  bool AskingNick = false;
   bool Leaving = false;
   int PendingLeave = -1; // a leave waiting for a message that is going out
 };

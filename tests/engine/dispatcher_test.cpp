@@ -61,7 +61,7 @@ TEST(Dispatcher, StateTable) {
 TEST(Dispatcher, AReceiveErrorWritesItsLine) {
   TEngineRig rig;
   rig.Channel.FailReceiveWith = 90;
-  rig.Engine.RecTimerTimer();
+  rig.Engine.ReceiveOne();
   EXPECT_EQ(rig.FrontEnd.Calls, QStringList{u"error Conference Data receive error. #90"_s});
 }
 

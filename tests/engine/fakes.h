@@ -56,16 +56,14 @@ public:
   }
 };
 
-class TFakeFrontEnd : public IChatFrontEnd {
+class TFakeFrontEnd : public IConsoleView, public IAttentionView {
 public:
   QStringList Calls; // one line per call, e.g. "system Conference <Anna> entering chat..."
-  QString Editor;
-  TEditorFont Font{0x0000FF, true, false};
-  bool Obscured = false, MinimizedOrHidden = false, Active = true, Scroll = true;
+  bool Obscured = false, MinimizedOrHidden = false, Active = true;
   QString State;
   std::function<void(bool)> OnRegistrationDialog; // may change the settings
-  std::function<void()> OnPause;                  // runs during a pause between parts
   bool GiveUpRegistering = false;
+  std::vector<TConsoleLine> Lines;
 
   static QString PageName(TPage page) {
     return page == TPage::Conference ? QStringLiteral("Conference") : QStringLiteral("Private");
@@ -79,56 +77,69 @@ public:
     return found;
   }
 
-  void WriteMessageLine(TPage page, bool, bool, int32_t color, const QString &nick, const QString &recipient,
-                        const QString &text, bool isPrivate, bool isOwn, bool isContinuation) override {
-    Calls.append(QStringLiteral("message %1 %2%3%4 nick=%5 to=%6 color=%7 text=%8")
-                     .arg(PageName(page), isPrivate ? QStringLiteral("private") : QStringLiteral("public"),
-                          isOwn ? QStringLiteral(" own") : QString(),
-                          isContinuation ? QStringLiteral(" continued") : QString(), nick, recipient)
-                     .arg(color, 0, 16)
-                     .arg(text));
+  void WriteLine(const TConsoleLine &line) override {
+    Lines.push_back(line);
+    const QString page = PageName(line.Page);
+    switch (line.Kind) {
+    case TLineKind::Message:
+      Calls.append(QStringLiteral("message %1 %2%3%4 nick=%5 to=%6 color=%7 text=%8")
+                       .arg(page, line.IsPrivate ? QStringLiteral("private") : QStringLiteral("public"),
+                            line.IsOwn ? QStringLiteral(" own") : QString(),
+                            line.IsContinuation ? QStringLiteral(" continued") : QString(), line.Nick, line.Recipient)
+                       .arg(line.Color, 0, 16)
+                       .arg(line.Text));
+      break;
+    case TLineKind::System:
+      Calls.append(QStringLiteral("system %1 %2").arg(page, line.Text));
+      break;
+    case TLineKind::Notice:
+      Calls.append(QStringLiteral("notice %1 %2").arg(page, line.Text));
+      break;
+    case TLineKind::Error:
+      Calls.append(QStringLiteral("error %1 %2 #%3").arg(page, line.Text).arg(line.Error));
+      break;
+    }
   }
-  void WriteSystemLine(TPage page, bool, bool, const QString &text) override {
-    Calls.append(QStringLiteral("system %1 %2").arg(PageName(page), text));
+  void BeginBatch() override {}
+  void EndBatch() override {}
+
+  void BlinkTab(TPage page) override { Calls.append(QStringLiteral("blink ") + PageName(page)); }
+  void DrawAttention(const TAttention &a) override {
+    if (a.Popup)
+      Calls.append(
+          QStringLiteral("popup %1%2: %3")
+              .arg(a.Popup->Nick, a.Popup->IsPrivate ? QStringLiteral(" (private)") : QString(), a.Popup->Text));
+    if (!a.Sound.isEmpty())
+      Calls.append(QStringLiteral("sound ") + a.Sound);
+    if (a.Alert)
+      Calls.append({QStringLiteral("tray"), QStringLiteral("flash")});
   }
-  void WriteNoticeLine(TPage page, bool, const QString &text) override {
-    Calls.append(QStringLiteral("notice %1 %2").arg(PageName(page), text));
-  }
-  void WriteErrorLine(TPage page, bool, const QString &text, int error) override {
-    Calls.append(QStringLiteral("error %1 %2 #%3").arg(PageName(page), text).arg(error));
-  }
-  bool AutoScroll() const override { return Scroll; }
-  void BlinkConferenceTab() override { Calls.append(QStringLiteral("blink Conference")); }
-  void BlinkPrivateTab() override { Calls.append(QStringLiteral("blink Private")); }
-  void ShowPopup(const QString &nick, const QString &text, int32_t, bool isPrivate, int, bool) override {
-    Calls.append(
-        QStringLiteral("popup %1%2: %3").arg(nick, isPrivate ? QStringLiteral(" (private)") : QString(), text));
-  }
-  void TrayBlinkOn() override { Calls.append(QStringLiteral("tray")); }
-  void FlashTaskbarButton() override { Calls.append(QStringLiteral("flash")); }
-  void PlaySound(const QString &path) override { Calls.append(QStringLiteral("sound ") + path); }
   bool IsChatObscured() const override { return Obscured; }
   bool IsMinimizedOrHidden() const override { return MinimizedOrHidden; }
   bool IsProgramActive() const override { return Active; }
-  void ShowChatState(const QString &text) override { State = text; }
-  void UpdateNickPanel() override { Calls.append(QStringLiteral("nickpanel")); }
-  bool ShowRegistrationDialog(bool registeredOnce) override {
-    Calls.append(QStringLiteral("registration dialog%1").arg(registeredOnce ? QStringLiteral(" again") : QString()));
-    if (OnRegistrationDialog)
-      OnRegistrationDialog(registeredOnce);
-    return !GiveUpRegistering;
-  }
-  void ShowNickClashWarning(const QString &text) override { Calls.append(QStringLiteral("warning ") + text); }
-  QString EditorText() const override { return Editor; }
-  void SetEditorText(const QString &text) override { Editor = text; }
-  TEditorFont EditorFont() const override { return Font; }
-  void FocusEditor() override {}
-  void UpdateEditCommands() override {}
-  void ShowRecipientHint(const QString &text) override { Calls.append(QStringLiteral("hint ") + text); }
-  void PauseBetweenParts(int ms) override {
-    Calls.append(QStringLiteral("pause %1").arg(ms));
-    if (OnPause)
-      OnPause();
+
+  // Follows the engine's signals as a front end does, and answers the
+  // registration at once (with the nick in the settings then).
+  void Follow(TPresence &presence, TConfig &config) {
+    QObject::connect(&presence, &TPresence::StateChanged, &presence,
+                     [this](uint8_t, const QString &text) { State = text; });
+    QObject::connect(&presence, &TPresence::NickRegistered, &presence,
+                     [this] { Calls.append(QStringLiteral("nickpanel")); });
+    QObject::connect(
+        &presence, &TPresence::RegistrationRequested, &presence,
+        [this, &presence, &config](bool registeredOnce, const QString &warning) {
+          if (!warning.isEmpty())
+            Calls.append(QStringLiteral("warning ") + warning);
+          Calls.append(
+              QStringLiteral("registration dialog%1").arg(registeredOnce ? QStringLiteral(" again") : QString()));
+          if (OnRegistrationDialog)
+            OnRegistrationDialog(registeredOnce);
+          if (GiveUpRegistering)
+            presence.GiveUpRegistration();
+          else
+            presence.AnswerRegistration(config.GetStr(ChatCfg::user_name),
+                                        static_cast<uint8_t>(config.GetInt(ChatCfg::user_gender)));
+        });
   }
 };
 
@@ -144,16 +155,34 @@ struct TEngineRig {
   TFakeChannel Channel;
   TFakeFrontEnd FrontEnd;
   TChatEngine Engine{Config, Channel, Contacts, Log, Lang, CodePage, FrontEnd, [this] { return Clock; }};
+  TMessageStyle Style{0x0000FF, true, false}; // what the user sends with
 
   TEngineRig() {
     Config.SetStr(ChatCfg::user_name, QStringLiteral("Me"));
     Config.SetBool(ChatCfg::enable_sounds, false);
+    Engine.Notifications().SetView(&FrontEnd);
+    FrontEnd.Follow(Engine.Presence(), Config);
+  }
+  TSendOutcome SendPublic(const QString &text) { return Engine.Sender().SendPublic(text, Style); }
+  // "Nick: text", as the user types it on the Private page.
+  TSendOutcome SendPrivate(const QString &addressed) {
+    const TAddressForm form = ParseAddressForm(addressed);
+    return Engine.Sender().SendPrivate(form.Address, form.Body, Style);
+  }
+  // Runs the part timer until the message is out; how often it ran.
+  int FinishParts() {
+    int runs = 0;
+    while (Engine.Sender().IsTransmitting() && runs < 100) {
+      Engine.Sender().PartTimerTimer();
+      ++runs;
+    }
+    return runs;
   }
   void SetState(uint8_t state) { Engine.Presence().SetChatState(state); }
   // Hands one datagram to the dispatcher, as the receive path does.
   void Receive(const TChatDatagram &d) {
     Channel.Incoming.push_back(d);
-    Engine.RecTimerTimer();
+    Engine.ReceiveOne();
   }
   void Advance(int ms) { Clock = Clock.addMSecs(ms); }
 };

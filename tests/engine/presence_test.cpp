@@ -185,3 +185,43 @@ TEST(Presence, AFrontEndThatGivesUpStopsTheRegistration) {
   EXPECT_TRUE(rig.Channel.Sent.empty());
   EXPECT_EQ(rig.Engine.Context().ChatState, csConnecting);
 }
+
+TEST(Presence, TheRegistrationWaitsForTheAnswerWhileTheChatGoesOn) {
+  TEngineRig rig;
+  rig.SetState(csConnecting);
+  bool asked = false;
+  QObject::disconnect(&rig.Engine.Presence(), &TPresence::RegistrationRequested, nullptr, nullptr);
+  QObject::connect(&rig.Engine.Presence(), &TPresence::RegistrationRequested, &rig.Engine.Presence(),
+                   [&](bool, const QString &) { asked = true; });
+  rig.Engine.Presence().ChangeUser();
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(rig.Engine.Presence().AwaitingAnswer());
+  EXPECT_TRUE(rig.Channel.Sent.empty());
+  rig.Receive(PublicFrom("Anna", "meanwhile")); // received and shown while the question is open
+  EXPECT_EQ(rig.FrontEnd.CallsStartingWith(u"message"_s).size(), 1);
+  rig.Engine.Presence().ChangeUser(); // asked once only
+  rig.Engine.Presence().AnswerRegistration(u"Neo"_s, 2);
+  EXPECT_EQ(rig.Config.GetStr(ChatCfg::user_name), u"Neo"_s);
+  ASSERT_EQ(rig.Channel.SentTypes(), Types({dtQueryUnique}));
+  EXPECT_EQ(GetNic(rig.Channel.Sent[0]), QByteArray("Neo"));
+  EXPECT_EQ(GetGender(rig.Channel.Sent[0]), 2);
+  rig.Engine.Presence().AnswerRegistration(u"Twice"_s, 0); // no question open: nothing
+  EXPECT_EQ(rig.Channel.Sent.size(), 1u);
+}
+
+TEST(Presence, AnAnswerDuringARollCallWaitsForItsEnd) {
+  TEngineRig rig;
+  rig.SetState(csConnecting);
+  rig.Engine.Presence().StartRegistration();
+  rig.Engine.Presence().QueryUniqueTimerEvent();
+  rig.Engine.Presence().QueryUpdateTimerEvent();
+  QObject::disconnect(&rig.Engine.Presence(), &TPresence::RegistrationRequested, nullptr, nullptr);
+  rig.Engine.Presence().ChangeUser(); // the question stays open
+  rig.Engine.Presence().UpdateClients();
+  rig.Channel.Sent.clear();
+  rig.Engine.Presence().AnswerRegistration(u"Neo"_s, 0);
+  EXPECT_TRUE(rig.Channel.Sent.empty()); // the roll call goes on
+  rig.Engine.Presence().QueryUpdateTimerEvent();
+  EXPECT_EQ(rig.Channel.SentTypes(), Types({dtLeave, dtQueryUnique}));
+  EXPECT_EQ(rig.Engine.Context().ChatState, csRegistering);
+}

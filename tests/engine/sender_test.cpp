@@ -42,8 +42,7 @@ protected:
 };
 
 TEST_F(Sending, PublicTextGoesOutTrimmedInOneDatagram) {
-  Rig.FrontEnd.Editor = u"  hello  "_s;
-  Rig.Engine.Sender().SendPublicMessage();
+  EXPECT_EQ(Rig.SendPublic(u"  hello  "_s), TSendOutcome::Sent);
   ASSERT_EQ(Sent().size(), 1u);
   const TChatDatagram &d = Sent()[0];
   EXPECT_EQ(GetMsgType(d), dtPublicMsg);
@@ -52,7 +51,7 @@ TEST_F(Sending, PublicTextGoesOutTrimmedInOneDatagram) {
   EXPECT_EQ(GetColor(d), 0x0000FF);
   EXPECT_TRUE(GetIsBold(d));
   EXPECT_EQ(GetPartMark(d), QByteArray("~"));
-  EXPECT_TRUE(Rig.FrontEnd.Editor.isEmpty());
+  EXPECT_FALSE(Rig.Engine.Sender().IsBusy());
   EXPECT_TRUE(Rig.FrontEnd.CallsStartingWith(u"message"_s).isEmpty()); // shown only when it comes back
 }
 
@@ -61,64 +60,59 @@ TEST_F(Sending, LongTextsGoOutInPartsWithAPauseAfterEach) {
   for (const auto &[length, parts] : cases) {
     TEngineRig rig;
     rig.SetState(csReady);
-    rig.FrontEnd.Editor = QString(length, u'x');
-    rig.Engine.Sender().SendPublicMessage();
+    int idle = 0;
+    QObject::connect(&rig.Engine.Sender(), &TChatSender::Idle, &rig.Engine.Sender(), [&] { ++idle; });
+    EXPECT_EQ(rig.SendPublic(QString(length, u'x')), TSendOutcome::Sent);
+    EXPECT_EQ(rig.Channel.Sent.size(), 1u) << length; // the first part at once, the others on the timer
+    // The timer runs once after each part: the next part, or the end.
+    EXPECT_EQ(rig.FinishParts(), parts.size() > 1 ? int(parts.size()) : 0) << length;
     ASSERT_EQ(rig.Channel.Sent.size(), parts.size()) << length;
     for (size_t i = 0; i < parts.size(); ++i) {
       EXPECT_EQ(GetTextLen(rig.Channel.Sent[i]), parts[i]);
       EXPECT_EQ(IsNextPart(rig.Channel.Sent[i]), i > 0);
     }
-    EXPECT_EQ(rig.FrontEnd.CallsStartingWith(u"pause 120"_s).size(), parts.size() > 1 ? qsizetype(parts.size()) : 0);
+    EXPECT_EQ(idle, parts.size() > 1 ? 1 : 0) << length; // a message done at once says so by its outcome
   }
+  EXPECT_EQ(TChatSender::PartPauseMs, 120);
 }
 
 TEST_F(Sending, NothingGoesOutOfTurn) {
-  Rig.FrontEnd.Editor = u"   "_s; // blanks only: kept, nothing sent
-  Rig.Engine.Sender().SendPublicMessage();
-  EXPECT_EQ(Rig.FrontEnd.Editor, u"   "_s);
+  EXPECT_EQ(Rig.SendPublic(u"   "_s), TSendOutcome::Empty); // blanks only: nothing sent
   for (uint8_t state : {csConnecting, csStarting, csRegistering}) {
     Rig.SetState(state);
-    Rig.FrontEnd.Editor = u"hello"_s;
-    Rig.Engine.Sender().SendPublicMessage();
-    Rig.FrontEnd.Editor = u"Anna: hello"_s;
-    Rig.Engine.Sender().SendPrivateMessage();
-    EXPECT_EQ(Rig.FrontEnd.Editor, u"Anna: hello"_s);
+    EXPECT_EQ(Rig.SendPublic(u"hello"_s), TSendOutcome::NotNow);
+    EXPECT_EQ(Rig.SendPrivate(u"Anna: hello"_s), TSendOutcome::NotNow);
   }
   EXPECT_TRUE(Sent().empty());
   Rig.SetState(csInterrogating);
-  Rig.Engine.Sender().SendPublicMessage();
+  EXPECT_EQ(Rig.SendPublic(u"hello"_s), TSendOutcome::Sent);
   EXPECT_EQ(Sent().size(), 1u);
 }
 
 TEST_F(Sending, ARepeatWaitsAndTheSendActionWaitsWithIt) {
-  Rig.FrontEnd.Editor = u"hi"_s;
-  Rig.Engine.Sender().SendPublicMessage();
-  Rig.FrontEnd.Editor = u"hi"_s;
-  Rig.Engine.Sender().SendPublicMessage();
+  EXPECT_EQ(Rig.SendPublic(u"hi"_s), TSendOutcome::Sent);
+  EXPECT_EQ(Rig.SendPublic(u"hi"_s), TSendOutcome::Sent); // taken: it waits its turn
   EXPECT_EQ(Sent().size(), 1u);
-  EXPECT_TRUE(Rig.FrontEnd.Editor.isEmpty());
-  Rig.FrontEnd.Editor = u"hi"_s; // ignored while the repeat waits
-  Rig.Engine.Sender().SendPublicMessage();
-  EXPECT_EQ(Rig.FrontEnd.Editor, u"hi"_s);
+  EXPECT_EQ(Rig.SendPublic(u"hi"_s), TSendOutcome::NotNow); // refused while the repeat waits
+  int idle = 0;
+  QObject::connect(&Rig.Engine.Sender(), &TChatSender::Idle, &Rig.Engine.Sender(), [&] { ++idle; });
   Rig.Engine.Sender().PublicFlood().RepeatTimerTimer();
   EXPECT_EQ(Sent().size(), 2u);
+  EXPECT_EQ(idle, 1);
 }
 
 TEST_F(Sending, PrivateMessagesNeedAPresentAddressee) {
-  const std::tuple<const char16_t *, bool> cases[] = {
-      {u"no colon", true},
-      {u"Nobody: hi", true},
-      {u"anna: hi", true}, // letter case counts
-      {u"http://example.invalid/", true},
-      {u"Anna:   ", false}, // an empty body: nothing at all
+  const std::tuple<const char16_t *, TSendOutcome> cases[] = {
+      {u"no colon", TSendOutcome::NoRecipient},
+      {u"Nobody: hi", TSendOutcome::NoRecipient},
+      {u"anna: hi", TSendOutcome::NoRecipient}, // letter case counts
+      {u"http://example.invalid/", TSendOutcome::NoRecipient},
+      {u"Anna:   ", TSendOutcome::Empty}, // an empty body: nothing at all
   };
-  for (const auto &[text, hint] : cases) {
+  for (const auto &[text, outcome] : cases) {
     Rig.FrontEnd.Calls.clear();
-    Rig.FrontEnd.Editor = QString::fromUtf16(text);
-    Rig.Engine.Sender().SendPrivateMessage();
-    EXPECT_EQ(Rig.FrontEnd.Calls, hint ? QStringList{u"hint You have to select recipient!"_s} : QStringList())
-        << QString::fromUtf16(text).toStdString();
-    EXPECT_EQ(Rig.FrontEnd.Editor, QString::fromUtf16(text));
+    EXPECT_EQ(Rig.SendPrivate(QString::fromUtf16(text)), outcome) << QString::fromUtf16(text).toStdString();
+    EXPECT_EQ(Rig.FrontEnd.Calls, QStringList());
   }
   EXPECT_TRUE(Sent().empty());
 }
@@ -127,13 +121,11 @@ TEST_F(Sending, APrivateMessageIsShownAndLoggedBeforeItGoes) {
   QTemporaryDir dir;
   Rig.Log.SetLogFileName(dir.filePath(u"h.history"_s));
   Rig.Log.SetEnabled(true);
-  Rig.FrontEnd.Editor = u"Anna: see you"_s;
-  Rig.Engine.Sender().SendPrivateMessage();
+  EXPECT_EQ(Rig.SendPrivate(u"Anna: see you"_s), TSendOutcome::Sent);
   ASSERT_EQ(Sent().size(), 1u);
   EXPECT_EQ(GetMsgType(Sent()[0]), dtPrivateMsg);
   EXPECT_EQ(GetRecipient(Sent()[0]), QByteArray("Anna"));
   EXPECT_EQ(GetText(Sent()[0]), QByteArray("see you"));
-  EXPECT_EQ(Rig.FrontEnd.Editor, u"Anna: "_s);
   EXPECT_EQ(Rig.FrontEnd.CallsStartingWith(u"message"_s),
             QStringList{u"message Private private own nick=Me to=Anna color=ff text=see you"_s});
   QFile file(Rig.Log.LogFileName());
@@ -143,20 +135,19 @@ TEST_F(Sending, APrivateMessageIsShownAndLoggedBeforeItGoes) {
 
 TEST_F(Sending, EveryFailedPartWritesAnErrorLine) {
   Rig.Channel.FailSendWith = 101;
-  Rig.FrontEnd.Editor = QString(1000, u'x');
-  Rig.Engine.Sender().SendPublicMessage();
+  Rig.SendPublic(QString(1000, u'x'));
+  Rig.FinishParts();
   EXPECT_EQ(Rig.FrontEnd.CallsStartingWith(u"error"_s), QStringList(3, u"error Conference Data send error. #101"_s));
 }
 
 TEST_F(Sending, ASendDuringThePauseWaitsForTheMessage) {
-  // Events run between the parts; a second send must not mix into them.
-  Rig.FrontEnd.OnPause = [&] {
-    Rig.FrontEnd.Editor = u"other"_s;
-    Rig.Engine.Sender().SendPublicMessage();
-  };
-  Rig.FrontEnd.Editor = QString(451, u'x');
-  Rig.Engine.Sender().SendPublicMessage();
+  // The program runs between the parts; a second send must not mix into them.
+  EXPECT_EQ(Rig.SendPublic(QString(451, u'x')), TSendOutcome::Sent);
+  EXPECT_EQ(Rig.SendPublic(u"other"_s), TSendOutcome::NotNow); // the window keeps it
+  EXPECT_EQ(Rig.SendPrivate(u"Anna: other"_s), TSendOutcome::NotNow);
+  Rig.FinishParts();
   ASSERT_EQ(Sent().size(), 2u);
   EXPECT_TRUE(IsNextPart(Sent()[1]));
-  EXPECT_EQ(Rig.FrontEnd.Editor, u"other"_s);
+  EXPECT_EQ(Rig.SendPublic(u"other"_s), TSendOutcome::Sent);
+  EXPECT_EQ(Sent().size(), 3u);
 }

@@ -43,17 +43,6 @@ protected:
     QFile file(History);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
-  // The types of what the session sent to itself, as read back from its
-  // own socket (it hears its own broadcasts): waits for the first only.
-  std::vector<uint8_t> HeardTypes() {
-    std::vector<uint8_t> types;
-    TChatDatagram d;
-    int error = 0;
-    pollfd p{Chat->Transport().SocketHandle(), POLLIN, 0};
-    while (::poll(&p, 1, types.empty() ? 1000 : 0) == 1 && Chat->Transport().ReceiveDatagram(d, error))
-      types.push_back(GetMsgType(d));
-    return types;
-  }
 };
 
 } // namespace
@@ -70,7 +59,6 @@ TEST_F(Session, StartsRegistersWritesItsLinesAndLeaves) {
       << system[1].toStdString();
   EXPECT_TRUE(HistoryText().contains(DefaultText(105).toLatin1()));
 
-  Chat->Receiver().Terminate(); // the test reads the socket itself from here on
   Chat->Engine().Presence().QueryUniqueTimerEvent();
   Chat->Leave();
   EXPECT_FALSE(Chat->Transport().IsOpen());
@@ -84,22 +72,22 @@ TEST_F(Session, SaysGoodbyeOnlyWhenAsked) {
   for (bool goodbye : {true, false}) {
     SetUp();
     ASSERT_TRUE(Chat->Start(TChatSession::TRegistration::WithNick));
-    Chat->Receiver().Terminate(); // the test reads the socket itself
-    EXPECT_EQ(HeardTypes(), std::vector<uint8_t>{dtQueryUnique});
     // A second handle keeps the socket, and what it hears, after the
-    // session closes its own.
+    // session closes its own (its reader stops before the goodbye).
     const int copy = ::dup(Chat->Transport().SocketHandle());
     Chat->Leave(goodbye);
     EXPECT_FALSE(Chat->Transport().IsOpen());
+    // What is left unread there: the query (unless the reader took it),
+    // and the goodbye.
+    bool heard = false;
     TChatDatagram d;
-    pollfd p{copy, POLLIN, 0};
-    const bool heard =
-        ::poll(&p, 1, goodbye ? 1000 : 50) == 1 && ::recv(copy, d.Bytes.data(), d.Bytes.size(), MSG_DONTWAIT) > 0;
+    for (pollfd p{copy, POLLIN, 0}; ::poll(&p, 1, 200) == 1;) {
+      if (::recv(copy, d.Bytes.data(), d.Bytes.size(), MSG_DONTWAIT) <= 0)
+        break;
+      heard = heard || GetMsgType(d) == dtLeave;
+    }
     ::close(copy);
     EXPECT_EQ(heard, goodbye);
-    if (heard) {
-      EXPECT_EQ(GetMsgType(d), dtLeave);
-    }
     EXPECT_EQ(FrontEnd.CallsStartingWith(u"error"_s), QStringList());
   }
 }

@@ -49,7 +49,12 @@ TEST(TermFrontEnd, NetworkBytesReachTheTerminalVisibly) {
     std::FILE *err = std::tmpfile();
     ASSERT_TRUE(out && err);
     TTermFrontEnd frontEnd(out, err);
-    frontEnd.WriteMessageLine(TPage::Conference, false, true, 0, c.nick, QString(), c.text, false, false, false);
+    TConsoleLine line;
+    line.Kind = TLineKind::Message;
+    line.WithTime = false;
+    line.Nick = c.nick;
+    line.Text = c.text;
+    frontEnd.WriteLine(line);
     EXPECT_EQ(Written(out), c.shown) << c.shown.constData();
     std::fclose(out);
     std::fclose(err);

@@ -8,6 +8,7 @@
 #include "loopback.h"
 #include "mainform.h"
 #include "nameeditdialog.h"
+#include "statuspanels.h"
 #include "testhome.h"
 
 #include <QAbstractButton>
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -215,6 +217,31 @@ private Q_SLOTS:
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().contains(DefaultText(105).toLatin1()));
     QVERIFY(program.Form().miOpenHistory->isEnabled());
+  }
+
+  // Another copy says the nick is taken: the warning, then the short
+  // registration dialog, both without stopping the chat (a message that
+  // comes meanwhile is shown); the new nick registers.
+  void aNickClashAsksAgainWhileTheChatGoesOn() {
+    Seed([](TConfig &) {});
+    TChatProgram program(Program);
+    program.Start(false);
+    QTRY_VERIFY(program.Form().edGeneral->toPlainText().contains(DefaultText(103)));
+    QVERIFY(SendRaw(WirePort, MakeCommand(dtNicUsed, "tester", 0)));
+    QMessageBox *warning = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((warning = program.Form().findChild<QMessageBox *>(u"NickClashWarning"_s)), 10000);
+    QCOMPARE(warning->text(), DefaultText(116));
+    QVERIFY(SendRaw(WirePort, MakeMessage(dtPublicMsg, {"Anna", 1, 0, false, false, {}}, "meanwhile", false)));
+    QTRY_VERIFY_WITH_TIMEOUT(program.Form().edGeneral->toPlainText().contains(u"meanwhile"_s), 10000);
+    QTest::mouseClick(warning->button(QMessageBox::Ok), Qt::LeftButton);
+    TFormNameEdit &dialog = program.NameEditDialog();
+    QTRY_VERIFY(dialog.isVisible());
+    QVERIFY(!dialog.edHistoryFileName->isVisible()); // the short form
+    dialog.edNic->selectAll();
+    QTest::keyClicks(dialog.edNic, u"tester2"_s);
+    QTest::mouseClick(dialog.btRegister, Qt::LeftButton);
+    QVERIFY(!dialog.isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(program.Form().Status->Panel(TStatusPanels::Nick), u"tester2"_s, 10000);
   }
 
   // Hostile nicks and texts from the network, through the receive path,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "aboutbox.h"
 #include "autorun.h"
+#include "chatsession.h"
 #include "codepage.h"
 #include "config.h"
 #include "configtable.h"
@@ -9,6 +10,7 @@
 #include "contactview.h"
 #include "defaultstrings.h"
 #include "editcommands.h"
+#include "editorsend.h"
 #include "emoticons.h"
 #include "infooptions.h"
 #include "langcontrol.h"
@@ -317,13 +319,24 @@ private Q_SLOTS:
     QVERIFY(Form->isVisible() && !Form->isMinimized());
   }
 
-  // "You have to select recipient!" over the editor: its right edge on the
-  // editor's right edge, one pixel below its top; gone when its time is up.
+  // "You have to select recipient!" over the editor when the Private page
+  // sends to nobody: its right edge on the editor's right edge, one pixel
+  // below its top; gone when its time is up.
   void theRecipientHintSitsAtTheEditorsRightEdge() {
+    TChatSession session(*Config, *Lang);
+    TMainFrontEnd frontEnd(*Form);
+    session.Attach(frontEnd, &frontEnd);
+    session.Engine().Presence().SetChatState(csReady);
+    TEditorSend send(*Form, session.Engine().Sender(), *Lang);
+    Form->OnSendPrivate = [&send] { send.SendPrivate(); };
     Form->activateWindow();
+    Form->PageCtrlMessages->setCurrentIndex(1);
     Form->edMsg->setFocus();
-    TMainFrontEnd frontEnd(*Form, *Config);
-    frontEnd.ShowRecipientHint(DefaultText(112));
+    QTest::keyClicks(Form->edMsg, u"Nobody: hi"_s);
+    auto *sendButton = Form->findChild<QToolButton *>(u"btSend"_s);
+    QVERIFY(sendButton);
+    QTest::mouseClick(sendButton, Qt::LeftButton);
+    QCOMPARE(Form->edMsg->toPlainText(), u"Nobody: hi"_s); // kept for another try
     TRecipientHint *hint = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets()) {
       if (!hint && w->objectName() == u"RecipientHint")

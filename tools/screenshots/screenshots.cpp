@@ -14,6 +14,7 @@
 #include "langcontrol.h"
 #include "mainform.h"
 #include "mainfrontend.h"
+#include "messageeditor.h"
 #include "popupmsg.h"
 #include "translatorform.h"
 
@@ -81,11 +82,14 @@ bool Chat(const QString &out) {
   TContactList contacts;
   const TEmoticonStorage emoticons;
   TMainForm form(config, lang, contacts, emoticons);
-  TMainFrontEnd frontEnd(form, config);
+  TMainFrontEnd frontEnd(form);
   form.ApplyPreferences();
   for (const auto &[nick, gender] : {std::pair{"Anna", 1}, {"Ben", 0}, {"Quill", 2}, {"Mr. Carter", 0}})
     contacts.AddContact(QByteArrayView(nick), static_cast<uint8_t>(gender));
-  frontEnd.WriteSystemLine(TPage::Conference, true, true, u"New session started"_s);
+  TConsoleLine start;
+  start.AlwaysScroll = true;
+  start.Text = u"New session started"_s;
+  frontEnd.WriteLine(start);
   const struct {
     const char16_t *Nick, *Text;
     int32_t Color;
@@ -97,10 +101,17 @@ bool Chat(const QString &out) {
       {u"Mr. Carter", u"Meeting at 10 in room 4, notes at http://intranet/notes", 0x00404040, false},
       {u"Anna", u"See you there ;)", 0x00A00000, false},
   };
-  for (const auto &line : lines)
-    frontEnd.WriteMessageLine(TPage::Conference, true, true, line.Color, QString::fromUtf16(line.Nick), QString(),
-                              QString::fromUtf16(line.Text), false, line.Own, false);
-  frontEnd.SetEditorText(u"Shall I bring coffee?"_s);
+  for (const auto &line : lines) {
+    TConsoleLine message;
+    message.Kind = TLineKind::Message;
+    message.AlwaysScroll = true;
+    message.Color = line.Color;
+    message.Nick = QString::fromUtf16(line.Nick);
+    message.Text = QString::fromUtf16(line.Text);
+    message.IsOwn = line.Own;
+    frontEnd.WriteLine(message);
+  }
+  form.edMsg->setPlainText(u"Shall I bring coffee?"_s);
   if (!ShowAndSettle(form) || !form.grab().save(out + u"/quillochat.png"_s))
     return false;
 
