@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A received datagram of any length and content: reading it never leaves
-// the record or the bytes received, and its texts decode in any code page.
+// A received datagram of any length and content: reading it into a message
+// never leaves the record or the bytes received, and its texts decode in
+// any code page.
+#include "chatmessage.h"
 #include "codepage.h"
 #include "datagram.h"
 #include "receiveddatagram.h"
@@ -15,19 +17,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   size_t n = 0;
   const TChatDatagram d = ReceivedDatagram(data, size, n);
 
-  const QByteArray text = GetText(d);
-  if (text.size() > MaxTextBytes || HeaderSize + text.size() > std::max<int>(static_cast<int>(n), HeaderSize))
-    __builtin_trap();
   if (WireLength(d) > DatagramSize)
     __builtin_trap();
-  const QByteArray nick = GetNic(d), recipient = GetRecipient(d);
   (void)GetPartMark(d);
-  (void)IsNextPart(d);
-  (void)IsHiddenMark(d);
-  (void)GetColor(d);
   for (const TCodePage *cp : {&western, &vietnamese}) {
-    const QString decoded = cp->Decode(text) + cp->Decode(nick) + cp->Decode(recipient);
-    (void)cp->Encode(decoded);
+    const TChatMessage m = ReadChatMessage(d, *cp);
+    if (m.Text.size() > MaxTextBytes || HeaderSize + m.Text.size() > std::max<int>(static_cast<int>(n), HeaderSize))
+      __builtin_trap();
+    if (m.Nick.size() > MaxNicLen || m.Recipient.size() > MaxNicLen)
+      __builtin_trap();
+    if (!m.IsMessage() && !(m.Text.isEmpty() && m.Recipient.isEmpty()))
+      __builtin_trap();
+    (void)cp->Encode(m.TextShown + m.NickText + m.RecipientText);
   }
   return 0;
 }

@@ -12,9 +12,23 @@
 
 using namespace Qt::StringLiterals;
 
+TChatContext::TChatContext(TConfig &config, IDatagramChannel &channel, TContactList &contacts, TChatLog &log,
+                           const TLangControl &lang, const TCodePage &codePage, IConsoleView &console,
+                           std::function<QDateTime()> now)
+    : Config(config), Channel(channel), Contacts(contacts), Log(log), Lang(lang), CodePage(codePage), Console(console),
+      Now(std::move(now)) {}
+
 QString TChatContext::String(int id) const { return Lang.GetString(id); }
 
-QByteArray TChatContext::OwnNick() const { return CodePage.Encode(Config.GetStr(ChatCfg::user_name)).left(MaxNicLen); }
+const TChatContext::TOwnNick &TChatContext::Own() const {
+  const QString name = Config.GetStr(ChatCfg::user_name);
+  if (name != OwnCache.Name) {
+    OwnCache.Name = name;
+    OwnCache.Bytes = CodePage.Encode(name).left(MaxNicLen);
+    OwnCache.Text = CodePage.Decode(OwnCache.Bytes);
+  }
+  return OwnCache;
+}
 
 uint8_t TChatContext::OwnGender() const { return static_cast<uint8_t>(Config.GetInt(ChatCfg::user_gender)); }
 

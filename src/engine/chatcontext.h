@@ -30,6 +30,10 @@ enum TChatStateValue : uint8_t {
 // What the parts of the engine share: the objects of the program they work
 // with, and the chat state. Created once by TChatEngine.
 struct TChatContext {
+  TChatContext(TConfig &config, IDatagramChannel &channel, TContactList &contacts, TChatLog &log,
+               const TLangControl &lang, const TCodePage &codePage, IConsoleView &console,
+               std::function<QDateTime()> now);
+
   TConfig &Config;
   IDatagramChannel &Channel;
   TContactList &Contacts;
@@ -45,7 +49,9 @@ struct TChatContext {
 
   QString String(int id) const;
   // `user_name` as it travels: in the code page, at most 32 bytes.
-  QByteArray OwnNick() const;
+  const QByteArray &OwnNick() const { return Own().Bytes; }
+  // ... and as it reads after that trip.
+  const QString &OwnNickText() const { return Own().Text; }
   uint8_t OwnGender() const;
   bool CanSend() const { return ChatState == csReady || ChatState == csInterrogating; }
   void Write(const TConsoleLine &line) const { Console.WriteLine(line); }
@@ -55,6 +61,16 @@ struct TChatContext {
   void ReportSendError(bool alwaysScroll, int error) const { WriteError(109, error, alwaysScroll); }
   // Sends, and reports a failure.
   bool Send(const TChatDatagram &datagram) const;
+
+private:
+  // The own nick's forms, renewed when `user_name` changes.
+  struct TOwnNick {
+    QString Name;
+    QByteArray Bytes;
+    QString Text;
+  };
+  const TOwnNick &Own() const;
+  mutable TOwnNick OwnCache;
 };
 
 // The two parts of the private addressing form "Nick: message".

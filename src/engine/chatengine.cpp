@@ -9,7 +9,7 @@
 TChatEngine::TChatEngine(TConfig &config, IDatagramChannel &channel, TContactList &contacts, TChatLog &log,
                          const TLangControl &lang, const TCodePage &codePage, IConsoleView &console,
                          std::function<QDateTime()> now)
-    : Ctx{config, channel, contacts, log, lang, codePage, console, std::move(now)}, Policy(Ctx), SenderPart(Ctx),
+    : Ctx(config, channel, contacts, log, lang, codePage, console, std::move(now)), Policy(Ctx), SenderPart(Ctx),
       PresencePart(Ctx), DispatcherPart(Ctx, PresencePart, Policy) {
   if (!Ctx.Now)
     Ctx.Now = [] { return QDateTime::currentDateTime(); };

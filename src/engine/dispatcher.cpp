@@ -2,6 +2,7 @@
 #include "dispatcher.h"
 
 #include "chatlog.h"
+#include "chatmessage.h"
 #include "chatsender.h"
 #include "codepage.h"
 #include "config.h"
@@ -27,9 +28,9 @@ constexpr qint64 DuplicateWindowMs = 2000;
 TReceiveDispatcher::TReceiveDispatcher(TChatContext &context, TPresence &presence, TNotificationPolicy &policy)
     : Ctx(context), Presence(presence), Policy(policy) {}
 
-bool TReceiveDispatcher::IsOwnNickIgnoringCase(const QByteArray &nick) const {
+bool TReceiveDispatcher::IsOwnNickIgnoringCase(const TChatMessage &m) const {
   const QLocale locale = QLocale::system();
-  return locale.toUpper(Ctx.CodePage.Decode(nick)) == locale.toUpper(Ctx.CodePage.Decode(Ctx.OwnNick()));
+  return locale.toUpper(m.NickText) == locale.toUpper(Ctx.OwnNickText());
 }
 
 void TReceiveDispatcher::ReceiveOne() {
@@ -62,29 +63,26 @@ void TReceiveDispatcher::Receive(const TReceivedDatagram &received) {
     Ctx.WriteError(110, received.Error, false);
     return;
   }
-  Dispatch(received.Datagram);
+  Dispatch(ReadChatMessage(received.Datagram, Ctx.CodePage));
 }
 
 // Messages in the Ready state: only from present contacts, without the second
 // copy of the own message, with sounds, and not from ignored contacts.
-bool TReceiveDispatcher::PassesReadyFilter(const TChatDatagram &d) {
-  const QByteArray nick = GetNic(d);
-  const TContactInfo *sender = Ctx.Contacts.FindContact(nick);
+bool TReceiveDispatcher::PassesReadyFilter(const TChatMessage &m) {
+  const TContactInfo *sender = Ctx.Contacts.FindContact(m.Nick);
   if (!sender) {
     Presence.UpdateClients();
     return false;
   }
-  const QByteArray text = GetText(d);
   const QDateTime now = Ctx.Now();
-  if (text == LastText && nick == LastNic && IsOwnNick(nick) && LastTime.isValid() &&
+  if (m.Text == LastText && m.Nick == LastNic && IsOwnNick(m.Nick) && LastTime.isValid() &&
       std::abs(LastTime.msecsTo(now)) < DuplicateWindowMs)
     return false;
-  LastText = text;
-  LastNic = nick;
+  LastText = m.Text;
+  LastNic = m.Nick;
   LastTime = now;
-
-  Policy.MessageArrived(GetMsgType(d) == dtPrivateMsg && GetRecipient(d) == Ctx.OwnNick(),
-                        GetMsgType(d) == dtPublicMsg && !IsOwnNick(nick));
+  Policy.MessageArrived(m.Type == dtPrivateMsg && m.Recipient == Ctx.OwnNick(),
+                        m.Type == dtPublicMsg && !IsOwnNick(m.Nick));
   return !sender->Ignored;
 }
 
@@ -97,49 +95,47 @@ bool TReceiveDispatcher::IsIgnored(const QByteArray &nick) const {
   return before && before->Ignored;
 }
 
-void TReceiveDispatcher::Dispatch(const TChatDatagram &d) {
+void TReceiveDispatcher::Dispatch(const TChatMessage &m) {
   BeginSlice();
-  DispatchInSlice(d);
+  DispatchInSlice(m);
   EndSlice();
 }
 
-void TReceiveDispatcher::DispatchInSlice(const TChatDatagram &d) {
-  const uint8_t type = GetMsgType(d);
-  const bool message = type == dtPublicMsg || type == dtPrivateMsg;
-  if (Ctx.ChatState == csReady && message && !PassesReadyFilter(d))
+void TReceiveDispatcher::DispatchInSlice(const TChatMessage &m) {
+  if (Ctx.ChatState == csReady && m.IsMessage() && !PassesReadyFilter(m))
     return;
   // The ignore mark holds in every state, not only in the Ready filter.
-  if (Ctx.ChatState != csReady && message && IsIgnored(GetNic(d)))
+  if (Ctx.ChatState != csReady && m.IsMessage() && IsIgnored(m.Nick))
     return;
 
-  switch (type) {
+  switch (m.Type) {
   case dtPublicMsg:
-    ShowMessage(d, false);
+    ShowMessage(m, false);
     break;
   case dtPrivateMsg:
     // Private messages to others are ignored.
-    if (GetRecipient(d) == Ctx.OwnNick())
-      ShowMessage(d, true);
+    if (m.Recipient == Ctx.OwnNick())
+      ShowMessage(m, true);
     break;
   case dtQueryUnique:
-    if (Ctx.ChatState != csRegistering && IsOwnNickIgnoringCase(GetNic(d)))
+    if (Ctx.ChatState != csRegistering && IsOwnNickIgnoringCase(m))
       SendCommand(Ctx, dtNicUsed, Ctx.OwnNick(), Ctx.OwnGender());
     break;
   case dtNicUsed:
-    if (Ctx.ChatState == csRegistering && IsOwnNickIgnoringCase(GetNic(d)))
+    if (Ctx.ChatState == csRegistering && IsOwnNickIgnoringCase(m))
       Presence.NickClash();
     break;
   case dtEnter:
-    Entering(d);
+    Entering(m);
     break;
   case dtLeave:
-    Leaving(d);
+    Leaving(m);
     break;
   case dtHidden:
-    Ctx.Contacts.SetHidden(GetNic(d), true);
+    Ctx.Contacts.SetHidden(m.Nick, true);
     break;
   case dtVisible:
-    Ctx.Contacts.SetHidden(GetNic(d), false);
+    Ctx.Contacts.SetHidden(m.Nick, false);
     break;
   case dtQueryUpdate:
     if (Ctx.ChatState != csRegistering) {
@@ -150,57 +146,54 @@ void TReceiveDispatcher::DispatchInSlice(const TChatDatagram &d) {
     }
     break;
   case dtUpdateReply:
-    RollCallAnswer(d);
+    RollCallAnswer(m);
     break;
   default:
     break; // types above 9 mean nothing to this chat
   }
 }
 
-void TReceiveDispatcher::ShowMessage(const TChatDatagram &d, bool isPrivate) {
-  const QByteArray nick = GetNic(d), text = GetText(d);
+void TReceiveDispatcher::ShowMessage(const TChatMessage &m, bool isPrivate) {
   TConsoleLine line;
   line.Kind = TLineKind::Message;
   line.Page = isPrivate ? TPage::Private : TPage::Conference;
-  line.Color = GetColor(d);
-  line.Nick = VisibleControls(Ctx.CodePage.Decode(nick));
-  line.Recipient = VisibleControls(Ctx.CodePage.Decode(GetRecipient(d)));
-  line.Text = Ctx.CodePage.Decode(text);
+  line.Color = m.Color;
+  line.Nick = VisibleControls(m.NickText);
+  line.Recipient = VisibleControls(m.RecipientText);
+  line.Text = m.TextShown;
   line.IsPrivate = isPrivate;
-  line.IsContinuation = nick == LastNic && IsNextPart(d);
+  line.IsContinuation = m.Nick == LastNic && m.IsNextPart;
   Ctx.Write(line);
-  Ctx.Log.LogMessage(nick, isPrivate ? Ctx.CodePage.Encode(Ctx.String(115) + u' ') + text : text);
-  Policy.MessageShown(line.Page, IsOwnNick(nick), line.Nick, line.Text, line.Color);
+  Ctx.Log.LogMessage(m.Nick, isPrivate ? Ctx.CodePage.Encode(Ctx.String(115) + u' ') + m.Text : m.Text);
+  Policy.MessageShown(line.Page, IsOwnNick(m.Nick), line.Nick, line.Text, line.Color);
 }
 
-void TReceiveDispatcher::PresenceLine(const QByteArray &nick, int textId) {
+void TReceiveDispatcher::PresenceLine(const TChatMessage &m, int textId) {
+  const QString nick = VisibleControls(m.NickText);
   TConsoleLine line;
-  line.Text = FillPlaceholder(Ctx.String(textId), VisibleControls(Ctx.CodePage.Decode(nick)));
+  line.Text = FillPlaceholder(Ctx.String(textId), nick);
   Ctx.Write(line);
-  Policy.PresenceShown(IsOwnNick(nick), VisibleControls(Ctx.CodePage.Decode(nick)), line.Text);
+  Policy.PresenceShown(IsOwnNick(m.Nick), nick, line.Text);
 }
 
-void TReceiveDispatcher::Entering(const TChatDatagram &d) {
-  const QByteArray nick = GetNic(d);
-  Policy.ContactEntering(IsOwnNick(nick));
-  if (Ctx.Contacts.AddContact(nick, GetGender(d)))
-    PresenceLine(nick, 120);
+void TReceiveDispatcher::Entering(const TChatMessage &m) {
+  Policy.ContactEntering(IsOwnNick(m.Nick));
+  if (Ctx.Contacts.AddContact(m.Nick, m.Gender))
+    PresenceLine(m, 120);
 }
 
-void TReceiveDispatcher::Leaving(const TChatDatagram &d) {
-  const QByteArray nick = GetNic(d);
-  if (!Ctx.Contacts.FindContact(nick))
+void TReceiveDispatcher::Leaving(const TChatMessage &m) {
+  if (!Ctx.Contacts.FindContact(m.Nick))
     return;
-  Ctx.Contacts.RemoveByNic(nick);
-  PresenceLine(nick, 121);
+  Ctx.Contacts.RemoveByNic(m.Nick);
+  PresenceLine(m, 121);
 }
 
-void TReceiveDispatcher::RollCallAnswer(const TChatDatagram &d) {
-  const QByteArray nick = GetNic(d);
-  if (Ctx.ChatState != csInterrogating || Ctx.Contacts.FindContact(nick))
+void TReceiveDispatcher::RollCallAnswer(const TChatMessage &m) {
+  if (Ctx.ChatState != csInterrogating || Ctx.Contacts.FindContact(m.Nick))
     return;
-  Ctx.Contacts.AddContact(nick, GetGender(d));
-  Ctx.Contacts.SetHidden(nick, IsHiddenMark(d));
-  if (const TContactInfo *before = Presence.Snapshot().FindContact(nick))
-    Ctx.Contacts.SetIgnored(nick, before->Ignored);
+  Ctx.Contacts.AddContact(m.Nick, m.Gender);
+  Ctx.Contacts.SetHidden(m.Nick, m.IsHiddenMark);
+  if (const TContactInfo *before = Presence.Snapshot().FindContact(m.Nick))
+    Ctx.Contacts.SetIgnored(m.Nick, before->Ignored);
 }

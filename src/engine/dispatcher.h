@@ -8,7 +8,7 @@
 
 class TNotificationPolicy;
 class TPresence;
-struct TChatDatagram;
+struct TChatMessage;
 struct TReceivedDatagram;
 
 // The receive dispatcher: acts on each datagram by its type and the chat
@@ -24,24 +24,24 @@ public:
   void ReceiveOne();
   void BeginSlice();
   void EndSlice();
-  // One read from the receive path: a datagram, or the error of a read.
+  // One read from the receive path: a datagram (read into a message here,
+  // once), or the error of a read.
   void Receive(const TReceivedDatagram &received);
-  // Acts on a datagram that has been read already (a slice of its own when
-  // none is open).
-  void Dispatch(const TChatDatagram &datagram);
+  // Acts on a message (a slice of its own when none is open).
+  void Dispatch(const TChatMessage &message);
 
 private:
-  void DispatchInSlice(const TChatDatagram &d);
-  bool PassesReadyFilter(const TChatDatagram &d);
+  void DispatchInSlice(const TChatMessage &m);
+  bool PassesReadyFilter(const TChatMessage &m);
   bool IsIgnored(const QByteArray &nick) const;
   // A conference message, or a private one for the own nick.
-  void ShowMessage(const TChatDatagram &d, bool isPrivate);
-  void Entering(const TChatDatagram &d);
-  void Leaving(const TChatDatagram &d);
-  void RollCallAnswer(const TChatDatagram &d);
-  void PresenceLine(const QByteArray &nick, int textId);
+  void ShowMessage(const TChatMessage &m, bool isPrivate);
+  void Entering(const TChatMessage &m);
+  void Leaving(const TChatMessage &m);
+  void RollCallAnswer(const TChatMessage &m);
+  void PresenceLine(const TChatMessage &m, int textId);
   bool IsOwnNick(const QByteArray &nick) const { return nick == Ctx.OwnNick(); }
-  bool IsOwnNickIgnoringCase(const QByteArray &nick) const;
+  bool IsOwnNickIgnoringCase(const TChatMessage &m) const;
 
   TChatContext &Ctx;
   TPresence &Presence;

@@ -103,9 +103,9 @@ TEST_F(Ready, ASliceDrawsAttentionOnce) {
   Rig.FrontEnd.Active = false;
   TReceiveDispatcher &d = Rig.Engine.Dispatcher();
   d.BeginSlice();
-  d.Dispatch(PublicFrom("Anna", "one"));
-  d.Dispatch(PrivateFrom("Bob", "Me", "two"));
-  d.Dispatch(PublicFrom("Anna", "three"));
+  d.Receive({PublicFrom("Anna", "one")});
+  d.Receive({PrivateFrom("Bob", "Me", "two")});
+  d.Receive({PublicFrom("Anna", "three")});
   EXPECT_TRUE(Rig.FrontEnd.CallsStartingWith(u"popup"_s).isEmpty());
   d.EndSlice();
   EXPECT_EQ(Messages().size(), 3);
