@@ -15,10 +15,10 @@ bool TNotificationPolicy::SoundsAllowed() const {
          !(c.GetBool(ChatCfg::sound_only_if_chat_inactive) && View->IsProgramActive());
 }
 
-void TNotificationPolicy::SoundIfOn(uint8_t enabledId, uint8_t fileId) {
-  const QString file = Ctx.Config.GetStr(fileId);
-  if (Ctx.Config.GetBool(enabledId) && !file.isEmpty())
-    Pending.Sound = file; // looked at once, when the slice ends
+void TNotificationPolicy::SoundIfOn(TSetting<bool> enabled, TSetting<QString> file) {
+  const QString path = Ctx.Config.GetStr(file);
+  if (Ctx.Config.GetBool(enabled) && !path.isEmpty())
+    Pending.Sound = path; // looked at once, when the slice ends
 }
 
 bool TNotificationPolicy::ChatObscured() {

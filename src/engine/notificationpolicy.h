@@ -2,6 +2,7 @@
 #pragma once
 
 #include "frontend.h"
+#include "settingkey.h"
 
 #include <optional>
 
@@ -32,7 +33,7 @@ public:
 
 private:
   bool SoundsAllowed() const;
-  void SoundIfOn(uint8_t enabledId, uint8_t fileId);
+  void SoundIfOn(TSetting<bool> enabled, TSetting<QString> file);
   // Asked once a slice: the answer asks the display server.
   bool ChatObscured();
 

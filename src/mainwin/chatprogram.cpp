@@ -26,9 +26,10 @@ TChatProgram::TChatProgram(const QString &programFolder)
   Config.OpenKey(QString::fromLatin1(ChatKeyPath));
   Config.LoadAll();
   // The sounds that ship, where the user chose none.
-  const std::pair<uint8_t, const char16_t *> sounds[] = {{ChatCfg::sound_file_new_contact, u"NewUser.wav"},
-                                                         {ChatCfg::sound_file_incoming_msg, u"NewMessage.wav"},
-                                                         {ChatCfg::sound_file_incoming_private_msg, u"NewMessage.wav"}};
+  const std::pair<TSetting<QString>, const char16_t *> sounds[] = {
+      {ChatCfg::sound_file_new_contact, u"NewUser.wav"},
+      {ChatCfg::sound_file_incoming_msg, u"NewMessage.wav"},
+      {ChatCfg::sound_file_incoming_private_msg, u"NewMessage.wav"}};
   for (const auto &[id, file] : sounds) {
     if (Config.GetStr(id).isEmpty())
       Config.SetStr(id, Folder + u"Sounds/"_s + QString::fromUtf16(file));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "regkey.h"
+#include "settingkey.h"
 
 #include <QByteArray>
 #include <QList>
@@ -9,8 +10,6 @@
 
 #include <cstdint>
 #include <memory>
-
-enum TConfigKind : uint8_t { ckInteger = 0, ckBoolean = 1, ckString = 2 };
 
 // One descriptor: the kind letter, "/", the value name, "/", the default.
 struct TDefConfigValue {
@@ -35,7 +34,7 @@ struct TConfigProfile {
   QList<TDefConfigValue> Table;
   int MaxTextLen;      // characters kept of any text
   int ReadBufferBytes; // largest string value that can be read
-  bool CheckKinds;     // accessors assert the entry's kind
+  bool CheckKinds;     // access by id asserts the entry's kind
 };
 
 // The typed settings table of one program, held in memory and mirrored,
@@ -63,6 +62,23 @@ public:
   void ResetAll();
   void ResetValue(uint8_t id);
 
+  // Typed access: a key of another kind does not compile.
+  int32_t GetInt(TSetting<int32_t> key) const { return GetInt(key.Id); }
+  bool GetBool(TSetting<bool> key) const { return GetBool(key.Id); }
+  QString GetStr(TSetting<QString> key) const { return GetStr(key.Id); }
+  void SetInt(TSetting<int32_t> key, int32_t value) { SetInt(key.Id, value); }
+  void SetBool(TSetting<bool> key, bool value) { SetBool(key.Id, value); }
+  void SetStr(TSetting<QString> key, const QString &value) { SetStr(key.Id, value); }
+  int32_t GetIntDefault(TSetting<int32_t> key) const { return GetIntDefault(key.Id); }
+  template <typename T> T Get(const TSetting<T> &key) const;
+  template <typename T> void Set(const TSetting<T> &key, const T &value);
+  template <typename T> const TConfigValue &Entry(const TSetting<T> &key) const { return Entry(key.Id); }
+  template <typename T> void ResetValue(const TSetting<T> &key) { ResetValue(key.Id); }
+  template <typename T> void LoadValue(const TSetting<T> &key) { LoadValue(key.Id); }
+  template <typename T> bool SaveValue(const TSetting<T> &key) { return SaveValue(key.Id); }
+
+  // Access by id, for tables known only at run time; the kind is checked
+  // where the profile asks for it.
   int32_t GetInt(uint8_t id) const;
   bool GetBool(uint8_t id) const;
   QString GetStr(uint8_t id) const;
@@ -93,3 +109,21 @@ private:
   QString Key;
   std::unique_ptr<TRegistryKey> Registry;
 };
+
+template <typename T> T TConfig::Get(const TSetting<T> &key) const {
+  if constexpr (TSettingKind<T>::Kind == ckInteger)
+    return GetInt(key.Id);
+  else if constexpr (TSettingKind<T>::Kind == ckBoolean)
+    return GetBool(key.Id);
+  else
+    return GetStr(key.Id);
+}
+
+template <typename T> void TConfig::Set(const TSetting<T> &key, const T &value) {
+  if constexpr (TSettingKind<T>::Kind == ckInteger)
+    SetInt(key.Id, value);
+  else if constexpr (TSettingKind<T>::Kind == ckBoolean)
+    SetBool(key.Id, value);
+  else
+    SetStr(key.Id, value);
+}

@@ -34,7 +34,8 @@ namespace {
 // The sound rows: event caption, check box setting, file setting.
 struct TSoundRow {
   int Caption;
-  uint8_t Enabled, File;
+  TSetting<bool> Enabled;
+  TSetting<QString> File;
 };
 constexpr std::array<TSoundRow, 3> SoundRows{{
     {156, sound_enabled_new_contact, sound_file_new_contact},

@@ -63,6 +63,34 @@ TEST(ConfigTable, ParsesDescriptors) {
   EXPECT_TRUE(TConfig::ParseDefinition({4, "B/x/"}, 255).BoolDefault);
 }
 
+// A setting is read and written as its own kind only: another kind does
+// not compile.
+template <typename Key>
+concept ReadsAsInt = requires(const TConfig &c, Key k) {
+  c.GetInt(k);
+};
+template <typename Key>
+concept WritesAsText = requires(TConfig &c, Key k) {
+  c.SetStr(k, QString());
+};
+static_assert(ReadsAsInt<decltype(ChatCfg::udp_port)> && !ReadsAsInt<decltype(ChatCfg::user_name)>);
+static_assert(!ReadsAsInt<decltype(ChatCfg::snap_enabled)>);
+static_assert(WritesAsText<decltype(ToolCfg::user_mail)> && !WritesAsText<decltype(ToolCfg::window_x)>);
+
+TEST(ConfigTable, TheTablesComeFromTheTypedKeys) {
+  // Each key's kind, name and default reach the store as they were written.
+  TConfig chat(ChatConfigProfile(u"windows-1252"_s));
+  for (const TSettingInfo &s : ChatCfg::Table) {
+    const TConfigValue &entry = chat.Entry(s.Id);
+    EXPECT_EQ(entry.Name, QByteArray(s.Name));
+    EXPECT_EQ(entry.Kind, s.Kind) << s.Name;
+  }
+  EXPECT_TRUE(chat.GetBool(ChatCfg::sound_only_if_chat_inactive));
+  EXPECT_FALSE(chat.GetBool(ChatCfg::window_maximized));
+  EXPECT_EQ(chat.GetStr(ChatCfg::font_name), u"Arial"_s);
+  EXPECT_EQ(chat.GetInt(ChatCfg::history_fsize_limit), 500);
+}
+
 TEST(ConfigTable, IdsRunWithoutGaps) {
   TConfig chat(ChatConfigProfile(u"windows-1251"_s));
   ASSERT_EQ(chat.Count(), ChatCfg::Count);
@@ -150,21 +178,21 @@ TEST_F(ChatConfig, ReadsStoredValuesByTheLayout) {
     QString expected; // what the entry reads as, as text
   };
   const Case cases[] = {
-      {"user_name", RegType::Binary, Utf16(QString(300, u'a')), ChatCfg::user_name, QString()},
-      {"user_name", RegType::Binary, Utf16(QString(256, u'b'), false), ChatCfg::user_name, QString(255, u'b')},
-      {"user_name", RegType::Binary, Utf16(u"ab"_s, false) + Utf16(u"cd"_s), ChatCfg::user_name, u"abcd"_s},
-      {"user_name", RegType::Binary, Utf16(u"ab"_s) + Utf16(u"cd"_s), ChatCfg::user_name, u"ab"_s},
-      {"user_name", RegType::Binary, QByteArray("a", 1), ChatCfg::user_name, u"a"_s},
-      {"user_name", 0x0, Utf16(u"none"_s), ChatCfg::user_name, u"none"_s},
-      {"user_name", RegType::Sz, Utf16(u"sz"_s), ChatCfg::user_name, QString()},
-      {"user_name", RegType::ExpandSz, Utf16(u"sz"_s), ChatCfg::user_name, QString()},
-      {"font_name", RegType::Dword, Dword(1), ChatCfg::font_name, u"Arial"_s},
-      {"udp_port", RegType::Sz, Utf16(u"1"_s), ChatCfg::udp_port, u"9567"_s},
-      {"udp_port", RegType::Binary, Dword(1), ChatCfg::udp_port, u"9567"_s},
-      {"udp_port", RegType::Dword, QByteArray(2, '\1'), ChatCfg::udp_port, u"9567"_s},
-      {"udp_port", RegType::Dword, Dword(0xFFFFFFFF), ChatCfg::udp_port, u"-1"_s},
-      {"snap_enabled", RegType::Dword, Dword(2), ChatCfg::snap_enabled, u"1"_s},
-      {"snap_enabled", RegType::Dword, Dword(0), ChatCfg::snap_enabled, u"0"_s},
+      {"user_name", RegType::Binary, Utf16(QString(300, u'a')), ChatCfg::user_name.Id, QString()},
+      {"user_name", RegType::Binary, Utf16(QString(256, u'b'), false), ChatCfg::user_name.Id, QString(255, u'b')},
+      {"user_name", RegType::Binary, Utf16(u"ab"_s, false) + Utf16(u"cd"_s), ChatCfg::user_name.Id, u"abcd"_s},
+      {"user_name", RegType::Binary, Utf16(u"ab"_s) + Utf16(u"cd"_s), ChatCfg::user_name.Id, u"ab"_s},
+      {"user_name", RegType::Binary, QByteArray("a", 1), ChatCfg::user_name.Id, u"a"_s},
+      {"user_name", 0x0, Utf16(u"none"_s), ChatCfg::user_name.Id, u"none"_s},
+      {"user_name", RegType::Sz, Utf16(u"sz"_s), ChatCfg::user_name.Id, QString()},
+      {"user_name", RegType::ExpandSz, Utf16(u"sz"_s), ChatCfg::user_name.Id, QString()},
+      {"font_name", RegType::Dword, Dword(1), ChatCfg::font_name.Id, u"Arial"_s},
+      {"udp_port", RegType::Sz, Utf16(u"1"_s), ChatCfg::udp_port.Id, u"9567"_s},
+      {"udp_port", RegType::Binary, Dword(1), ChatCfg::udp_port.Id, u"9567"_s},
+      {"udp_port", RegType::Dword, QByteArray(2, '\1'), ChatCfg::udp_port.Id, u"9567"_s},
+      {"udp_port", RegType::Dword, Dword(0xFFFFFFFF), ChatCfg::udp_port.Id, u"-1"_s},
+      {"snap_enabled", RegType::Dword, Dword(2), ChatCfg::snap_enabled.Id, u"1"_s},
+      {"snap_enabled", RegType::Dword, Dword(0), ChatCfg::snap_enabled.Id, u"0"_s},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name + std::string(" type ") + std::to_string(c.type) + " size " + std::to_string(c.data.size()));
