@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "colormenu.h"
+#include "stringids.h"
 
 #include "consolecolors.h"
 
@@ -12,17 +13,17 @@
 using namespace Qt::StringLiterals;
 
 const std::array<TMenuColor, 11> MenuColors{{
-    {100, 73, 0x000000},
-    {101, 74, 0xFF0000},
-    {102, 75, 0x808080},
-    {103, 76, 0xFF00FF},
-    {104, 77, 0x008000},
-    {105, 78, 0x000080},
-    {106, 79, 0x800000},
-    {107, 80, 0x008080},
-    {108, 81, 0x800080},
-    {109, 82, 0x0000FF},
-    {110, 83, 0x808000},
+    {100, Str::Black, 0x000000},
+    {101, Str::Blue, 0xFF0000},
+    {102, Str::DkGray, 0x808080},
+    {103, Str::Fuchsia, 0xFF00FF},
+    {104, Str::Green, 0x008000},
+    {105, Str::Maroon, 0x000080},
+    {106, Str::Navy, 0x800000},
+    {107, Str::Olive, 0x008080},
+    {108, Str::Purple, 0x800080},
+    {109, Str::Red, 0x0000FF},
+    {110, Str::Teal, 0x808000},
 }};
 
 namespace {
@@ -84,7 +85,7 @@ void TColorMenuCtrl::SetColorCaptions(const std::function<QString(int)> &strings
     for (int i = 0; i < items.size() && i < 11; ++i)
       items[i]->setText(strings(73 + i));
     if (items.size() > 12)
-      items[12]->setText(strings(84));
+      items[12]->setText(strings(Str::More));
   }
 }
 

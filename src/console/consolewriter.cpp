@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "consolewriter.h"
+#include "stringids.h"
 
 #include "consolecolors.h"
 #include "consoleline.h"
@@ -91,7 +92,7 @@ void TConsoleWriter::WriteNoticeLine(TConsolePage &page, bool scroll, const QStr
 }
 
 void TConsoleWriter::WriteErrorLine(TConsolePage &page, bool scroll, const QString &text, int error) {
-  Write(page, scroll, false, {{ComposeErrorLine(Strings(111), text, error), Style.ErrorColor}}, false);
+  Write(page, scroll, false, {{ComposeErrorLine(Strings(Str::NetworkError), text, error), Style.ErrorColor}}, false);
 }
 
 void TConsoleWriter::WriteFailureLine(TConsolePage &page, bool scroll, const QString &text) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editcommands.h"
+#include "stringids.h"
 
 #include "consolepage.h"
 #include "messageeditor.h"
@@ -48,9 +49,15 @@ TEditCommands::TEditCommands(QTabWidget *pageControl, TMessageEditor *editor, TC
 }
 
 void TEditCommands::SetCaptions(const std::function<QString(int)> &strings) {
-  const std::pair<QAction *, int> captions[] = {{ActCut, 16},       {ActCopy, 17},        {ActPaste, 18},
-                                                {ActSelectAll, 19}, {ActClearEditor, 20}, {ActClearCurrentPage, 21},
-                                                {ActClearAll, 22},  {ActClearWindow, 87}, {ActSaveSession, 12}};
+  const std::pair<QAction *, int> captions[] = {{ActCut, Str::Cut},
+                                                {ActCopy, Str::Copy},
+                                                {ActPaste, Str::Paste},
+                                                {ActSelectAll, Str::SelectAll},
+                                                {ActClearEditor, Str::ClearEditor},
+                                                {ActClearCurrentPage, Str::ClearCurrentPage},
+                                                {ActClearAll, Str::ClearAll},
+                                                {ActClearWindow, Str::ClearWindow},
+                                                {ActSaveSession, Str::SaveSession}};
   for (const auto &[action, id] : captions)
     action->setText(strings(id));
 }

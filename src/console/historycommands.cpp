@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "historycommands.h"
+#include "stringids.h"
 
 #include "chatlog.h"
 #include "rtfwriter.h"
@@ -37,10 +38,11 @@ bool THistoryCommands::OpenHistoryViewer(const QString &path) {
 QString THistoryCommands::ChooseHistoryFile(const QString &current) const {
   const QString history = ProgramFolder + u"History/"_s;
   TFileDialogRequest request;
-  request.Title = Strings(140);
+  request.Title = Strings(Str::SelectHistoryFileName);
   request.Folder = QFileInfo(history).isDir() ? history : ProgramFolder;
   request.ProposedName = current;
-  request.Filters = {Strings(141) + u" (*.history)"_s, Strings(143) + u" (*.txt *.log)"_s, Strings(142) + u" (*)"_s};
+  request.Filters = {Strings(Str::HistoryFiles) + u" (*.history)"_s, Strings(Str::TextFiles) + u" (*.txt *.log)"_s,
+                     Strings(Str::AllFilesHistory) + u" (*)"_s};
   request.DefaultSuffix = u"history"_s;
   const QString chosen = Dialog(request);
   if (chosen.isEmpty() || !TChatLog::IsUsableHistoryFileName(chosen))
@@ -55,7 +57,7 @@ bool THistoryCommands::SaveSession(const QTextDocument &page, bool isConference,
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   request.Folder = QFileInfo(documents).isDir() ? documents : QDir::homePath();
   request.ProposedName = Strings(isConference ? 2 : 3);
-  request.Filters = {Strings(138) + u" (*.rtf)"_s, Strings(139) + u" (*)"_s};
+  request.Filters = {Strings(Str::RichText) + u" (*.rtf)"_s, Strings(Str::AllFiles) + u" (*)"_s};
   request.DefaultSuffix = u"rtf"_s;
   const QString path = Dialog(request);
   if (path.isEmpty())

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "popupmsg.h"
+#include "stringids.h"
 
 #include "consolecolors.h"
 #include "drawnimage.h"
@@ -97,7 +98,7 @@ void TFormPopupMsg::ShowPopup(const QString &nick, const QString &text, int32_t 
     hide();
   }
   IsPrivate = isPrivate;
-  lblCapt->setText(isPrivate ? nick + u' ' + Strings(115) : nick);
+  lblCapt->setText(isPrivate ? nick + u' ' + Strings(Str::PrivateMark) : nick);
   Text = text;
   TextColor = color;
   Animated = animated;

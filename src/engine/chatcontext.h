@@ -2,6 +2,7 @@
 #pragma once
 
 #include "frontend.h"
+#include "stringids.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -58,7 +59,7 @@ struct TChatContext {
   // An error line on the Conference page: text `textId` and the number.
   void WriteError(int textId, int error, bool alwaysScroll) const;
   // The error line of a failed send: string 109 and the error number.
-  void ReportSendError(bool alwaysScroll, int error) const { WriteError(109, error, alwaysScroll); }
+  void ReportSendError(bool alwaysScroll, int error) const { WriteError(Str::DataSendError, error, alwaysScroll); }
   // Sends, and reports a failure.
   bool Send(const TChatDatagram &datagram) const;
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chatengine.h"
+#include "stringids.h"
 
 #include "receivenotifier.h"
 #include "textformat.h"
@@ -22,7 +23,7 @@ void TChatEngine::ListenTo(TReceiveNotifier &receiver) {
   receiver.OnLost = [this](uint64_t lost) {
     TConsoleLine line;
     line.Kind = TLineKind::Error;
-    line.Text = FillPlaceholder(Ctx.String(174), QString::number(lost));
+    line.Text = FillPlaceholder(Ctx.String(Str::MessagesLost), QString::number(lost));
     line.Error = ENOBUFS;
     Ctx.Write(line);
   };

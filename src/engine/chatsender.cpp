@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chatsender.h"
+#include "stringids.h"
 
 #include "blanks.h"
 
@@ -121,7 +122,8 @@ void TChatSender::TransmitPrivate() {
     line.IsPrivate = true;
     line.IsOwn = true;
     Ctx.Write(line);
-    Ctx.Log.LogMessage(header.Nic, Ctx.CodePage.Encode(Ctx.String(115) + u' ' + out.Recipient + u": "_s + out.Text));
+    Ctx.Log.LogMessage(header.Nic,
+                       Ctx.CodePage.Encode(Ctx.String(Str::PrivateMark) + u' ' + out.Recipient + u": "_s + out.Text));
 
     // Private texts are cut by bytes after conversion.
     QList<QByteArray> parts;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chatsession.h"
+#include "stringids.h"
 
 #include "config.h"
 #include "configtable.h"
@@ -52,7 +53,7 @@ bool TChatSession::Start(TRegistration registration) {
   Opened = UdpTransport.OpenSocket(error);
   if (!Opened) {
     // Nothing can be sent: the session waits in the Connecting state.
-    ChatEngine->Context().WriteError(108, error, true);
+    ChatEngine->Context().WriteError(Str::CantCreateSocket, error, true);
     presence.SetChatState(csConnecting);
     return false;
   }
@@ -64,7 +65,7 @@ bool TChatSession::Start(TRegistration registration) {
     presence.ChangeUser();
   } else {
     presence.StartRegistration();
-    History->LogMarker(Lang.GetString(105), false);
+    History->LogMarker(Lang.GetString(Str::NewSessionStarted), false);
     MarkerDue = false;
   }
   return true;
@@ -72,7 +73,7 @@ bool TChatSession::Start(TRegistration registration) {
 
 void TChatSession::AnswerRegistration(const QString &nick, uint8_t gender) {
   if (std::exchange(MarkerDue, false))
-    History->LogMarker(Lang.GetString(105), false);
+    History->LogMarker(Lang.GetString(Str::NewSessionStarted), false);
   ChatEngine->Presence().AnswerRegistration(nick, gender);
 }
 
@@ -81,7 +82,8 @@ void TChatSession::WriteStartLines() {
   const QLocale locale = QLocale::system();
   const QString stamp = locale.toString(now.date(), ShortDateFormat()) + u", "_s +
                         locale.toString(now.time(), LongTimeFormat()) + u" - "_s;
-  for (const auto &[page, id] : {std::pair{TPage::Conference, 103}, {TPage::Private, 104}}) {
+  for (const auto &[page, id] :
+       {std::pair{TPage::Conference, Str::NewConferenceStarted}, {TPage::Private, Str::NewPrivateSessionStarted}}) {
     TConsoleLine line;
     line.Page = page;
     line.WithTime = false;
@@ -102,7 +104,7 @@ void TChatSession::Leave(bool sayGoodbye) {
     ChatEngine->Presence().SendLeave();
   int error = 0;
   if (!UdpTransport.CloseSocket(error))
-    ChatEngine->Context().WriteError(114, error, true);
+    ChatEngine->Context().WriteError(Str::CantCloseSocket, error, true);
   if (!std::exchange(MarkerDue, false)) // a session the history saw begin
-    History->LogMarker(Lang.GetString(113), true);
+    History->LogMarker(Lang.GetString(Str::SessionFinished), true);
 }

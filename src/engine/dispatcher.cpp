@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dispatcher.h"
+#include "stringids.h"
 
 #include "chatlog.h"
 #include "chatmessage.h"
@@ -60,7 +61,7 @@ void TReceiveDispatcher::EndSlice() {
 
 void TReceiveDispatcher::Receive(const TReceivedDatagram &received) {
   if (received.Error != 0) {
-    Ctx.WriteError(110, received.Error, false);
+    Ctx.WriteError(Str::DataReceiveError, received.Error, false);
     return;
   }
   Dispatch(ReadChatMessage(received.Datagram, Ctx.CodePage));
@@ -164,7 +165,7 @@ void TReceiveDispatcher::ShowMessage(const TChatMessage &m, bool isPrivate) {
   line.IsPrivate = isPrivate;
   line.IsContinuation = m.Nick == LastNic && m.IsNextPart;
   Ctx.Write(line);
-  Ctx.Log.LogMessage(m.Nick, isPrivate ? Ctx.CodePage.Encode(Ctx.String(115) + u' ') + m.Text : m.Text);
+  Ctx.Log.LogMessage(m.Nick, isPrivate ? Ctx.CodePage.Encode(Ctx.String(Str::PrivateMark) + u' ') + m.Text : m.Text);
   Policy.MessageShown(line.Page, IsOwnNick(m.Nick), line.Nick, line.Text, line.Color);
 }
 
@@ -179,14 +180,14 @@ void TReceiveDispatcher::PresenceLine(const TChatMessage &m, int textId) {
 void TReceiveDispatcher::Entering(const TChatMessage &m) {
   Policy.ContactEntering(IsOwnNick(m.Nick));
   if (Ctx.Contacts.AddContact(m.Nick, m.Gender))
-    PresenceLine(m, 120);
+    PresenceLine(m, Str::EnteringChat);
 }
 
 void TReceiveDispatcher::Leaving(const TChatMessage &m) {
   if (!Ctx.Contacts.FindContact(m.Nick))
     return;
   Ctx.Contacts.RemoveByNic(m.Nick);
-  PresenceLine(m, 121);
+  PresenceLine(m, Str::LeavingChat);
 }
 
 void TReceiveDispatcher::RollCallAnswer(const TChatMessage &m) {

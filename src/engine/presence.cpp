@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "presence.h"
+#include "stringids.h"
 
 #include "visibletext.h"
 
@@ -22,7 +23,8 @@ TPresence::TPresence(TChatContext &context)
 }
 
 void TPresence::SetChatState(uint8_t state) {
-  static constexpr int StateText[] = {99, 100, 100, 101, 102};
+  static constexpr int StateText[] = {Str::Ready, Str::Connecting, Str::Connecting, Str::Registering,
+                                      Str::Interrogating};
   Ctx.ChatState = state;
   Q_EMIT StateChanged(state, state <= csInterrogating ? Ctx.String(StateText[state]) : QString());
 }
@@ -37,7 +39,7 @@ void TPresence::StartRegistration() {
 void TPresence::NickClash() {
   QueryUniqueTimer.stop();
   SetChatState(csConnecting);
-  RequestRegistration(Ctx.String(116));
+  RequestRegistration(Ctx.String(Str::NicAlreadyUsed));
 }
 
 void TPresence::QueryUniqueTimerEvent() {

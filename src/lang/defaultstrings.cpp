@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "defaultstrings.h"
 
+#include "stringids.h"
+
 #include <array>
 
 namespace {
+
+// The named ids cover the table, the last one last.
+static_assert(Str::MessagesLost == DefaultStringCount - 1);
 
 constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "English",                                                                                  // 0

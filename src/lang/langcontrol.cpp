@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "langcontrol.h"
+#include "stringids.h"
 
 #include "config.h"
 #include "configtable.h"
@@ -62,11 +63,13 @@ bool TLangControl::LoadLanguage(const QString &name) {
 
 QString TLangControl::LoadedFileName() const { return LoadedFile ? LoadedFile->FileName() : QString(); }
 
-QString TLangControl::DisplayName() const { return MakeDisplayName(GetString(0), GetString(1)); }
+QString TLangControl::DisplayName() const {
+  return MakeDisplayName(GetString(Str::LanguageName), GetString(Str::DefaultLanguageName));
+}
 
 void TLangControl::GetLanguages(QStringList &files, QStringList &names) const {
   files = {QString()};
-  names = {MakeDisplayName(DefaultText(0), DefaultText(1))};
+  names = {MakeDisplayName(DefaultText(Str::LanguageName), DefaultText(Str::DefaultLanguageName))};
   const QDir folder(LanguageFolder());
   if (!folder.exists())
     return;
@@ -74,7 +77,7 @@ void TLangControl::GetLanguages(QStringList &files, QStringList &names) const {
   for (const QString &entry : folder.entryList({u"*.lng"_s}, QDir::Files | QDir::Readable, QDir::Name)) {
     const QString path = folder.filePath(entry);
     const TLanguageFile file(path, IdWidth);
-    const QString name = file.GetString(0), ownName = file.GetString(1);
+    const QString name = file.GetString(Str::LanguageName), ownName = file.GetString(Str::DefaultLanguageName);
     if (name.isEmpty() || ownName.isEmpty())
       continue;
     foundFiles.append(path);

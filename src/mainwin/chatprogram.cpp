@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chatprogram.h"
+#include "stringids.h"
 
 #include "ansicodepage.h"
 #include "configtable.h"
@@ -36,8 +37,8 @@ TChatProgram::TChatProgram(const QString &programFolder)
   }
   Session = std::make_unique<TChatSession>(Config, Lang);
   Session->Log().OnWriteError = [this](const QString &file, const QString &reason) {
-    MainForm->Writer.WriteFailureLine(*MainForm->edGeneral, true,
-                                      FillPlaceholder(Lang.GetString(173), file) + u": "_s + reason);
+    MainForm->Writer.WriteFailureLine(
+        *MainForm->edGeneral, true, FillPlaceholder(Lang.GetString(Str::CannotWriteHistory), file) + u": "_s + reason);
   };
   StartLanguage(Config, Lang);
 
@@ -204,7 +205,7 @@ void TChatProgram::ChatStart() {
   MainForm->UpdateLayout();
   MainForm->FitEditorMinHeight();
   if (Config.GetBool(ChatCfg::first_run)) {
-    for (int id : {106, 107})
+    for (int id : {Str::Welcome, Str::VisitHomePage})
       MainForm->Writer.WriteNoticeLine(*MainForm->edGeneral, true, Lang.GetString(id));
   }
   const bool ask = !Config.GetBool(ChatCfg::save_settings) || Config.GetBool(ChatCfg::first_run) ||

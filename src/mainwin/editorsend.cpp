@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editorsend.h"
+#include "stringids.h"
 
 #include "chatcontext.h"
 #include "chatsender.h"
@@ -47,7 +48,7 @@ void TEditorSend::SendPrivate() {
   case TSendOutcome::NoRecipient:
     if (!Hint)
       Hint = std::make_unique<TRecipientHint>();
-    Hint->ShowOver(*Form.edMsg, Lang.GetString(112));
+    Hint->ShowOver(*Form.edMsg, Lang.GetString(Str::YouHaveToSelectRecipient));
     break;
   case TSendOutcome::Empty:
   case TSendOutcome::NotNow:

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainform.h"
+#include "stringids.h"
 
 #include "aboutbox.h"
 #include "autorun.h"
@@ -486,41 +487,41 @@ void TMainForm::BuildTray() {
 
 void TMainForm::ApplyTexts() {
   const auto s = [this](int id) { return Lang.GetString(id); };
-  PageCtrlMessages->setTabText(0, s(2));
-  PageCtrlMessages->setTabText(1, s(3));
+  PageCtrlMessages->setTabText(0, s(Str::Conference));
+  PageCtrlMessages->setTabText(1, s(Str::Private));
   const QList<QAction *> menus = menuBar()->actions();
-  const int menuIds[] = {5, 6, 7, 8, 9};
+  const int menuIds[] = {Str::MenuFile, Str::MenuEdit, Str::MenuView, Str::MenuOptions, Str::MenuHelp};
   for (int i = 0; i < menus.size() && i < 5; ++i)
     menus[i]->setText(s(menuIds[i]));
-  miNewUser->setText(s(11));
-  miOpenHistory->setText(s(13));
-  miAntiboss->setText(s(14));
-  miExit->setText(s(15));
-  miUpdateClients->setText(s(23));
-  miShowNic->setText(s(26));
-  miSortByGender->setText(s(27));
-  miSortByNic->setText(s(28));
-  miPreferences->setText(s(29));
-  miHelpContents->setText(s(30));
-  miWeb->setText(s(31));
-  miCheckForUpdates->setText(s(32));
-  miAbout->setText(s(33));
-  miDonate->setText(s(167));
-  mipIgnore->setText(s(88));
-  Color->ColorSubmenu()->setTitle(s(85));
+  miNewUser->setText(s(Str::ChangeUser));
+  miOpenHistory->setText(s(Str::OpenHistory));
+  miAntiboss->setText(s(Str::MenuAntiboss));
+  miExit->setText(s(Str::Exit));
+  miUpdateClients->setText(s(Str::UpdateContactList));
+  miShowNic->setText(s(Str::ShowMyNicAtStatusBar));
+  miSortByGender->setText(s(Str::SortByGender));
+  miSortByNic->setText(s(Str::SortByNic));
+  miPreferences->setText(s(Str::MenuPreferences));
+  miHelpContents->setText(s(Str::HelpContents));
+  miWeb->setText(s(Str::MenuWeb));
+  miCheckForUpdates->setText(s(Str::CheckForUpdates));
+  miAbout->setText(s(Str::About));
+  miDonate->setText(s(Str::DonateViaPayPal));
+  mipIgnore->setText(s(Str::Ignore));
+  Color->ColorSubmenu()->setTitle(s(Str::MenuMessageColor));
   Color->SetColorCaptions(s);
   Edit->SetCaptions(s);
-  Font->ActFont->setText(s(86));
-  Font->ActFontSizePlus->setText(s(24));
-  Font->ActFontSizeMinus->setText(s(25));
-  Font->ActFontSizeMinus->setToolTip(s(89));
-  Font->ActFontSizePlus->setToolTip(s(90));
-  Font->ActFont->setToolTip(s(92));
-  btEmoticons->setToolTip(s(163));
-  btColor->setToolTip(s(91));
-  miPreferences->setToolTip(s(93));
-  miLanguage->setTitle(s(10));
-  btSend->setText(s(165));
+  Font->ActFont->setText(s(Str::MenuSelectFont));
+  Font->ActFontSizePlus->setText(s(Str::MenuIncreaseFontSize));
+  Font->ActFontSizeMinus->setText(s(Str::MenuDecreaseFontSize));
+  Font->ActFontSizeMinus->setToolTip(s(Str::DecreaseFontSizeHint));
+  Font->ActFontSizePlus->setToolTip(s(Str::IncreaseFontSizeHint));
+  Font->ActFont->setToolTip(s(Str::SelectFontHint));
+  btEmoticons->setToolTip(s(Str::InsertEmoticon));
+  btColor->setToolTip(s(Str::MessageColorHint));
+  miPreferences->setToolTip(s(Str::PreferencesHint));
+  miLanguage->setTitle(s(Str::MenuLanguage));
+  btSend->setText(s(Str::Send));
   Status->SetHints(s);
 }
 
@@ -755,7 +756,8 @@ void TMainForm::FlashTaskbarButton() { QApplication::alert(this); }
 
 void TMainForm::ReportOpenFailure(const QString &target) {
   const bool opener = !QStandardPaths::findExecutable(u"xdg-open"_s).isEmpty();
-  const QString line = FillPlaceholder(Lang.GetString(170), target) + u": "_s + Lang.GetString(opener ? 171 : 172);
+  const QString line =
+      FillPlaceholder(Lang.GetString(Str::CannotOpen), target) + u": "_s + Lang.GetString(opener ? 171 : 172);
   const bool conference = PageCtrlMessages->currentIndex() == TChatCore::ConferencePage;
   Writer.WriteFailureLine(*(conference ? edGeneral : edPrivate), true, line);
 }
@@ -804,7 +806,7 @@ void TMainForm::PlaceDialog(QWidget &dialog) const {
 
 void TMainForm::ShowAbout() {
   // Made for the time it is shown only.
-  TFormAbout about(Lang.GetString(135), this);
+  TFormAbout about(Lang.GetString(Str::AboutQuilloChat), this);
   about.adjustSize();
   PlaceDialog(about);
   about.exec();

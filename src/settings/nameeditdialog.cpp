@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "nameeditdialog.h"
+#include "stringids.h"
 
 #include "config.h"
 #include "configtable.h"
@@ -96,17 +97,17 @@ TFormNameEdit::TFormNameEdit(TConfig &config, TNameEditHooks hooks, QWidget *par
 
 void TFormNameEdit::ApplyTexts() {
   const auto s = [this](int id) { return Hooks.Strings ? Hooks.Strings(id) : QString(); };
-  setWindowTitle(s(43));
-  lblNic->setText(s(4));
-  gbGender->setTitle(s(34));
-  rbUndefined->setText(s(35));
-  rbMale->setText(s(36));
-  rbFemale->setText(s(37));
-  gbHistory->setTitle(s(38));
-  cbEnableHistory->setText(s(39));
-  lblHistoryFileName->setText(s(40));
-  cbSaveSettings->setText(s(41));
-  btRegister->setText(s(42));
+  setWindowTitle(s(Str::NetworkRegistration));
+  lblNic->setText(s(Str::ChooseYourNic));
+  gbGender->setTitle(s(Str::SelectYourGender));
+  rbUndefined->setText(s(Str::Undefined));
+  rbMale->setText(s(Str::Male));
+  rbFemale->setText(s(Str::Female));
+  gbHistory->setTitle(s(Str::MessageHistory));
+  cbEnableHistory->setText(s(Str::EnableHistory));
+  lblHistoryFileName->setText(s(Str::HistoryFileName));
+  cbSaveSettings->setText(s(Str::DontAskMeAgain));
+  btRegister->setText(s(Str::RegisterOk));
 }
 
 void TFormNameEdit::LoadControls() {
@@ -169,7 +170,7 @@ void TFormNameEdit::NickChanged() {
     Hooks.ShowNick(nick);
   btRegister->setEnabled(!nick.isEmpty());
   // A blank nick says why OK is off; typing clears an earlier word.
-  lblNicHint->setText(nick.isEmpty() && Hooks.Strings ? Hooks.Strings(169) : QString());
+  lblNicHint->setText(nick.isEmpty() && Hooks.Strings ? Hooks.Strings(Str::EnterNicToRegister) : QString());
   lblNicHint->setVisible(!lblNicHint->text().isEmpty());
 }
 
@@ -198,7 +199,7 @@ bool TFormNameEdit::eventFilter(QObject *watched, QEvent *event) {
         Hooks.Beep();
       else
         QApplication::beep();
-      lblNicHint->setText(Hooks.Strings ? Hooks.Strings(168) : QString());
+      lblNicHint->setText(Hooks.Strings ? Hooks.Strings(Str::NicCharactersRefused) : QString());
       lblNicHint->show();
       return true;
     }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "paramsdialog.h"
+#include "stringids.h"
 
 #include "config.h"
 #include "configtable.h"
@@ -38,9 +39,9 @@ struct TSoundRow {
   TSetting<QString> File;
 };
 constexpr std::array<TSoundRow, 3> SoundRows{{
-    {156, sound_enabled_new_contact, sound_file_new_contact},
-    {157, sound_enabled_incoming_msg, sound_file_incoming_msg},
-    {164, sound_enabled_incoming_private_msg, sound_file_incoming_private_msg},
+    {Str::SoundNewUser, sound_enabled_new_contact, sound_file_new_contact},
+    {Str::SoundConferenceMessage, sound_enabled_incoming_msg, sound_file_incoming_msg},
+    {Str::SoundPrivateMessage, sound_enabled_incoming_private_msg, sound_file_incoming_private_msg},
 }};
 
 // Places a page's controls top to bottom at indent levels of 16 pixels with
@@ -334,46 +335,52 @@ QWidget *TFormParams::BuildLanguage() {
 }
 
 void TFormParams::ApplyTexts() {
-  setWindowTitle(Text(44));
-  const int pages[] = {45, 46, 144, 153, 47, 48, 49, 50};
+  setWindowTitle(Text(Str::QuilloChatPreferences));
+  const int pages[] = {Str::PageGeneral, Str::PageWindow,  Str::Popups,       Str::Sounds,
+                       Str::PageNetwork, Str::PageHistory, Str::PageAntiboss, Str::PageLanguage};
   for (int i = 0; i < pcPref->count(); ++i)
     pcPref->setTabText(i, Text(pages[i]));
-  const std::pair<QAbstractButton *, int> buttons[] = {{cSaveUserSettings, 53},
-                                                       {cAutorun, 149},
-                                                       {cTrayIcon, 150},
-                                                       {cNoButtonOnTaskbar, 151},
-                                                       {cBlink, 54},
-                                                       {cSnap, 56},
-                                                       {cMoveInsideDesktop, 58},
-                                                       {cMinimizeOnClose, 152},
-                                                       {cPopups, 145},
-                                                       {cPopupOnEnterLeave, 166},
-                                                       {cPopupOnPrivate, 146},
-                                                       {cAnimatedPopups, 148},
-                                                       {cEnableSounds, 154},
-                                                       {cSoundIfInactive, 155},
-                                                       {btSelectSoundFile, 158},
-                                                       {btDefIP, 61},
-                                                       {btDefPort, 62},
-                                                       {cHistory, 39},
-                                                       {cHistoryLimit, 64},
-                                                       {cAntiboss, 65},
-                                                       {cAntibossHotkey, 70},
-                                                       {btOK, 71},
-                                                       {btCancel, 72}};
+  const std::pair<QAbstractButton *, int> buttons[] = {{cSaveUserSettings, Str::DontShowRegistrationDialog},
+                                                       {cAutorun, Str::AutorunWithWindows},
+                                                       {cTrayIcon, Str::ShowTrayIcon},
+                                                       {cNoButtonOnTaskbar, Str::NoTaskbarButton},
+                                                       {cBlink, Str::BlinkInactiveTab},
+                                                       {cSnap, Str::SnapToBorders},
+                                                       {cMoveInsideDesktop, Str::MoveInsideDesktopOnly},
+                                                       {cMinimizeOnClose, Str::MinimizeOnClose},
+                                                       {cPopups, Str::EnablePopups},
+                                                       {cPopupOnEnterLeave, Str::PopupOnEnterLeave},
+                                                       {cPopupOnPrivate, Str::PopupOnPrivateOnly},
+                                                       {cAnimatedPopups, Str::AnimatedAppearance},
+                                                       {cEnableSounds, Str::EnableSounds},
+                                                       {cSoundIfInactive, Str::SoundsOnlyIfInactive},
+                                                       {btSelectSoundFile, Str::SelectFile},
+                                                       {btDefIP, Str::DefaultIP},
+                                                       {btDefPort, Str::DefaultPort},
+                                                       {cHistory, Str::EnableHistory},
+                                                       {cHistoryLimit, Str::HistoryFileSizeLimit},
+                                                       {cAntiboss, Str::EnableAntiboss},
+                                                       {cAntibossHotkey, Str::AntibossHotkey},
+                                                       {btOK, Str::ParamsOk},
+                                                       {btCancel, Str::ParamsCancel}};
   for (const auto &[button, id] : buttons)
     button->setText(Text(id));
-  const std::pair<QLabel *, int> labels[] = {
-      {lblHotkeyToRestore, 51},     {lblSendMsgKey, 52}, {lblTimesToBlink, 55}, {lblThreshold, 57},
-      {lblSecondsToShowPopup, 147}, {lblIP, 59},         {lblPort, 60},         {lblHistoryFileName, 40},
-      {lblAntibossAction, 66}};
+  const std::pair<QLabel *, int> labels[] = {{lblHotkeyToRestore, Str::AppHotkey},
+                                             {lblSendMsgKey, Str::SendMessageBy},
+                                             {lblTimesToBlink, Str::SecondsToBlink},
+                                             {lblThreshold, Str::SnapThreshold},
+                                             {lblSecondsToShowPopup, Str::SecondsToShowPopup},
+                                             {lblIP, Str::BroadcastIP},
+                                             {lblPort, Str::UDPPort},
+                                             {lblHistoryFileName, Str::HistoryFileName},
+                                             {lblAntibossAction, Str::AntibossAction}};
   for (const auto &[label, id] : labels)
     label->setText(Text(id));
   for (int i = 0; i < static_cast<int>(SoundRows.size()); ++i)
     lvSoundFiles->topLevelItem(i)->setText(0, Text(SoundRows[static_cast<size_t>(i)].Caption));
-  lvSoundFiles->setHeaderLabels({Text(159), Text(160)});
-  cbAntibossAction->setItemText(0, Text(68));
-  cbAntibossAction->setItemText(1, Text(69));
+  lvSoundFiles->setHeaderLabels({Text(Str::Event), Text(Str::FileName)});
+  cbAntibossAction->setItemText(0, Text(Str::MinimizeChat));
+  cbAntibossAction->setItemText(1, Text(Str::ClearAllMessages));
 }
 
 void TFormParams::LoadControls() {
@@ -459,11 +466,12 @@ void TFormParams::SelectSoundFile() {
   QTreeWidgetItem *row = lvSoundFiles->currentItem();
   const QString current = row->text(1);
   const QString start = current.trimmed().isEmpty() ? ProgramFolder() + u"Sounds/"_s : current;
-  QString filter = Text(162);
+  QString filter = Text(Str::SoundFilesWav);
   if (!filter.endsWith(u')'))
     filter += u" (*.wav)"_s;
-  const QString chosen = Hooks.OpenSoundFile ? Hooks.OpenSoundFile(this, Text(161), filter, start)
-                                             : QFileDialog::getOpenFileName(this, Text(161), start, filter);
+  const QString chosen = Hooks.OpenSoundFile
+                             ? Hooks.OpenSoundFile(this, Text(Str::SelectSoundFile), filter, start)
+                             : QFileDialog::getOpenFileName(this, Text(Str::SelectSoundFile), start, filter);
   if (!chosen.isEmpty())
     row->setText(1, chosen);
 }
@@ -474,11 +482,11 @@ bool TFormParams::CheckHistoryFileName() {
   const QString name = edHistoryFile->text();
   if (Hooks.IsUsableHistoryFileName && Hooks.IsUsableHistoryFileName(name))
     return true;
-  const QString text = Text(118) + u'\n' + name + u'\n' + Text(119);
+  const QString text = Text(Str::IncorrectHistoryFileName) + u'\n' + name + u'\n' + Text(Str::PleaseReenter);
   if (Hooks.Warn)
-    Hooks.Warn(this, Text(117), text);
+    Hooks.Warn(this, Text(Str::IncorrectFileName), text);
   else
-    QMessageBox::warning(this, Text(117), text);
+    QMessageBox::warning(this, Text(Str::IncorrectFileName), text);
   pcPref->setCurrentIndex(pgHistory);
   edHistoryFile->setFocus();
   return false;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "termsession.h"
+#include "stringids.h"
 
 #include "ansicodepage.h"
 #include "blanks.h"
@@ -38,11 +39,11 @@ TTermSession::TTermSession(const TTermOptions &options, QObject *parent)
       Input(TLineInput::StandardInput, true) {
   Session.Attach(FrontEnd);
   StartLanguage(Config, Lang);
-  FrontEnd.NetworkErrorText = [this] { return Lang.GetString(111); };
+  FrontEnd.NetworkErrorText = [this] { return Lang.GetString(Str::NetworkError); };
   Session.Log().OnWriteError = [this](const QString &file, const QString &reason) {
-    FrontEnd.Status(FillPlaceholder(Lang.GetString(173), file) + u": "_s + reason);
+    FrontEnd.Status(FillPlaceholder(Lang.GetString(Str::CannotWriteHistory), file) + u": "_s + reason);
   };
-  FrontEnd.PrivateMark = [this] { return Lang.GetString(115); };
+  FrontEnd.PrivateMark = [this] { return Lang.GetString(Str::PrivateMark); };
   FrontEnd.BeforeOutput = [this] { Input.SuspendLine(); };
   FrontEnd.AfterOutput = [this] { Input.RestoreLine(); };
   TPresence &presence = Session.Engine().Presence();

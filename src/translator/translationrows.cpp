@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "translationrows.h"
+#include "stringids.h"
 
 #include "langfile.h"
 #include "translationtemplate.h"
@@ -34,7 +35,7 @@ void ApplyLanguageFile(QList<TTranslationRow> &rows, const TLanguageFile &file) 
 }
 
 QString TargetLanguageOf(const TLanguageFile &file, const QString &path) {
-  const QString named = file.GetString(0);
+  const QString named = file.GetString(Str::LanguageName);
   if (!named.isEmpty())
     return named;
   QString name = QFileInfo(path).completeBaseName().trimmed();
