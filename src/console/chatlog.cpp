@@ -131,16 +131,15 @@ void TChatLog::WriteBytes(const QByteArray &whole) {
     const QString reason = File.errorString();
     File.resize(before);
     File.unsetError();
-    if (!Failing && OnWriteError)
-      OnWriteError(FileName, reason);
+    if (!Failing)
+      Q_EMIT WriteFailed(FileName, reason);
     Failing = true;
     return;
   }
   Failing = false;
   if (FirstLinePending) {
     FirstLinePending = false;
-    if (OnFirstLine)
-      OnFirstLine();
+    Q_EMIT FirstLineWritten();
   }
   if (SizeLimitKb != 0) {
     // The check works on the file that is open: a name changed meanwhile

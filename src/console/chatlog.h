@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <QDateTime>
 #include <QFile>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -15,14 +16,14 @@ class TCodePage;
 // page, a line per message ("[time] <nick> text") and a marker line at the
 // start and end of each run, kept under a size limit by dropping the
 // oldest lines in place.
-class TChatLog {
+class TChatLog : public QObject {
+  Q_OBJECT
+
 public:
   using TClock = std::function<QDateTime()>;
 
   explicit TChatLog(const TCodePage &codePage, TClock now = {});
-  ~TChatLog();
-  TChatLog(const TChatLog &) = delete;
-  TChatLog &operator=(const TChatLog &) = delete;
+  ~TChatLog() override;
 
   // Switching on opens (or creates) the file; history stays off when that fails.
   void SetEnabled(bool on);
@@ -43,13 +44,15 @@ public:
   void Hold() { Holding = true; }
   void Release();
 
-  // Run once, after the first line of the run has been written.
-  std::function<void()> OnFirstLine;
+Q_SIGNALS:
+  // Once, after the first line of the run has been written.
+  void FirstLineWritten();
   // A line could not be written (a full disk): the file, and the system's
   // reason. Told once until a line is written again; a line that failed
   // leaves nothing of itself in the file, and the next one tries again.
-  std::function<void(const QString &file, const QString &reason)> OnWriteError;
+  void WriteFailed(const QString &file, const QString &reason);
 
+public:
   // QuilloChat.history in the user's documents folder.
   static QString DefaultHistoryFileName();
   // True when the file exists or can be created (it is removed again).

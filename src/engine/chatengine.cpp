@@ -18,13 +18,13 @@ TChatEngine::TChatEngine(TConfig &config, IDatagramChannel &channel, TContactLis
 
 void TChatEngine::ListenTo(TReceiveNotifier &receiver) {
   receiver.SetHandler([this](const TReceivedDatagram &received) { DispatcherPart.Receive(received); });
-  receiver.OnSliceBegin = [this] { DispatcherPart.BeginSlice(); };
-  receiver.OnSliceEnd = [this] { DispatcherPart.EndSlice(); };
-  receiver.OnLost = [this](uint64_t lost) {
+  QObject::connect(&receiver, &TReceiveNotifier::SliceBegan, &PresencePart, [this] { DispatcherPart.BeginSlice(); });
+  QObject::connect(&receiver, &TReceiveNotifier::SliceEnded, &PresencePart, [this] { DispatcherPart.EndSlice(); });
+  QObject::connect(&receiver, &TReceiveNotifier::DatagramsLost, &PresencePart, [this](quint64 lost) {
     TConsoleLine line;
     line.Kind = TLineKind::Error;
     line.Text = FillPlaceholder(Ctx.String(Str::MessagesLost), QString::number(lost));
     line.Error = ENOBUFS;
     Ctx.Write(line);
-  };
+  });
 }

@@ -3,6 +3,7 @@
 #include "stringids.h"
 
 #include "ansicodepage.h"
+#include "autorun.h"
 #include "configtable.h"
 #include "contacticons.h"
 #include "languagemenu.h"
@@ -36,10 +37,10 @@ TChatProgram::TChatProgram(const QString &programFolder)
       Config.SetStr(id, Folder + u"Sounds/"_s + QString::fromUtf16(file));
   }
   Session = std::make_unique<TChatSession>(Config, Lang);
-  Session->Log().OnWriteError = [this](const QString &file, const QString &reason) {
+  connect(&Session->Log(), &TChatLog::WriteFailed, this, [this](const QString &file, const QString &reason) {
     MainForm->Writer.WriteFailureLine(
         *MainForm->edGeneral, true, FillPlaceholder(Lang.GetString(Str::CannotWriteHistory), file) + u": "_s + reason);
-  };
+  });
   StartLanguage(Config, Lang);
 
   MainForm = std::make_unique<TMainForm>(Config, Lang, Session->Contacts(), Emoticons);
@@ -52,21 +53,21 @@ TChatProgram::TChatProgram(const QString &programFolder)
   connect(&presence, &TPresence::RegistrationRequested, this, &TChatProgram::AskForNick);
 
   EditorSend = std::make_unique<TEditorSend>(*MainForm, Session->Engine().Sender(), Lang);
-  MainForm->OnSendConference = [this] { EditorSend->SendConference(); };
-  MainForm->OnSendPrivate = [this] { EditorSend->SendPrivate(); };
-  MainForm->OnUpdateClients = [this] {
+  TMainForm *form = MainForm.get();
+  connect(form, &TMainForm::SendConferenceRequested, this, [this] { EditorSend->SendConference(); });
+  connect(form, &TMainForm::SendPrivateRequested, this, [this] { EditorSend->SendPrivate(); });
+  connect(form, &TMainForm::UpdateClientsRequested, this, [this] {
     Session->Engine().Presence().UpdateClients();
     MainForm->edMsg->setFocus();
-  };
-  MainForm->OnChangeUser = [this] { Session->Engine().Presence().ChangeUser(); };
-  MainForm->OnExit = [] { QCoreApplication::quit(); };
+  });
+  connect(form, &TMainForm::ChangeUserRequested, &presence, &TPresence::ChangeUser);
+  connect(form, &TMainForm::ExitRequested, this, [] { QCoreApplication::quit(); });
+  connect(form, &TMainForm::PreferencesRequested, this, &TChatProgram::Preferences);
   MainForm->ToCodePage = [this](const QString &text) {
     return Session->CodePage().Decode(Session->CodePage().Encode(text));
   };
-  MainForm->OnApplyNetworkAndHistory = [this] { Session->ApplyNetworkAndHistory(); };
   presence.SetChatState(csStarting);
-  MainForm->ApplyPreferences();
-  MainForm->OnPreferences = [this] { Preferences(); };
+  ApplyPreferences();
   auto *languageMenu = new TLanguageMenu(*MainForm->miLanguage, Lang);
   languageMenu->OnLanguageChanged = [this] { ApplyLanguage(); };
   ApplyLanguage();
@@ -128,6 +129,10 @@ void TChatProgram::CreateParams() {
   params.StoreLanguage = [this](int selected, const QString &shown) { SelectLanguageEntry(Lang, selected, shown); };
   params.Place = [this](QDialog &dialog) { MainForm->PlaceDialog(dialog); };
   Params = std::make_unique<TFormParams>(Config, params, MainForm.get());
+  connect(Params.get(), &QDialog::accepted, this, [this] {
+    ApplyLanguage();
+    ApplyPreferences();
+  });
 }
 
 void TChatProgram::ApplyLanguage() {
@@ -144,10 +149,18 @@ void TChatProgram::ApplyLanguage() {
 }
 
 void TChatProgram::Preferences() {
-  if (ParamsDialog().exec() != QDialog::Accepted)
-    return;
-  ApplyLanguage();
+  // The chat goes on while the dialog is open.
+  ParamsDialog().open();
+}
+
+void TChatProgram::ApplyPreferences() {
   MainForm->ApplyPreferences();
+  if (Config.GetBool(ChatCfg::autorun_chat))
+    EnableAutorun(QCoreApplication::applicationFilePath());
+  else
+    DisableAutorun();
+  Session->ApplyNetworkAndHistory();
+  MainForm->UpdateOpenHistory();
 }
 
 TChatProgram::~TChatProgram() {
@@ -244,8 +257,8 @@ void TChatProgram::SaveSettings(bool tellUser) {
   const QString text = u"Quillo Chat could not save its settings (%1): %2"_s.arg(
       QDir::toNativeSeparators(QString::fromLatin1(ChatKeyPath)), Config.LastSaveError());
   std::fprintf(stderr, "QuilloChat: %s\n", qPrintable(text));
-  if (tellUser && OnSaveFailure)
-    OnSaveFailure(text);
+  if (tellUser)
+    Q_EMIT SaveFailed(text);
 }
 
 void TChatProgram::SaveCheckpoint() {

@@ -19,6 +19,8 @@
 // settings, code page, language, contacts, history and transport, the main
 // window, and the chat engine between them.
 class TChatProgram : public QObject {
+  Q_OBJECT
+
 public:
   // `programFolder` holds Language/ and Sounds/ and ends in "/".
   explicit TChatProgram(const QString &programFolder);
@@ -39,10 +41,13 @@ public:
   // close rule notwithstanding: the application's quit (the session
   // manager's last word included) is no close box that minimises.
   void WatchQuit(QCoreApplication &app);
-  // Told once a run, with the reason, when the settings could not be saved
-  // (a full disk, a read-only folder); the program shows it to the user.
-  std::function<void(const QString &text)> OnSaveFailure;
 
+Q_SIGNALS:
+  // Once a run, with the reason, when the settings could not be saved (a
+  // full disk, a read-only folder); the program shows it to the user.
+  void SaveFailed(const QString &text);
+
+public:
   // The texts of the language in use into all windows.
   void ApplyLanguage();
 
@@ -66,8 +71,12 @@ private:
   void RegistrationAnswered();
   void CreateNameEdit();
   void CreateParams();
-  // The preferences command: the dialog, then the new settings at work.
+  // The preferences command: the dialog, then (when accepted) the new
+  // settings at work.
   void Preferences();
+  // The settings into the window, the autostart entry, the destination and
+  // the history.
+  void ApplyPreferences();
 
   QString Folder;
   TConfig Config;

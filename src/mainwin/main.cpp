@@ -66,12 +66,13 @@ int main(int argc, char *argv[]) {
   }
 
   TChatProgram program(ProgramFolder());
-  instance.OnShowRequest = [&program] { program.Form().ShowFromElsewhere(); };
+  QObject::connect(&instance, &TSingleInstance::ShowRequested, &program.Form(), &TMainForm::ShowFromElsewhere);
   // The end of the session, or a polite kill: leave the chat and keep what
   // the user set, then end. A signal that comes during the start waits in
   // the watcher until the event loop runs. exit(), not quit(): quit() asks
   // the windows first, and a window that minimises on closing would refuse.
-  TSignalWatcher signals([&program] {
+  TSignalWatcher signals;
+  QObject::connect(&signals, &TSignalWatcher::EndRequested, &app, [&program] {
     program.EndOfSession();
     QCoreApplication::exit(0);
   });
@@ -82,11 +83,11 @@ int main(int argc, char *argv[]) {
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
                    [&program](QSessionManager &) { program.SaveCheckpoint(); });
   program.WatchQuit(app);
-  program.OnSaveFailure = [](const QString &text) {
+  QObject::connect(&program, &TChatProgram::SaveFailed, &app, [](const QString &text) {
     const QString platform = QGuiApplication::platformName();
     if (platform != u"offscreen" && platform != u"minimal")
       QMessageBox::warning(nullptr, u"Quillo Chat"_s, text);
-  };
+  });
   const QStringList args = QApplication::arguments();
   program.Start(args.size() > 1 && args.at(1) == u"/minimized");
   return QApplication::exec();

@@ -3,7 +3,6 @@
 #include "stringids.h"
 
 #include "aboutbox.h"
-#include "autorun.h"
 #include "config.h"
 #include "configtable.h"
 #include "consolecolors.h"
@@ -86,7 +85,7 @@ TMainForm::TMainForm(TConfig &config, const TLangControl &lang, TContactList &co
   resize(Config.GetInt(ChatCfg::window_width), Config.GetInt(ChatCfg::window_height));
   Sticky = new TStickyWindow(this);
   Hotkey = new TGlobalHotkey(this);
-  Hotkey->OnPressed = [this] { TrayIconClick(); };
+  connect(Hotkey, &TGlobalHotkey::Pressed, this, [this] { TrayIconClick(); });
   // A panel can go away while the window hides in its tray (a desktop
   // restarting its shell, a user removing the tray applet).
   TrayWatch = new QTimer(this);
@@ -212,15 +211,7 @@ void TMainForm::BuildWindow() {
 
   // The console's controllers.
   Core.Attach(
-      PageCtrlMessages, edMsg,
-      [this] {
-        if (OnSendConference)
-          OnSendConference();
-      },
-      [this] {
-        if (OnSendPrivate)
-          OnSendPrivate();
-      });
+      PageCtrlMessages, edMsg, [this] { Q_EMIT SendConferenceRequested(); }, [this] { Q_EMIT SendPrivateRequested(); });
   connect(btSend, &QToolButton::clicked, this, [this] { Core.Send(); });
   Edit = new TEditCommands(PageCtrlMessages, edMsg, edGeneral, edPrivate, this);
   Font = new TFontCommands(edMsg, edGeneral, edPrivate, this);
@@ -297,13 +288,7 @@ void TMainForm::ApplyPreferences() {
   Sticky->Rules = {c.GetBool(ChatCfg::snap_enabled), c.GetBool(ChatCfg::move_inside_desktop),
                    c.GetInt(ChatCfg::snap_threshold)};
   btSend->setToolTip(c.GetInt(ChatCfg::send_key) != 0 ? u"(Enter)"_s : u"(Ctrl+Enter)"_s);
-  if (c.GetBool(ChatCfg::autorun_chat))
-    EnableAutorun(QCoreApplication::applicationFilePath());
-  else
-    DisableAutorun();
   Tray.SetVisible(c.GetBool(ChatCfg::show_tray_icon));
-  if (OnApplyNetworkAndHistory)
-    OnApplyNetworkAndHistory();
   UpdateOpenHistory();
   miAntiboss->setEnabled(c.GetBool(ChatCfg::antiboss_enabled));
   if (!c.GetBool(ChatCfg::antiboss_hotkey_enabled)) {
@@ -350,10 +335,7 @@ void TMainForm::BuildMenus() {
   };
   QMenu *file = bar->addMenu(QString());
   file->setObjectName(u"miFile"_s);
-  miNewUser = action(file, 16462, [this] {
-    if (OnChangeUser)
-      OnChangeUser();
-  });
+  miNewUser = action(file, 16462, [this] { Q_EMIT ChangeUserRequested(); });
   file->addAction(Edit->ActSaveSession);
   Edit->ActSaveSession->setShortcut(Shortcut(16467));
   file->addSeparator();
@@ -378,10 +360,7 @@ void TMainForm::BuildMenus() {
 
   QMenu *view = bar->addMenu(QString());
   view->setObjectName(u"miView"_s);
-  miUpdateClients = action(view, 116, [this] {
-    if (OnUpdateClients)
-      OnUpdateClients();
-  });
+  miUpdateClients = action(view, 116, [this] { Q_EMIT UpdateClientsRequested(); });
   view->addSeparator();
   view->addActions({Font->ActFontSizeMinus, Font->ActFontSizePlus});
   view->addSeparator();
@@ -412,10 +391,7 @@ void TMainForm::BuildMenus() {
 
   QMenu *options = bar->addMenu(QString());
   options->setObjectName(u"miTools"_s);
-  miPreferences = action(options, 16464, [this] {
-    if (OnPreferences)
-      OnPreferences();
-  });
+  miPreferences = action(options, 16464, [this] { Q_EMIT PreferencesRequested(); });
   options->addSeparator();
   miLanguage = options->addMenu(QString());
   miLanguage->setObjectName(u"miLanguage"_s);
@@ -671,16 +647,15 @@ void TMainForm::closeEvent(QCloseEvent *event) {
     return;
   }
   event->accept();
-  if (OnExit)
-    OnExit();
+  Q_EMIT ExitRequested();
 }
 
 void TMainForm::Exit() {
   Exiting = true;
   if (isVisible()) {
     close();
-  } else if (OnExit) { // in the tray: nothing to close
-    OnExit();
+  } else { // in the tray: nothing to close
+    Q_EMIT ExitRequested();
   }
 }
 

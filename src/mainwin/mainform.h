@@ -42,16 +42,20 @@ public:
             QWidget *parent = nullptr);
   ~TMainForm() override;
 
-  // Commands that reach the chat engine and the program.
-  std::function<void()> OnSendConference, OnSendPrivate, OnUpdateClients, OnChangeUser, OnPreferences;
-  // The program ends (after "Exit", or a close that does not minimise).
-  std::function<void()> OnExit;
-  // The settings steps that belong to the program: the destination of the
-  // datagrams and the history (steps 6 and 7 of ApplyPreferences).
-  std::function<void()> OnApplyNetworkAndHistory;
   // The link text as the chat's code page holds it, and whether a nick is present.
   std::function<QString(const QString &)> ToCodePage;
 
+Q_SIGNALS:
+  // Commands that reach the chat engine and the program.
+  void SendConferenceRequested();
+  void SendPrivateRequested();
+  void UpdateClientsRequested();
+  void ChangeUserRequested();
+  void PreferencesRequested();
+  // The program ends (after "Exit", or a close that does not minimise).
+  void ExitRequested();
+
+public:
   // The frame (tray, toggle, attention).
   void TrayIconClick(int x = 0);
   bool IsChatObscured() const;

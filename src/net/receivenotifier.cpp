@@ -143,8 +143,7 @@ void TReceiveNotifier::Slice() {
   }
   LastSlice.start();
   Running = true;
-  if (OnSliceBegin)
-    OnSliceBegin();
+  Q_EMIT SliceBegan();
   QElapsedTimer clock;
   clock.start();
   TReceivedDatagram item;
@@ -160,8 +159,7 @@ void TReceiveNotifier::Slice() {
     if (Terminated || clock.elapsed() >= SliceMs)
       break;
   }
-  if (OnSliceEnd)
-    OnSliceEnd();
+  Q_EMIT SliceEnded();
   Running = false;
   if (Terminated)
     return;
@@ -180,6 +178,6 @@ void TReceiveNotifier::Slice() {
   Behind = more;
   if (more)
     NextSlice.start(0); // behind: right after the event loop's turn
-  else if (lost != 0 && OnLost)
-    OnLost(lost);
+  else if (lost != 0)
+    Q_EMIT DatagramsLost(lost);
 }

@@ -24,12 +24,12 @@
 // thread: a window busy painting, or a modal box a handler opened, only
 // lets the queue grow. The main thread takes the queue in slices of a few
 // milliseconds and returns to its event loop between them, so typing and
-// painting stay live during a burst; OnSliceBegin and OnSliceEnd frame
+// painting stay live during a burst; SliceBegan and SliceEnded frame
 // each slice, for work done once per slice instead of once per datagram.
 // The handler is never re-entered, not even from a modal loop it runs.
 //
 // What cannot be kept (the queue is full, or the system dropped datagrams
-// before they were read) is counted and told through OnLost once the burst
+// before they were read) is counted and told through DatagramsLost once the burst
 // is over (the socket and the queue are empty), never silently.
 //
 // Created suspended; Resume starts reading (at the deferred start-up step)
@@ -52,10 +52,6 @@ public:
   // Datagrams read and not yet handled.
   size_t Queued();
 
-  std::function<void()> OnSliceBegin;
-  std::function<void()> OnSliceEnd;
-  std::function<void(uint64_t lost)> OnLost;
-
   // Tens of thousands of datagrams: a roll call answered by a large LAN,
   // or seconds of a flood, at 557 bytes each.
   static constexpr size_t DefaultQueueLimit = 50'000;
@@ -68,6 +64,14 @@ public:
   // quiet spell is handled at once.
   static constexpr int SliceGapMs = 50;
 
+Q_SIGNALS:
+  // Around the handler calls of one slice.
+  void SliceBegan();
+  void SliceEnded();
+  // Datagrams that could not be kept, told once the burst is over.
+  void DatagramsLost(quint64 count);
+
+public:
 private:
   void SocketChanged(int handle);
   void StartReading(int handle);

@@ -191,7 +191,6 @@ bool TGlobalHotkey::nativeEventFilter(const QByteArray &eventType, void *message
   const uint16_t mods = press->state & (ShiftMask | ControlMask | AltMask);
   if (press->detail != KeyCode || mods != Modifiers)
     return false;
-  if (OnPressed)
-    OnPressed();
+  Q_EMIT Pressed();
   return true;
 }

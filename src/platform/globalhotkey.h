@@ -29,8 +29,10 @@ public:
   // Why keys cannot be grabbed here, when they cannot.
   QString Unavailability() const;
 
-  std::function<void()> OnPressed;
+Q_SIGNALS:
+  void Pressed();
 
+public:
   bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
   // The X keysym of a Qt key (0 when none).

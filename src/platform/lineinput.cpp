@@ -57,16 +57,14 @@ void TLineInput::EditedLine(char *line) {
     Ended = true;
     Notifier.setEnabled(false);
     StopEditing();
-    if (OnEnd)
-      OnEnd();
+    Q_EMIT InputEnded();
     return;
   }
   const QString text = QString::fromUtf8(line);
   if (*line)
     add_history(line);
   std::free(line);
-  if (OnLine)
-    OnLine(text);
+  Q_EMIT LineEntered(text);
 }
 
 void TLineInput::SuspendLine() {
@@ -120,16 +118,14 @@ void TLineInput::Readable() {
   }
   const bool more = ReadMore();
   while (const auto line = TakeLine()) {
-    if (OnLine)
-      OnLine(*line);
+    Q_EMIT LineEntered(*line);
   }
   if (!more) {
     Ended = true;
     Notifier.setEnabled(false);
-    if (!Buffer.isEmpty() && OnLine) // a last line without its line end
-      OnLine(QString::fromUtf8(std::exchange(Buffer, {})));
-    if (OnEnd)
-      OnEnd();
+    if (!Buffer.isEmpty()) // a last line without its line end
+      Q_EMIT LineEntered(QString::fromUtf8(std::exchange(Buffer, {})));
+    Q_EMIT InputEnded();
   }
 }
 

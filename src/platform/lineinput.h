@@ -10,7 +10,7 @@
 #include <optional>
 
 // Lines of text from a file descriptor (standard input), handed over as
-// they arrive; at the end of input `OnEnd` runs once. On a terminal the
+// they arrive; at the end of input InputEnded is told once. On a terminal the
 // line is edited with GNU Readline (editing keys, history), and output
 // written between SuspendLine and RestoreLine appears above the line
 // being typed instead of inside it.
@@ -25,9 +25,6 @@ public:
   static constexpr int StandardInput = 0;
   ~TLineInput() override;
 
-  std::function<void(const QString &line)> OnLine;
-  std::function<void()> OnEnd;
-
   // The next line answers a question: `prompt` is shown before it (on a
   // terminal in place of the usual prompt, until EndQuestion).
   void Ask(const QString &prompt);
@@ -39,6 +36,10 @@ public:
   void SuspendLine();
   // ... and comes back, as it was, below the output.
   void RestoreLine();
+
+Q_SIGNALS:
+  void LineEntered(const QString &line);
+  void InputEnded();
 
 private:
   bool ReadMore(); // false at the end of input

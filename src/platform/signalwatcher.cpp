@@ -18,8 +18,7 @@ extern "C" void OnSignal(int) {
 
 } // namespace
 
-TSignalWatcher::TSignalWatcher(std::function<void()> onSignal, QObject *parent)
-    : QObject(parent), OnSignal(std::move(onSignal)) {
+TSignalWatcher::TSignalWatcher(QObject *parent) : QObject(parent) {
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, Pipe) != 0)
     return;
   ::fcntl(Pipe[1], F_SETFL, O_NONBLOCK);
@@ -33,8 +32,7 @@ TSignalWatcher::TSignalWatcher(std::function<void()> onSignal, QObject *parent)
   connect(Notifier.get(), &QSocketNotifier::activated, this, [this] {
     char bytes[16];
     [[maybe_unused]] const auto read = ::read(Pipe[0], bytes, sizeof bytes);
-    if (OnSignal)
-      OnSignal();
+    Q_EMIT EndRequested();
   });
 }
 

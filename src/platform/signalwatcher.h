@@ -7,17 +7,20 @@
 #include <functional>
 #include <memory>
 
-// Turns SIGINT, SIGTERM and SIGHUP into a call on the main thread: the
+// Turns SIGINT, SIGTERM and SIGHUP into a signal on the main thread: the
 // handler only writes a byte to a socket that the event loop watches.
 // One watcher per process.
 class TSignalWatcher : public QObject {
   Q_OBJECT
 
 public:
-  explicit TSignalWatcher(std::function<void()> onSignal, QObject *parent = nullptr);
+  explicit TSignalWatcher(QObject *parent = nullptr);
   ~TSignalWatcher() override;
 
+Q_SIGNALS:
+  // One of the signals arrived (several at once are told once).
+  void EndRequested();
+
 private:
-  std::function<void()> OnSignal;
   std::unique_ptr<QSocketNotifier> Notifier;
 };

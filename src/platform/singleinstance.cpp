@@ -135,8 +135,8 @@ void TSingleInstance::ReadClient(int fd) {
   if (show) // the later copy waits for this word to know we are alive
     (void)::send(fd, ShownAnswer, sizeof ShownAnswer - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
   DropClient(fd); // one request per connection
-  if (show && OnShowRequest)
-    OnShowRequest();
+  if (show)
+    Q_EMIT ShowRequested();
 }
 
 void TSingleInstance::DropClient(int fd) {

@@ -36,10 +36,13 @@ public:
   // copy does.
   TAnswer AskFirstToShow(int timeoutMs = 2000);
 
-  // The first copy: a later one asked it to show itself.
-  std::function<void()> OnShowRequest;
-
   QString SocketPath() const;
+
+Q_SIGNALS:
+  // The first copy: a later one asked it to show itself.
+  void ShowRequested();
+
+public:
   QString LockPath() const;
 
 private:

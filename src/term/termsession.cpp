@@ -40,9 +40,9 @@ TTermSession::TTermSession(const TTermOptions &options, QObject *parent)
   Session.Attach(FrontEnd);
   StartLanguage(Config, Lang);
   FrontEnd.NetworkErrorText = [this] { return Lang.GetString(Str::NetworkError); };
-  Session.Log().OnWriteError = [this](const QString &file, const QString &reason) {
+  connect(&Session.Log(), &TChatLog::WriteFailed, this, [this](const QString &file, const QString &reason) {
     FrontEnd.Status(FillPlaceholder(Lang.GetString(Str::CannotWriteHistory), file) + u": "_s + reason);
-  };
+  });
   FrontEnd.PrivateMark = [this] { return Lang.GetString(Str::PrivateMark); };
   FrontEnd.BeforeOutput = [this] { Input.SuspendLine(); };
   FrontEnd.AfterOutput = [this] { Input.RestoreLine(); };
@@ -55,15 +55,16 @@ TTermSession::TTermSession(const TTermOptions &options, QObject *parent)
   connect(&presence, &TPresence::RegistrationRequested, this,
           [this](bool, const QString &warning) { AskForNick(warning); });
   connect(&Session.Engine().Sender(), &TChatSender::Idle, this, &TTermSession::Drain);
-  Input.OnLine = [this](const QString &line) { InputLine(line); };
-  Input.OnEnd = [this] {
+  connect(&Input, &TLineInput::LineEntered, this, &TTermSession::InputLine);
+  connect(&Input, &TLineInput::InputEnded, this, [this] {
     InputEnded = true;
     if (AskingNick)
       Leave(ExitNickTaken);
     else
       Drain();
-  };
-  Signals = std::make_unique<TSignalWatcher>([this] { Leave(0); });
+  });
+  Signals = std::make_unique<TSignalWatcher>();
+  connect(Signals.get(), &TSignalWatcher::EndRequested, this, [this] { Leave(0); });
 }
 
 TTermSession::~TTermSession() = default;

@@ -49,7 +49,8 @@ int main(int argc, char *argv[]) {
   // The end of the session, or a polite kill: the window closes as when
   // the user closes it (settings saved, the language file generated when
   // so set), then the program ends.
-  TSignalWatcher signals([&form] {
+  TSignalWatcher signals;
+  QObject::connect(&signals, &TSignalWatcher::EndRequested, &form, [&form] {
     form.close();
     QCoreApplication::exit(0);
   });

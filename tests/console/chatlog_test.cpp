@@ -51,7 +51,7 @@ QByteArray Lines(int count, int width) {
 
 TEST_F(History, WritesMarkersAndMessagesInTheCodePage) {
   int firstLines = 0;
-  Log.OnFirstLine = [&] { ++firstLines; };
+  QObject::connect(&Log, &TChatLog::FirstLineWritten, &Log, [&] { ++firstLines; });
   Log.SetLogFileName(Path);
   Log.SetEnabled(true);
   ASSERT_TRUE(Log.LogEnabled());
@@ -170,7 +170,8 @@ TEST(HistoryOnAFullDisk, NothingPartialAndOneWord) {
   TChatLog log(codePage, [] { return QDateTime(QDate(2026, 12, 15), QTime(18, 9, 33)); });
   const QString path = dir.filePath(u"h.history"_s);
   QStringList told;
-  log.OnWriteError = [&](const QString &file, const QString &reason) { told.append(file + u" | "_s + reason); };
+  QObject::connect(&log, &TChatLog::WriteFailed, &log,
+                   [&](const QString &file, const QString &reason) { told.append(file + u" | "_s + reason); });
   log.SetLogFileName(path);
   log.SetEnabled(true);
   log.LogMessage("Anna", "before the disk filled");

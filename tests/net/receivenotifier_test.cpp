@@ -147,12 +147,12 @@ TEST(ReceiveNotifier, ABurstIsHandledInOrderOrCountedAsLost) {
     int told = 0;
     constexpr int Sent = 2000;
     const auto allAccounted = [&] { return static_cast<uint64_t>(r.Handled.size()) + lost == uint64_t{Sent}; };
-    r.Notifier.OnLost = [&](uint64_t n) {
+    QObject::connect(&r.Notifier, &TReceiveNotifier::DatagramsLost, &r.Notifier, [&](quint64 n) {
       lost += n;
       ++told;
       if (allAccounted())
         r.Loop.quit();
-    };
+    });
     r.Extra = [&] {
       if (allAccounted())
         r.Loop.quit();
@@ -173,7 +173,7 @@ TEST(ReceiveNotifier, ABurstIsHandledInOrderOrCountedAsLost) {
   }
 }
 
-// Slices: each handler call lies inside one OnSliceBegin/OnSliceEnd pair,
+// Slices: each handler call lies inside one SliceBegan/SliceEnded pair,
 // and a long burst leaves the event loop room to run between slices.
 TEST(ReceiveNotifier, HandlesABurstInSlicesWithTheEventLoopBetween) {
   Receiver r;
@@ -181,11 +181,11 @@ TEST(ReceiveNotifier, HandlesABurstInSlicesWithTheEventLoopBetween) {
   ASSERT_TRUE(OpenLoopback(r.Transport, error));
   int depth = 0, slices = 0, outside = 0;
   qsizetype handledWhenTimerRan = -1;
-  r.Notifier.OnSliceBegin = [&] {
+  QObject::connect(&r.Notifier, &TReceiveNotifier::SliceBegan, &r.Notifier, [&] {
     ++depth;
     ++slices;
-  };
-  r.Notifier.OnSliceEnd = [&] { --depth; };
+  });
+  QObject::connect(&r.Notifier, &TReceiveNotifier::SliceEnded, &r.Notifier, [&] { --depth; });
   r.Extra = [&] {
     if (depth != 1)
       ++outside;

@@ -22,10 +22,10 @@ TEST(SingleInstance, TheFirstCopyWinsAndIsAskedToShowItself) {
 
   int shown = 0;
   QEventLoop loop;
-  first.OnShowRequest = [&] {
+  QObject::connect(&first, &TSingleInstance::ShowRequested, &first, [&] {
     ++shown;
     loop.quit();
-  };
+  });
   TSingleInstance second(u"quillochat-test"_s, runtime.path());
   EXPECT_FALSE(second.Acquire());
   // The later copy is another process: it asks while the first one's
@@ -55,7 +55,7 @@ TEST(SingleInstance, AStaleSocketNeverBlocksAStart) {
   EXPECT_FALSE(later.Acquire());
   auto asked = std::async(std::launch::async, [&later] { return later.AskFirstToShow(5000); });
   QEventLoop loop;
-  next.OnShowRequest = [&loop] { loop.quit(); };
+  QObject::connect(&next, &TSingleInstance::ShowRequested, &next, [&loop] { loop.quit(); });
   QTimer::singleShot(5000, &loop, &QEventLoop::quit);
   loop.exec();
   EXPECT_EQ(asked.get(), TSingleInstance::TAnswer::Shown);

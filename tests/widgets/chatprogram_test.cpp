@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "autorun.h"
 #include "chatprogram.h"
 #include "config.h"
 #include "configtable.h"
@@ -8,7 +9,9 @@
 #include "loopback.h"
 #include "mainform.h"
 #include "nameeditdialog.h"
+#include "paramsdialog.h"
 #include "statuspanels.h"
+#include "stringids.h"
 #include "testhome.h"
 
 #include <QAbstractButton>
@@ -217,6 +220,26 @@ private Q_SLOTS:
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().contains(DefaultText(105).toLatin1()));
     QVERIFY(program.Form().miOpenHistory->isEnabled());
+  }
+
+  // The autostart entry follows the box in the preferences, ticked and
+  // confirmed by the user (in the test's own configuration folder).
+  void autorunFollowsThePreferences() {
+    Seed([](TConfig &) {});
+    TChatProgram program(Program);
+    program.Start(false);
+    QTRY_VERIFY(program.Form().edGeneral->toPlainText().contains(DefaultText(Str::NewConferenceStarted)));
+    for (bool on : {true, false}) {
+      program.Form().miPreferences->trigger();
+      TFormParams &dialog = program.ParamsDialog();
+      QTRY_VERIFY(dialog.isVisible());
+      if (dialog.cAutorun->isChecked() != on)
+        QTest::mouseClick(dialog.cAutorun, Qt::LeftButton, {}, QPoint(6, dialog.cAutorun->height() / 2));
+      QCOMPARE(dialog.cAutorun->isChecked(), on);
+      QTest::mouseClick(dialog.btOK, Qt::LeftButton);
+      QVERIFY(!dialog.isVisible());
+      QCOMPARE(IsAutorunEnabled(), on);
+    }
   }
 
   // Another copy says the nick is taken: the warning, then the short

@@ -138,7 +138,7 @@ private Q_SLOTS:
   void grabsReplacesAndReleases() {
     TGlobalHotkey hotkey;
     int pressed = 0;
-    hotkey.OnPressed = [&] { ++pressed; };
+    QObject::connect(&hotkey, &TGlobalHotkey::Pressed, &hotkey, [&] { ++pressed; });
     TOtherClient other;
     const uint8_t z = other.KeyCode('z'), f12 = other.KeyCode(0xffc9);
     const uint16_t ctrlShift = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;

@@ -266,7 +266,7 @@ private Q_SLOTS:
 
   void closingMinimisesUnlessExit() {
     int exits = 0;
-    Form->OnExit = [&] { ++exits; };
+    connect(Form.get(), &TMainForm::ExitRequested, this, [&] { ++exits; });
     Form->Tray.TrayAvailable = [] { return true; };
     Form->close(); // minimize_on_close, a tray showing the icon, no taskbar button: into the tray
     QVERIFY(!Form->isVisible());
@@ -328,7 +328,7 @@ private Q_SLOTS:
     session.Attach(frontEnd, &frontEnd);
     session.Engine().Presence().SetChatState(csReady);
     TEditorSend send(*Form, session.Engine().Sender(), *Lang);
-    Form->OnSendPrivate = [&send] { send.SendPrivate(); };
+    connect(Form.get(), &TMainForm::SendPrivateRequested, this, [&send] { send.SendPrivate(); });
     Form->activateWindow();
     Form->PageCtrlMessages->setCurrentIndex(1);
     Form->edMsg->setFocus();
@@ -401,16 +401,6 @@ private Q_SLOTS:
     QCOMPARE(items[0], Form->miPreferences);
     QVERIFY(items[1]->isSeparator());
     QCOMPARE(items[2]->menu(), Form->miLanguage);
-  }
-
-  void autorunFollowsTheSetting() {
-    // The test's own configuration folder (the test runs with a home of its own).
-    Config->SetBool(ChatCfg::autorun_chat, true);
-    Form->ApplyPreferences();
-    QVERIFY(IsAutorunEnabled());
-    Config->SetBool(ChatCfg::autorun_chat, false);
-    Form->ApplyPreferences();
-    QVERIFY(!IsAutorunEnabled());
   }
 
   void aMovedWindowSnapsWhenItSettles() {
