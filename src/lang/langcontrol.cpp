@@ -25,7 +25,7 @@ QString MakeDisplayName(const QString &name, const QString &ownName) { return na
 
 } // namespace
 
-TLangControl::TLangControl(const QString &programFolder) : BaseFolder(programFolder) {}
+TLangControl::TLangControl(QString programFolder) : BaseFolder(std::move(programFolder)) {}
 
 TLangControl::~TLangControl() = default;
 

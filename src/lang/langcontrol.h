@@ -14,8 +14,8 @@ class TConfig;
 // text where it has one, the built-in English text otherwise.
 class TLangControl {
 public:
-  // `programFolder` ends in "/" and is read again at every use.
-  explicit TLangControl(const QString &programFolder);
+  // `programFolder` ends in "/".
+  explicit TLangControl(QString programFolder);
   ~TLangControl();
 
   QString GetString(int id) const;
@@ -38,7 +38,7 @@ public:
   QString LangFolder = QStringLiteral("Language/");
 
 private:
-  const QString &BaseFolder;
+  QString BaseFolder;
   std::unique_ptr<TLanguageFile> LoadedFile;
 };
 
