@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "paramsdialog.h"
+
+#include "settingbinding.h"
 #include "stringids.h"
 
 #include "config.h"
@@ -125,6 +127,7 @@ TFormParams::TFormParams(TConfig &config, TParamsHooks hooks, QWidget *parent)
   layout->addLayout(buttons);
   connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+  BuildBindings();
 
   for (QCheckBox *box :
        {cTrayIcon, cBlink, cSnap, cPopups, cEnableSounds, cHistory, cHistoryLimit, cAntiboss, cAntibossHotkey})
@@ -334,48 +337,53 @@ QWidget *TFormParams::BuildLanguage() {
   return page;
 }
 
+void TFormParams::BuildBindings() {
+  // In the order the settings are loaded and stored.
+  Bindings = {
+      {hkAppHotkey, hot_key, Str::AppHotkey, lblHotkeyToRestore},
+      {cbSendMsgKey, send_key, Str::SendMessageBy, lblSendMsgKey},
+      {cSaveUserSettings, save_settings, Str::DontShowRegistrationDialog},
+      {cAutorun, autorun_chat, Str::AutorunWithWindows},
+      {cTrayIcon, show_tray_icon, Str::ShowTrayIcon},
+      {cNoButtonOnTaskbar, no_button_on_taskbar, Str::NoTaskbarButton},
+      {cBlink, blink_inactive_tab_on_msg, Str::BlinkInactiveTab},
+      {seTimesToBlink, blink_tab_count, Str::SecondsToBlink, lblTimesToBlink},
+      {cSnap, snap_enabled, Str::SnapToBorders},
+      {seThreshold, snap_threshold, Str::SnapThreshold, lblThreshold},
+      {cMoveInsideDesktop, move_inside_desktop, Str::MoveInsideDesktopOnly},
+      {cMinimizeOnClose, minimize_on_close, Str::MinimizeOnClose},
+      {cPopups, enable_popups, Str::EnablePopups},
+      {cPopupOnEnterLeave, popup_on_enter_leave, Str::PopupOnEnterLeave},
+      {cPopupOnPrivate, popup_on_private_only, Str::PopupOnPrivateOnly},
+      {seTimeToShowPopup, popup_show_time, Str::SecondsToShowPopup, lblSecondsToShowPopup},
+      {cAnimatedPopups, popups_animated, Str::AnimatedAppearance},
+      {cEnableSounds, enable_sounds, Str::EnableSounds},
+      {cSoundIfInactive, sound_only_if_chat_inactive, Str::SoundsOnlyIfInactive},
+      {btSelectSoundFile, {}, Str::SelectFile},
+      {edIP, broadcast_ip, Str::BroadcastIP, lblIP},
+      {btDefIP, {}, Str::DefaultIP},
+      {sePort, udp_port, Str::UDPPort, lblPort},
+      {btDefPort, {}, Str::DefaultPort},
+      {cHistory, history_enabled, Str::EnableHistory},
+      {edHistoryFile, history_file_name, Str::HistoryFileName, lblHistoryFileName},
+      {cHistoryLimit, history_limited, Str::HistoryFileSizeLimit},
+      {seFileSizeLimit, history_fsize_limit},
+      {cAntiboss, antiboss_enabled, Str::EnableAntiboss},
+      {cbAntibossAction, antiboss_action, Str::AntibossAction, lblAntibossAction},
+      {cAntibossHotkey, antiboss_hotkey_enabled, Str::AntibossHotkey},
+      {cbAntibossHotkey, antiboss_hotkey},
+      {btOK, {}, Str::ParamsOk},
+      {btCancel, {}, Str::ParamsCancel},
+  };
+}
+
 void TFormParams::ApplyTexts() {
   setWindowTitle(Text(Str::QuilloChatPreferences));
   const int pages[] = {Str::PageGeneral, Str::PageWindow,  Str::Popups,       Str::Sounds,
                        Str::PageNetwork, Str::PageHistory, Str::PageAntiboss, Str::PageLanguage};
   for (int i = 0; i < pcPref->count(); ++i)
     pcPref->setTabText(i, Text(pages[i]));
-  const std::pair<QAbstractButton *, int> buttons[] = {{cSaveUserSettings, Str::DontShowRegistrationDialog},
-                                                       {cAutorun, Str::AutorunWithWindows},
-                                                       {cTrayIcon, Str::ShowTrayIcon},
-                                                       {cNoButtonOnTaskbar, Str::NoTaskbarButton},
-                                                       {cBlink, Str::BlinkInactiveTab},
-                                                       {cSnap, Str::SnapToBorders},
-                                                       {cMoveInsideDesktop, Str::MoveInsideDesktopOnly},
-                                                       {cMinimizeOnClose, Str::MinimizeOnClose},
-                                                       {cPopups, Str::EnablePopups},
-                                                       {cPopupOnEnterLeave, Str::PopupOnEnterLeave},
-                                                       {cPopupOnPrivate, Str::PopupOnPrivateOnly},
-                                                       {cAnimatedPopups, Str::AnimatedAppearance},
-                                                       {cEnableSounds, Str::EnableSounds},
-                                                       {cSoundIfInactive, Str::SoundsOnlyIfInactive},
-                                                       {btSelectSoundFile, Str::SelectFile},
-                                                       {btDefIP, Str::DefaultIP},
-                                                       {btDefPort, Str::DefaultPort},
-                                                       {cHistory, Str::EnableHistory},
-                                                       {cHistoryLimit, Str::HistoryFileSizeLimit},
-                                                       {cAntiboss, Str::EnableAntiboss},
-                                                       {cAntibossHotkey, Str::AntibossHotkey},
-                                                       {btOK, Str::ParamsOk},
-                                                       {btCancel, Str::ParamsCancel}};
-  for (const auto &[button, id] : buttons)
-    button->setText(Text(id));
-  const std::pair<QLabel *, int> labels[] = {{lblHotkeyToRestore, Str::AppHotkey},
-                                             {lblSendMsgKey, Str::SendMessageBy},
-                                             {lblTimesToBlink, Str::SecondsToBlink},
-                                             {lblThreshold, Str::SnapThreshold},
-                                             {lblSecondsToShowPopup, Str::SecondsToShowPopup},
-                                             {lblIP, Str::BroadcastIP},
-                                             {lblPort, Str::UDPPort},
-                                             {lblHistoryFileName, Str::HistoryFileName},
-                                             {lblAntibossAction, Str::AntibossAction}};
-  for (const auto &[label, id] : labels)
-    label->setText(Text(id));
+  ApplyBindingTexts(Bindings, [this](int id) { return Text(id); });
   for (int i = 0; i < static_cast<int>(SoundRows.size()); ++i)
     lvSoundFiles->topLevelItem(i)->setText(0, Text(SoundRows[static_cast<size_t>(i)].Caption));
   lvSoundFiles->setHeaderLabels({Text(Str::Event), Text(Str::FileName)});
@@ -385,50 +393,18 @@ void TFormParams::ApplyTexts() {
 
 void TFormParams::LoadControls() {
   const TConfig &c = Config;
-  hkAppHotkey->SetShortcut(static_cast<uint16_t>(c.GetInt(hot_key)));
-  cbSendMsgKey->setCurrentIndex(c.GetInt(send_key));
-  cSaveUserSettings->setChecked(c.GetBool(save_settings));
-  cAutorun->setChecked(c.GetBool(autorun_chat));
-  cTrayIcon->setChecked(c.GetBool(show_tray_icon));
-  cNoButtonOnTaskbar->setChecked(c.GetBool(no_button_on_taskbar));
-  cBlink->setChecked(c.GetBool(blink_inactive_tab_on_msg));
-  seTimesToBlink->setValue(c.GetInt(blink_tab_count));
-  cSnap->setChecked(c.GetBool(snap_enabled));
-  seThreshold->setValue(c.GetInt(snap_threshold));
-  cMoveInsideDesktop->setChecked(c.GetBool(move_inside_desktop));
-  cMinimizeOnClose->setChecked(c.GetBool(minimize_on_close));
-  cPopups->setChecked(c.GetBool(enable_popups));
-  cPopupOnEnterLeave->setChecked(c.GetBool(popup_on_enter_leave));
-  cPopupOnPrivate->setChecked(c.GetBool(popup_on_private_only));
-  seTimeToShowPopup->setValue(c.GetInt(popup_show_time));
-  cAnimatedPopups->setChecked(c.GetBool(popups_animated));
-  cEnableSounds->setChecked(c.GetBool(enable_sounds));
-  cSoundIfInactive->setChecked(c.GetBool(sound_only_if_chat_inactive));
+  // The adapters first: choosing one puts its broadcast into the address.
+  const TAdapterChoices adapters = Hooks.Adapters ? Hooks.Adapters(c.GetStr(broadcast_ip)) : TAdapterChoices();
+  cbAdapters->clear();
+  cbAdapters->addItems(adapters.Items);
+  cbAdapters->setCurrentIndex(adapters.Selected);
+  AdapterBroadcasts = adapters.Broadcasts;
+  LoadBindings(Bindings, c);
   for (int i = 0; i < static_cast<int>(SoundRows.size()); ++i) {
     QTreeWidgetItem *row = lvSoundFiles->topLevelItem(i);
     row->setText(1, c.GetStr(SoundRows[static_cast<size_t>(i)].File));
     row->setCheckState(0, c.GetBool(SoundRows[static_cast<size_t>(i)].Enabled) ? Qt::Checked : Qt::Unchecked);
   }
-
-  const QString broadcast = c.GetStr(broadcast_ip);
-  const TAdapterChoices adapters = Hooks.Adapters ? Hooks.Adapters(broadcast) : TAdapterChoices();
-  cbAdapters->clear();
-  cbAdapters->addItems(adapters.Items);
-  cbAdapters->setCurrentIndex(adapters.Selected);
-  AdapterBroadcasts = adapters.Broadcasts;
-  edIP->setText(broadcast);
-  sePort->setValue(c.GetInt(udp_port));
-
-  cHistory->setChecked(c.GetBool(history_enabled));
-  edHistoryFile->setText(c.GetStr(history_file_name));
-  cHistoryLimit->setChecked(c.GetBool(history_limited));
-  seFileSizeLimit->setValue(c.GetInt(history_fsize_limit));
-
-  cAntiboss->setChecked(c.GetBool(antiboss_enabled));
-  cbAntibossAction->setCurrentIndex(c.GetInt(antiboss_action));
-  cAntibossHotkey->setChecked(c.GetBool(antiboss_hotkey_enabled));
-  cbAntibossHotkey->setCurrentIndex(c.GetInt(antiboss_hotkey));
-
   const TLanguageChoices languages = Hooks.Languages ? Hooks.Languages() : TLanguageChoices();
   lbLanguage->clear();
   lbLanguage->addItems(languages.Names);
@@ -494,39 +470,12 @@ bool TFormParams::CheckHistoryFileName() {
 
 void TFormParams::StoreControls() {
   TConfig &c = Config;
-  c.SetInt(hot_key, hkAppHotkey->Shortcut());
-  c.SetInt(send_key, cbSendMsgKey->currentIndex());
-  c.SetBool(save_settings, cSaveUserSettings->isChecked());
-  c.SetBool(autorun_chat, cAutorun->isChecked());
-  c.SetBool(show_tray_icon, cTrayIcon->isChecked());
-  c.SetBool(no_button_on_taskbar, cNoButtonOnTaskbar->isChecked());
-  c.SetBool(blink_inactive_tab_on_msg, cBlink->isChecked());
-  c.SetInt(blink_tab_count, seTimesToBlink->value());
-  c.SetBool(snap_enabled, cSnap->isChecked());
-  c.SetInt(snap_threshold, seThreshold->value());
-  c.SetBool(move_inside_desktop, cMoveInsideDesktop->isChecked());
-  c.SetBool(minimize_on_close, cMinimizeOnClose->isChecked());
-  c.SetBool(enable_popups, cPopups->isChecked());
-  c.SetBool(popup_on_enter_leave, cPopupOnEnterLeave->isChecked());
-  c.SetBool(popup_on_private_only, cPopupOnPrivate->isChecked());
-  c.SetInt(popup_show_time, seTimeToShowPopup->value());
-  c.SetBool(popups_animated, cAnimatedPopups->isChecked());
-  c.SetBool(enable_sounds, cEnableSounds->isChecked());
-  c.SetBool(sound_only_if_chat_inactive, cSoundIfInactive->isChecked());
-  for (int i = 0; i < static_cast<int>(SoundRows.size()); ++i)
-    c.SetStr(SoundRows[static_cast<size_t>(i)].File, lvSoundFiles->topLevelItem(i)->text(1));
-  for (int i = 0; i < static_cast<int>(SoundRows.size()); ++i)
-    c.SetBool(SoundRows[static_cast<size_t>(i)].Enabled, lvSoundFiles->topLevelItem(i)->checkState(0) == Qt::Checked);
-  c.SetStr(broadcast_ip, edIP->text());
-  c.SetInt(udp_port, sePort->value());
-  c.SetInt(history_fsize_limit, seFileSizeLimit->value());
-  c.SetBool(history_limited, cHistoryLimit->isChecked());
-  c.SetStr(history_file_name, edHistoryFile->text());
-  c.SetBool(history_enabled, cHistory->isChecked());
-  c.SetBool(antiboss_enabled, cAntiboss->isChecked());
-  c.SetInt(antiboss_action, cbAntibossAction->currentIndex());
-  c.SetBool(antiboss_hotkey_enabled, cAntibossHotkey->isChecked());
-  c.SetInt(antiboss_hotkey, cbAntibossHotkey->currentIndex());
+  StoreBindings(Bindings, c);
+  for (int i = 0; i < static_cast<int>(SoundRows.size()); ++i) {
+    const QTreeWidgetItem *row = lvSoundFiles->topLevelItem(i);
+    c.SetStr(SoundRows[static_cast<size_t>(i)].File, row->text(1));
+    c.SetBool(SoundRows[static_cast<size_t>(i)].Enabled, row->checkState(0) == Qt::Checked);
+  }
   if (Hooks.StoreLanguage) {
     const QListWidgetItem *item = lbLanguage->currentItem();
     Hooks.StoreLanguage(item ? lbLanguage->currentRow() : -1, item ? item->text() : QString());

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "settingbinding.h"
+
 #include <QDialog>
 #include <QStringList>
 
 #include <array>
 #include <functional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -121,10 +124,14 @@ private:
   QWidget *BuildLanguage();
   void SelectedAdapterToIP();
   QString Text(int id) const;
+  // Every control that shows a setting or a text: one table for loading,
+  // storing and the texts.
+  void BuildBindings();
 
   TConfig &Config;
   TParamsHooks Hooks;
   QStringList AdapterBroadcasts;
+  std::vector<TSettingBinding> Bindings;
   QLabel *lblHotkeyToRestore, *lblSendMsgKey, *lblTimesToBlink, *lblThreshold, *lblSecondsToShowPopup, *lblIP, *lblPort,
       *lblHistoryFileName, *lblAntibossAction;
 };
