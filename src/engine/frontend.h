@@ -47,10 +47,11 @@ class IConsoleView {
 public:
   virtual ~IConsoleView() = default;
   virtual void WriteLine(const TConsoleLine &line) = 0;
-  // Around a slice of received datagrams: the lines written between them
-  // may be gathered and shown at once, at EndBatch.
-  virtual void BeginBatch() = 0;
-  virtual void EndBatch() = 0;
+  // Around a slice of received datagrams: a view that draws may gather the
+  // lines written between them and show them at once, at EndBatch. A view
+  // that writes each line as it comes leaves them alone.
+  virtual void BeginBatch() {}
+  virtual void EndBatch() {}
 };
 
 // A popup with a message or a presence line.

@@ -24,9 +24,6 @@ public:
   std::function<void()> BeforeOutput, AfterOutput;
 
   void WriteLine(const TConsoleLine &line) override;
-  // Every line is written as it comes.
-  void BeginBatch() override {}
-  void EndBatch() override {}
 
   void Write(std::FILE *stream, const QString &text);
   void Line(const QString &text);   // a line on standard output

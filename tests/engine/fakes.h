@@ -100,8 +100,6 @@ public:
       break;
     }
   }
-  void BeginBatch() override {}
-  void EndBatch() override {}
 
   void BlinkTab(TPage page) override { Calls.append(QStringLiteral("blink ") + PageName(page)); }
   void DrawAttention(const TAttention &a) override {
