@@ -37,6 +37,7 @@ for file in usr/bin/QuilloChat usr/bin/Glossmith usr/bin/quillo-term \
   usr/share/quillochat/Language/German.lng usr/share/quillochat/Language/Russian.lng \
   usr/share/quillochat/Sounds/NewUser.wav usr/share/quillochat/Sounds/NewMessage.wav \
   usr/share/quillochat/quillochat.stt \
+  usr/share/doc/quillochat/copyright \
   usr/share/applications/org.example.QuilloChat.desktop \
   usr/share/applications/org.example.QuilloChat.Glossmith.desktop \
   usr/share/metainfo/org.example.QuilloChat.metainfo.xml \
@@ -49,6 +50,10 @@ done
 
 desktop-file-validate "$root"/usr/share/applications/*.desktop
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.xml
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$root"/usr/share/metainfo/org.example.QuilloChat.metainfo.xml ||
+  { echo "FAIL: the AppStream data does not name the licence"; exit 1; }
+grep -q '^License: GPL-3.0-or-later' "$root/usr/share/doc/quillochat/copyright" ||
+  { echo "FAIL: the copyright file does not name the licence"; exit 1; }
 
 # Each installed program answers --version without a display. Should the
 # chat ever start here instead, it finds settings that keep it on loopback,
