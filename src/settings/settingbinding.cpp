@@ -13,6 +13,7 @@
 namespace {
 
 template <typename... F> struct TVisitor : F... { using F::operator()...; };
+template <typename... F> TVisitor(F...) -> TVisitor<F...>;
 
 } // namespace
 
