@@ -33,12 +33,9 @@ TChatCore::TChatCore(const TConfig &config, QObject *parent) : QObject(parent), 
   connect(&BlinkTimer, &QTimer::timeout, this, &TChatCore::BlinkTimerTimer);
 }
 
-void TChatCore::Attach(QTabWidget *pageControl, TMessageEditor *editor, std::function<void()> sendConference,
-                       std::function<void()> sendPrivate) {
+void TChatCore::Attach(QTabWidget *pageControl, TMessageEditor *editor) {
   PageControl = pageControl;
   Editor = editor;
-  OnSendConference = std::move(sendConference);
-  OnSendPrivate = std::move(sendPrivate);
   connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageChanged(); });
   Editor->OnKeyDown = [this](int key, Qt::KeyboardModifiers modifiers) { return EditorKeyDown(key, modifiers); };
   ConferenceInput = {};
@@ -119,10 +116,9 @@ bool TChatCore::EditorKeyDown(int key, Qt::KeyboardModifiers modifiers) {
 
 void TChatCore::Send() {
   if (PageControl->currentIndex() == PrivatePage) {
-    if (OnSendPrivate)
-      OnSendPrivate();
-  } else if (OnSendConference) {
-    OnSendConference();
+    Q_EMIT SendPrivateRequested();
+  } else {
+    Q_EMIT SendConferenceRequested();
   }
 }
 

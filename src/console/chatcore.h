@@ -31,8 +31,7 @@ public:
 
   explicit TChatCore(const TConfig &config, QObject *parent = nullptr);
 
-  void Attach(QTabWidget *pageControl, TMessageEditor *editor, std::function<void()> sendConference,
-              std::function<void()> sendPrivate);
+  void Attach(QTabWidget *pageControl, TMessageEditor *editor);
   // The page in front changed (by the user or by program code).
   void PageChanged();
   // Brings a page to the front from program code.
@@ -55,6 +54,11 @@ public:
   int ConferenceBlinksLeft = 0;
   int PrivateBlinksLeft = 0;
 
+Q_SIGNALS:
+  // The send key or button, on the Conference or the Private page.
+  void SendConferenceRequested();
+  void SendPrivateRequested();
+
 private:
   void Store(TEditorInput &input) const;
   void Restore(const TEditorInput &input);
@@ -65,8 +69,6 @@ private:
   const TConfig &Config;
   QTabWidget *PageControl = nullptr;
   TMessageEditor *Editor = nullptr;
-  std::function<void()> OnSendConference;
-  std::function<void()> OnSendPrivate;
   QTimer BlinkTimer;
   int Picture[2] = {-1, -1};
   int LastPage = ConferencePage;

@@ -122,8 +122,7 @@ void TColorMenuCtrl::ColorItemClick(int tag) {
     }
   }
   ShowColorOnButton(CurrentColor);
-  if (OnColorChosen)
-    OnColorChosen();
+  Q_EMIT ColorChosen();
 }
 
 void TColorMenuCtrl::ShowColorOnButton(int32_t value) {

@@ -43,13 +43,16 @@ public:
 
   int32_t CurrentColor = 0;
   std::function<int32_t()> EditorColor;                     // the editor font's colour
-  std::function<void()> OnColorChosen;                      // after every choice
   std::function<std::optional<QColor>(QColor)> ChooseColor; // the colour chooser; nullopt on cancel
 
   QMenu *ColorMenu() const { return Menus[0]; }
   QMenu *ColorSubmenu() const { return Menus[1]; }
   // The item of `tag` in menu 0 (the drop-down) or 1 (the submenu).
   QAction *Item(int menu, int tag) const;
+
+Q_SIGNALS:
+  // After every choice.
+  void ColorChosen();
 
 private:
   QToolButton *ColorButton = nullptr;

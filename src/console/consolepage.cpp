@@ -16,17 +16,11 @@ TConsolePage::TConsolePage(QWidget *parent) : TLinkTextEdit(parent) {
   setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   viewport()->setMouseTracking(true);
   QScrollBar *bar = verticalScrollBar();
-  connect(bar, &QScrollBar::sliderPressed, this, [this] {
-    if (OnScrolled)
-      OnScrolled(true);
-  });
-  connect(bar, &QScrollBar::sliderReleased, this, [this] {
-    if (OnScrolled)
-      OnScrolled(false);
-  });
+  connect(bar, &QScrollBar::sliderPressed, this, [this] { Q_EMIT Scrolled(true); });
+  connect(bar, &QScrollBar::sliderReleased, this, [this] { Q_EMIT Scrolled(false); });
   connect(bar, &QScrollBar::actionTriggered, this, [this](int action) {
-    if (OnScrolled && action != QAbstractSlider::SliderMove)
-      OnScrolled(false);
+    if (action != QAbstractSlider::SliderMove)
+      Q_EMIT Scrolled(false);
   });
 }
 

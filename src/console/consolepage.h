@@ -18,8 +18,12 @@ public:
 
   // The user starts (true) or ends (false) dragging the scroll box, or
   // scrolls in any other way (false).
-  std::function<void(bool thumbTracking)> OnScrolled;
 
+Q_SIGNALS:
+  // The user scrolled the page (by dragging the thumb, or otherwise).
+  void Scrolled(bool thumbTracking);
+
+public:
   // The rows of text as the page displays them (a wrapped paragraph counts
   // each of its rows; an empty last row does not count). Kept up to date by
   // the writer, counted afresh after a resize, a new font or a clear.

@@ -56,7 +56,7 @@ TConsoleWriter::TConsoleWriter(const TEmoticonStorage &emoticons, TStrings strin
 }
 
 void TConsoleWriter::Attach(TConsolePage &page) {
-  page.OnScrolled = [this](bool thumbTracking) { PageScrolled(thumbTracking); };
+  QObject::connect(&page, &TConsolePage::Scrolled, &page, [this](bool thumbTracking) { PageScrolled(thumbTracking); });
 }
 
 void TConsoleWriter::WriteMessageLine(TConsolePage &page, bool withTime, bool scroll, int32_t color,

@@ -98,10 +98,7 @@ void TFontCommands::ChooseFont() {
   Editor->setFont(*font);
   ApplyFontToPage(*Conference, *font);
   ApplyFontToPage(*Private, *font);
-  if (StoreMessageFont)
-    StoreMessageFont();
-  if (FitEditorMinHeight)
-    FitEditorMinHeight();
+  Q_EMIT EditorFontChanged();
   UpdateSizeCommands();
 }
 
@@ -113,10 +110,7 @@ void TFontCommands::ChangeSize(int delta) {
   for (TConsolePage *page : {Conference, Private}) {
     ApplyFontSizeToPage(*page, font.pointSize());
   }
-  if (StoreMessageFont)
-    StoreMessageFont();
-  if (FitEditorMinHeight)
-    FitEditorMinHeight();
+  Q_EMIT EditorFontChanged();
   for (TConsolePage *page : {Conference, Private}) {
     page->ScrollToTop();
     page->ScrollToEnd();

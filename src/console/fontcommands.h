@@ -35,9 +35,12 @@ public:
   void UpdateSizeCommands();
 
   QAction *ActFont = nullptr, *ActFontSizePlus = nullptr, *ActFontSizeMinus = nullptr;
-  std::function<void()> StoreMessageFont;                     // keeps the font in the settings
-  std::function<void()> FitEditorMinHeight;                   // refits the editor area
   std::function<std::optional<QFont>(const QFont &)> AskFont; // the dialog; nullopt on cancel
+
+Q_SIGNALS:
+  // The editor's font changed (chosen, or a size step): the window keeps
+  // it in the settings and refits the editor area.
+  void EditorFontChanged();
 
 private:
   void ChangeSize(int delta);

@@ -17,8 +17,8 @@ void TLinkTextEdit::mouseReleaseEvent(QMouseEvent *event) {
   if (!link.isEmpty() && link == PressedLink && event->button() == PressedButton && OnLinkClick)
     OnLinkClick(link, event->button());
   PressedLink.clear();
-  if (event->button() == Qt::RightButton && OnContextMenu)
-    OnContextMenu(event->globalPosition().toPoint());
+  if (event->button() == Qt::RightButton)
+    Q_EMIT ContextMenuRequested(event->globalPosition().toPoint());
 }
 
 void TLinkTextEdit::mouseMoveEvent(QMouseEvent *event) {
@@ -29,7 +29,7 @@ void TLinkTextEdit::mouseMoveEvent(QMouseEvent *event) {
 void TLinkTextEdit::contextMenuEvent(QContextMenuEvent *event) {
   // The menu opens on the release of the right button (above), and from
   // the keyboard here.
-  if (event->reason() == QContextMenuEvent::Keyboard && OnContextMenu)
-    OnContextMenu(event->globalPos());
+  if (event->reason() == QContextMenuEvent::Keyboard)
+    Q_EMIT ContextMenuRequested(event->globalPos());
   event->accept();
 }

@@ -17,8 +17,12 @@ public:
   using QTextEdit::QTextEdit;
 
   std::function<void(const QString &link, Qt::MouseButton button)> OnLinkClick;
-  std::function<void(const QPoint &globalPos)> OnContextMenu;
 
+Q_SIGNALS:
+  // The right button or the menu key: a context menu at a point of the screen.
+  void ContextMenuRequested(const QPoint &globalPos);
+
+public:
   // The link under a point of the viewport, or empty.
   virtual QString LinkAt(const QPoint &viewportPos) const = 0;
 

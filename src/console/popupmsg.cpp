@@ -162,8 +162,7 @@ void TFormPopupMsg::btCloseClick() {
 void TFormPopupMsg::mouseReleaseEvent(QMouseEvent *event) {
   if (event->button() != Qt::LeftButton)
     return;
-  if (OnClick)
-    OnClick(IsPrivate ? 10000 : 5000);
+  Q_EMIT Clicked(IsPrivate ? 10000 : 5000);
   btCloseClick();
 }
 

@@ -36,7 +36,12 @@ public:
 
   // A click on the popup: the tray icon's left click with x 5000 (a
   // conference message) or 10000 (a private one).
-  std::function<void(int x)> OnClick;
+Q_SIGNALS:
+  // The popup was clicked: `x` says which page to bring up (10000 for the
+  // Private page, 5000 for the Conference page).
+  void Clicked(int x);
+
+public:
   // Where the popup lives; the primary screen by default.
   std::function<QRect()> WorkArea;
   std::function<int()> ScreenWidth;

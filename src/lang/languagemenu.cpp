@@ -54,6 +54,5 @@ void TLanguageMenu::OnLanguageSelect(QAction *item) {
     Lang.SelectDefault();
   else if (!Lang.LoadLanguage(item->statusTip()))
     return;
-  if (OnLanguageChanged)
-    OnLanguageChanged();
+  Q_EMIT LanguageChanged();
 }

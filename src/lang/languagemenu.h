@@ -12,18 +12,20 @@ class TLangControl;
 
 // The Language submenu: the built-in language, then every language file on
 // offer, rebuilt each time the menu opens. Choosing an entry loads it and
-// runs `OnLanguageChanged` (which puts the texts into the windows).
+// tells LanguageChanged (which puts the texts into the windows).
 class TLanguageMenu : public QObject {
   Q_OBJECT
 
 public:
   TLanguageMenu(QMenu &menu, TLangControl &lang);
 
-  std::function<void()> OnLanguageChanged;
-
   void miLanguageClick();
   void OnLanguageSelect(QAction *item);
   QAction *DefaultItem() const { return miDefLanguage; }
+
+Q_SIGNALS:
+  // Another language is in use: its texts go into the windows.
+  void LanguageChanged();
 
 private:
   QMenu &Menu;

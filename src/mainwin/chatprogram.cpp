@@ -69,7 +69,7 @@ TChatProgram::TChatProgram(const QString &programFolder)
   presence.SetChatState(csStarting);
   ApplyPreferences();
   auto *languageMenu = new TLanguageMenu(*MainForm->miLanguage, Lang);
-  languageMenu->OnLanguageChanged = [this] { ApplyLanguage(); };
+  connect(languageMenu, &TLanguageMenu::LanguageChanged, this, &TChatProgram::ApplyLanguage);
   ApplyLanguage();
 }
 

@@ -106,13 +106,13 @@ void TContactView::mousePressEvent(QMouseEvent *event) {
   if (event->button() == Qt::LeftButton) {
     if (hit) {
       const bool modified = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-      const auto &handler = modified ? OnQuoteContact : OnAddressContact;
-      if (handler)
-        handler(hit->text());
+      if (modified)
+        Q_EMIT QuoteRequested(hit->text());
+      else
+        Q_EMIT AddressRequested(hit->text());
     }
   } else if (event->button() == Qt::RightButton) {
-    if (OnContextMenu)
-      OnContextMenu(event->globalPosition().toPoint(), nick);
+    Q_EMIT ContextMenuRequested(event->globalPosition().toPoint(), nick);
   }
   clearSelection();
   setCurrentItem(nullptr);

@@ -24,13 +24,6 @@ public:
   explicit TContactView(TContactList &contacts, QWidget *parent = nullptr);
   ~TContactView() override;
 
-  // A plain click on a contact, and one with Shift, Ctrl or Alt held.
-  std::function<void(const QString &nick)> OnAddressContact;
-  std::function<void(const QString &nick)> OnQuoteContact;
-  // The right button: the context menu at a point of the screen, for the
-  // contact under the pointer (empty for none).
-  std::function<void(const QPoint &globalPos, const QByteArray &nick)> OnContextMenu;
-
   // Both sort commands give the same order: by nick.
   void SortByNic() { Rebuild(); }
   void SortByGender() { Rebuild(); }
@@ -41,6 +34,14 @@ public:
   void ContactRemoved(const QByteArray &nick) override;
   void ContactChanged(const TContactInfo &contact) override;
   void ContactsCleared() override;
+
+Q_SIGNALS:
+  // A plain click on a contact, and one with Shift, Ctrl or Alt held.
+  void AddressRequested(const QString &nick);
+  void QuoteRequested(const QString &nick);
+  // The right button: the context menu at a point of the screen, for the
+  // contact under the pointer (empty for none).
+  void ContextMenuRequested(const QPoint &globalPos, const QByteArray &nick);
 
 protected:
   void mousePressEvent(QMouseEvent *event) override;

@@ -105,7 +105,7 @@ TFormPopupMsg &TMainForm::Popup() {
   // Made when the first popup shows: most runs never need one.
   if (!PopupWindow) {
     PopupWindow = std::make_unique<TFormPopupMsg>([this](int id) { return Lang.GetString(id); });
-    PopupWindow->OnClick = [this](int x) { TrayIconClick(x); };
+    connect(PopupWindow.get(), &TFormPopupMsg::Clicked, this, [this](int x) { TrayIconClick(x); });
   }
   return *PopupWindow;
 }
@@ -210,12 +210,12 @@ void TMainForm::BuildWindow() {
   setStatusBar(Status);
 
   // The console's controllers.
-  Core.Attach(
-      PageCtrlMessages, edMsg, [this] { Q_EMIT SendConferenceRequested(); }, [this] { Q_EMIT SendPrivateRequested(); });
+  Core.Attach(PageCtrlMessages, edMsg);
+  connect(&Core, &TChatCore::SendConferenceRequested, this, &TMainForm::SendConferenceRequested);
+  connect(&Core, &TChatCore::SendPrivateRequested, this, &TMainForm::SendPrivateRequested);
   connect(btSend, &QToolButton::clicked, this, [this] { Core.Send(); });
   Edit = new TEditCommands(PageCtrlMessages, edMsg, edGeneral, edPrivate, this);
   Font = new TFontCommands(edMsg, edGeneral, edPrivate, this);
-  Font->FitEditorMinHeight = [this] { FitEditorMinHeight(); };
   Links = new TLinkHandler(edMsg, this);
   Links->ToCodePage = [this](const QString &text) { return ToCodePage ? ToCodePage(text) : text; };
   // Nicks are compared as the list shows them, decoded from the code page
@@ -226,7 +226,8 @@ void TMainForm::BuildWindow() {
     control->OnLinkClick = [this](const QString &link, Qt::MouseButton button) {
       Links->ConsoleURLClick(link, button);
     };
-    control->OnContextMenu = [this](const QPoint &at) { Edit->ShowContextMenu(at); };
+    connect(control, &TLinkTextEdit::ContextMenuRequested, this,
+            [this](const QPoint &at) { Edit->ShowContextMenu(at); });
   }
   connect(Edit->ActSaveSession, &QAction::triggered, this, &TMainForm::SaveSession);
 
@@ -252,14 +253,17 @@ void TMainForm::BuildWindow() {
   Color = new TColorMenuCtrl(colorButton, colorSubmenu, this);
   Color->BuildColorMenus();
   Color->EditorColor = [this] { return MessageColor; };
-  Color->OnColorChosen = [this] {
+  connect(Color, &TColorMenuCtrl::ColorChosen, this, [this] {
     MessageColor = Color->CurrentColor;
     QPalette palette = edMsg->palette();
     palette.setColor(QPalette::Text, ToQColor(MessageColor, palette));
     edMsg->setPalette(palette);
     StoreMessageFont();
-  };
-  Font->StoreMessageFont = [this] { StoreMessageFont(); };
+  });
+  connect(Font, &TFontCommands::EditorFontChanged, this, [this] {
+    StoreMessageFont();
+    FitEditorMinHeight();
+  });
 }
 
 void TMainForm::StoreMessageFont() {
@@ -425,16 +429,16 @@ void TMainForm::BuildMenus() {
   });
   ContactMenu->addSeparator();
   ContactMenu->addAction(miUpdateClients);
-  lvClients->OnContextMenu = [this](const QPoint &at, const QByteArray &nick) { ShowContactMenu(at, nick); };
-  lvClients->OnAddressContact = [this](const QString &nick) {
+  connect(lvClients, &TContactView::ContextMenuRequested, this, &TMainForm::ShowContactMenu);
+  connect(lvClients, &TContactView::AddressRequested, this, [this](const QString &nick) {
     Links->IsPresent(nick) ? Links->ConsoleURLClick(nick, Qt::LeftButton) : void();
-  };
-  lvClients->OnQuoteContact = [this](const QString &nick) {
+  });
+  connect(lvClients, &TContactView::QuoteRequested, this, [this](const QString &nick) {
     QTextCursor cursor = edMsg->textCursor();
     cursor.insertText(u'"' + nick + u'"');
     edMsg->setTextCursor(cursor);
     edMsg->setFocus();
-  };
+  });
 }
 
 void TMainForm::ShowContactMenu(const QPoint &globalPos, const QByteArray &nick) {
@@ -458,7 +462,7 @@ void TMainForm::BuildTray() {
   menu.addAction(miAntiboss);
   menu.addSeparator();
   menu.addAction(miExit);
-  Tray.OnClick = [this] { TrayIconClick(); };
+  connect(&Tray, &TTrayIcon::Clicked, this, [this] { TrayIconClick(); });
 }
 
 void TMainForm::ApplyTexts() {

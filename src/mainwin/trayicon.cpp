@@ -58,8 +58,8 @@ void TTrayIcon::SetVisible(bool visible) {
     connect(Tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
       // A double click comes as a press (Trigger), then DoubleClick for
       // the second press: one toggle, as on a single press.
-      if ((reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::MiddleClick) && OnClick)
-        OnClick();
+      if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::MiddleClick)
+        Q_EMIT Clicked();
     });
   }
   Tray->setVisible(visible);

@@ -40,8 +40,11 @@ public:
 
   QMenu Menu;
   // A press of a mouse button other than the right one.
-  std::function<void()> OnClick;
+Q_SIGNALS:
+  // A click (or a middle click) on the icon.
+  void Clicked();
 
+public:
   static QIcon TrayImage(int index);
   // The product logo: the first tray image at 64 x 64 logical pixels.
   static QPixmap Logo(qreal devicePixelRatio);

@@ -45,9 +45,11 @@ private Q_SLOTS:
     layout->addWidget(Editor);
     Sent.clear();
     Core = std::make_unique<TChatCore>(*Config);
-    Core->Attach(
-        Tabs, Editor, [this] { Sent.append(u"conference: "_s + Editor->toPlainText()); },
-        [this] { Sent.append(u"private: "_s + Editor->toPlainText()); });
+    Core->Attach(Tabs, Editor);
+    connect(Core.get(), &TChatCore::SendConferenceRequested, this,
+            [this] { Sent.append(u"conference: "_s + Editor->toPlainText()); });
+    connect(Core.get(), &TChatCore::SendPrivateRequested, this,
+            [this] { Sent.append(u"private: "_s + Editor->toPlainText()); });
     Commands = std::make_unique<TEditCommands>(Tabs, Editor, Conference, Private);
     Window->show();
     Window->activateWindow();

@@ -109,10 +109,10 @@ private Q_SLOTS:
     int32_t editorColor = 0x123456;
     int chosen = 0;
     ctrl.EditorColor = [&] { return editorColor; };
-    ctrl.OnColorChosen = [&] {
+    connect(&ctrl, &TColorMenuCtrl::ColorChosen, this, [&] {
       ++chosen;
       editorColor = ctrl.CurrentColor;
-    };
+    });
     ctrl.BuildColorMenus();
     ctrl.SetColorCaptions([](int id) { return DefaultText(id); });
     QCOMPARE(ctrl.ColorMenu()->actions().size(), 13);
@@ -185,7 +185,7 @@ private Q_SLOTS:
     editor.setFont(font);
     TFontCommands commands(&editor, &conference, &priv);
     int stored = 0;
-    commands.StoreMessageFont = [&] { ++stored; };
+    connect(&commands, &TFontCommands::EditorFontChanged, this, [&] { ++stored; });
     QVERIFY(commands.ActFontSizePlus->isEnabled());
     commands.FontSizePlus();
     QCOMPARE(editor.font().pointSize(), 20);

@@ -82,11 +82,11 @@ private Q_SLOTS:
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     list.AddContact("Anna", 1);
     QStringList calls;
-    view.OnAddressContact = [&](const QString &nick) { calls.append(u"address "_s + nick); };
-    view.OnQuoteContact = [&](const QString &nick) { calls.append(u"quote "_s + nick); };
-    view.OnContextMenu = [&](const QPoint &, const QByteArray &nick) {
-      calls.append(u"menu "_s + QString::fromLatin1(nick));
-    };
+    connect(&view, &TContactView::AddressRequested, this,
+            [&](const QString &nick) { calls.append(u"address "_s + nick); });
+    connect(&view, &TContactView::QuoteRequested, this, [&](const QString &nick) { calls.append(u"quote "_s + nick); });
+    connect(&view, &TContactView::ContextMenuRequested, this,
+            [&](const QPoint &, const QByteArray &nick) { calls.append(u"menu "_s + QString::fromLatin1(nick)); });
     const QPoint anna = view.visualItemRect(view.item(0)).center();
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, anna);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ControlModifier, anna);

@@ -31,7 +31,7 @@ private Q_SLOTS:
     Popup->WorkArea = [this] { return Area; };
     Popup->ScreenWidth = [] { return 1280; };
     Clicks.clear();
-    Popup->OnClick = [this](int x) { Clicks.append(x); };
+    connect(Popup.get(), &TFormPopupMsg::Clicked, this, [this](int x) { Clicks.append(x); });
   }
   void cleanup() { Popup.reset(); }
 

@@ -158,7 +158,11 @@ private Q_SLOTS:
   // is ticked by the contact's mark and flips it; the editor gets the focus.
   void theContactMenuIgnoresAContact() {
     Contacts->AddContact("Carl", 0);
-    Form->lvClients->OnContextMenu(QPoint(10, 10), "Carl");
+    TContactView &list = *Form->lvClients;
+    const QPoint carl = list.visualItemRect(list.item(0)).center();
+    const QPoint nobody(list.viewport()->width() / 2, list.viewport()->height() - 2);
+    QVERIFY(!list.itemAt(nobody));
+    QTest::mouseClick(list.viewport(), Qt::RightButton, {}, carl);
     QMenu *menu = nullptr;
     for (QMenu *m : Form->findChildren<QMenu *>()) {
       if (m->isVisible() && !m->actions().isEmpty() && m->actions().first()->text() == u"&Ignore"_s)
@@ -174,12 +178,12 @@ private Q_SLOTS:
     QCOMPARE(Form->focusWidget(), Form->edMsg);
     menu->hide();
 
-    Form->lvClients->OnContextMenu(QPoint(10, 10), "Carl"); // opens ticked
+    QTest::mouseClick(list.viewport(), Qt::RightButton, {}, carl); // opens ticked
     QVERIFY(ignore->isChecked());
     ignore->trigger();
     QVERIFY(!Contacts->FindContact("Carl")->Ignored);
     menu->hide();
-    Form->lvClients->OnContextMenu(QPoint(10, 10), QByteArray()); // no contact under the pointer
+    QTest::mouseClick(list.viewport(), Qt::RightButton, {}, nobody); // no contact under the pointer
     QVERIFY(!ignore->isEnabled());
     QVERIFY(!ignore->isChecked());
     menu->hide();
