@@ -43,6 +43,6 @@ void TLinkHandler::ConsoleURLClick(const QString &link, Qt::MouseButton) {
 }
 
 void TLinkHandler::OpenPendingLink() {
-  if (!Pending.isEmpty() && OpenLink && !OpenLink(Pending) && OnOpenFailed)
-    OnOpenFailed(Pending);
+  if (!Pending.isEmpty() && OpenLink && !OpenLink(Pending))
+    Q_EMIT OpenFailed(Pending);
 }

@@ -24,8 +24,6 @@ public:
   std::function<bool(const QString &nick)> IsPresent;
   // Asks the desktop to open the link; false when it could not.
   std::function<bool(const QString &link)> OpenLink; // default: the desktop's handler
-  // The desktop could not open the link.
-  std::function<void(const QString &link)> OnOpenFailed;
 
   void ConsoleURLClick(const QString &link, Qt::MouseButton button);
   const QString &PendingLink() const { return Pending; }
@@ -35,6 +33,10 @@ public:
   // The URL the desktop is given for a link: "www." gets http://, and a
   // network path \\server\share becomes smb://server/share.
   static QString DesktopUrl(const QString &link);
+
+Q_SIGNALS:
+  // The desktop could not open the link.
+  void OpenFailed(const QString &link);
 
 private:
   TMessageEditor *Editor = nullptr;

@@ -14,8 +14,8 @@ void TLinkTextEdit::mousePressEvent(QMouseEvent *event) {
 void TLinkTextEdit::mouseReleaseEvent(QMouseEvent *event) {
   QTextEdit::mouseReleaseEvent(event);
   const QString link = LinkAt(event->position().toPoint());
-  if (!link.isEmpty() && link == PressedLink && event->button() == PressedButton && OnLinkClick)
-    OnLinkClick(link, event->button());
+  if (!link.isEmpty() && link == PressedLink && event->button() == PressedButton)
+    Q_EMIT LinkClicked(link, event->button());
   PressedLink.clear();
   if (event->button() == Qt::RightButton)
     Q_EMIT ContextMenuRequested(event->globalPosition().toPoint());

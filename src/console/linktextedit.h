@@ -16,9 +16,9 @@ class TLinkTextEdit : public QTextEdit {
 public:
   using QTextEdit::QTextEdit;
 
-  std::function<void(const QString &link, Qt::MouseButton button)> OnLinkClick;
-
 Q_SIGNALS:
+  // A link was clicked (pressed and released on it with the same button).
+  void LinkClicked(const QString &link, Qt::MouseButton button);
   // The right button or the menu key: a context menu at a point of the screen.
   void ContextMenuRequested(const QPoint &globalPos);
 

@@ -221,11 +221,10 @@ void TMainForm::BuildWindow() {
   // Nicks are compared as the list shows them, decoded from the code page
   // they travel in (Cyrillic, Czech, Polish nicks included).
   Links->IsPresent = [this](const QString &nick) { return Contacts.FindByDisplayName(nick) != nullptr; };
-  Links->OnOpenFailed = [this](const QString &link) { ReportOpenFailure(link); };
+  connect(Links, &TLinkHandler::OpenFailed, this, &TMainForm::ReportOpenFailure);
   for (TLinkTextEdit *control : std::initializer_list<TLinkTextEdit *>{edGeneral, edPrivate, edMsg}) {
-    control->OnLinkClick = [this](const QString &link, Qt::MouseButton button) {
-      Links->ConsoleURLClick(link, button);
-    };
+    connect(control, &TLinkTextEdit::LinkClicked, this,
+            [this](const QString &link, Qt::MouseButton button) { Links->ConsoleURLClick(link, button); });
     connect(control, &TLinkTextEdit::ContextMenuRequested, this,
             [this](const QPoint &at) { Edit->ShowContextMenu(at); });
   }

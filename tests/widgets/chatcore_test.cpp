@@ -208,7 +208,7 @@ private Q_SLOTS:
 
   void anAddressInTheEditorIsALink() {
     QString clicked;
-    Editor->OnLinkClick = [&](const QString &link, Qt::MouseButton) { clicked = link; };
+    connect(Editor, &TLinkTextEdit::LinkClicked, this, [&](const QString &link, Qt::MouseButton) { clicked = link; });
     Type(u"see www.example.invalid now"_s);
     QTextCursor c(Editor->document());
     c.setPosition(8);

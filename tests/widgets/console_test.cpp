@@ -308,10 +308,10 @@ private Q_SLOTS:
   void linkClicks() {
     QString clicked;
     Qt::MouseButton button = Qt::NoButton;
-    Page->OnLinkClick = [&](const QString &link, Qt::MouseButton b) {
+    connect(Page.get(), &TLinkTextEdit::LinkClicked, this, [&](const QString &link, Qt::MouseButton b) {
       clicked = link;
       button = b;
-    };
+    });
     Writer->WriteMessageLine(*Page, false, true, 0, u"Alice"_s, QString(), u"www.example.invalid"_s, false, false,
                              false);
     const QRect nick = Page->cursorRect([&] {

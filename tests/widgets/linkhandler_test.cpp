@@ -35,7 +35,7 @@ private Q_SLOTS:
     // https opens too (the program's own home page is https), and a link
     // the desktop cannot open is reported.
     QStringList failed;
-    handler.OnOpenFailed = [&](const QString &link) { failed.append(link); };
+    connect(&handler, &TLinkHandler::OpenFailed, this, [&](const QString &link) { failed.append(link); });
     handler.ConsoleURLClick(u"https://secure.invalid/"_s, Qt::LeftButton);
     QTRY_COMPARE(opened.size(), 2);
     QVERIFY(failed.isEmpty());
