@@ -10,14 +10,14 @@ constexpr int GatherMs = 2;
 
 TReceiveNotifier::TReceiveNotifier(TUdpTransport &transport, THandler handler, QObject *parent)
     : QObject(parent), Transport(transport), Handler(std::move(handler)) {
-  Transport.SetSocketListener([this](int handle) { SocketChanged(handle); });
+  connect(&Transport, &TUdpTransport::SocketChanged, this, &TReceiveNotifier::SocketChanged);
   NextSlice.setSingleShot(true);
   NextSlice.setTimerType(Qt::PreciseTimer);
   connect(&NextSlice, &QTimer::timeout, this, &TReceiveNotifier::Slice);
 }
 
 TReceiveNotifier::~TReceiveNotifier() {
-  Transport.SetSocketListener({});
+  disconnect(&Transport, nullptr, this, nullptr);
   StopReading();
 }
 

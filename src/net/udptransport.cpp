@@ -33,8 +33,7 @@ bool TUdpTransport::OpenSocket(int &error) {
   if (!Socket.Open(WirePort(RunPort), WantedReceiveBuffer, error))
     return false;
   ReadLocalHost();
-  if (Listener)
-    Listener(Socket.SocketHandle());
+  Q_EMIT SocketChanged(Socket.SocketHandle());
   return true;
 }
 
@@ -103,8 +102,7 @@ bool TUdpTransport::SendDatagram(const TChatDatagram &datagram, int &error) {
 bool TUdpTransport::CloseSocket(int &error) {
   if (!IsOpen())
     return true;
-  if (Listener)
-    Listener(-1);
+  Q_EMIT SocketChanged(-1);
   return Socket.Close(error);
 }
 

@@ -5,6 +5,7 @@
 #include "datagramchannel.h"
 #include "udpsocket.h"
 
+#include <QObject>
 #include <QString>
 
 #include <cstdint>
@@ -18,7 +19,9 @@ class TNetInterfaceInfoList;
 // operation that can fail returns false and sets `error` to the errno value.
 // Used from the main thread, except that one other thread may receive
 // (ReceiveBatch) while the socket is open.
-class TUdpTransport : public IDatagramChannel {
+class TUdpTransport : public QObject, public IDatagramChannel {
+  Q_OBJECT
+
 public:
   TUdpTransport() = default;
   ~TUdpTransport() override;
@@ -62,8 +65,9 @@ public:
   bool IsOpen() const { return Socket.IsOpen(); }
   int SocketHandle() const { return Socket.SocketHandle(); }
 
-  // Told the socket's handle after it opens and -1 before it closes.
-  void SetSocketListener(std::function<void(int)> listener) { Listener = std::move(listener); }
+Q_SIGNALS:
+  // The socket's handle after it opens, and -1 before it closes.
+  void SocketChanged(int handle);
 
 private:
   void ReadLocalHost();
@@ -73,7 +77,6 @@ private:
   uint32_t Destination = 0xFFFFFFFF;
   QString HostName;
   QString HostAddress;
-  std::function<void(int)> Listener;
 };
 
 // The destination of all datagrams from the `broadcast_ip` setting: blanks

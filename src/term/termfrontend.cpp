@@ -2,6 +2,10 @@
 #include "termfrontend.h"
 
 #include "consoleline.h"
+#include "defaultstrings.h"
+#include "langcontrol.h"
+#include "lineinput.h"
+#include "stringids.h"
 #include "terminaltext.h"
 #include "timestamp.h"
 
@@ -10,16 +14,18 @@
 using namespace Qt::StringLiterals;
 
 void TTermFrontEnd::Write(std::FILE *stream, const QString &text) {
-  if (BeforeOutput)
-    BeforeOutput();
+  if (Input)
+    Input->SuspendLine();
   // Nicks and texts come from the network: nothing in them reaches the
   // terminal as a control, and a NUL does not end the line early.
   const QByteArray bytes = (TerminalText(text) + u'\n').toUtf8();
   std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
   std::fflush(stream);
-  if (AfterOutput)
-    AfterOutput();
+  if (Input)
+    Input->RestoreLine();
 }
+
+QString TTermFrontEnd::Text(int id) const { return Lang ? Lang->GetString(id) : DefaultText(id); }
 
 void TTermFrontEnd::Line(const QString &text) { Write(Out, text); }
 
@@ -34,7 +40,7 @@ void TTermFrontEnd::WriteLine(const TConsoleLine &l) {
     // One stream for both pages: what the window shows on its Private page
     // is marked here.
     if (l.Page == TPage::Private)
-      line = (PrivateMark ? PrivateMark() : u"(private)"_s) + u' ' + line;
+      line = Text(Str::PrivateMark) + u' ' + line;
     Line(line);
     break;
   }
@@ -45,7 +51,7 @@ void TTermFrontEnd::WriteLine(const TConsoleLine &l) {
     Line(l.Text);
     break;
   case TLineKind::Error: {
-    QString line = ComposeErrorLine(NetworkErrorText ? NetworkErrorText() : u"Network error!"_s, l.Text, l.Error);
+    QString line = ComposeErrorLine(Text(Str::NetworkError), l.Text, l.Error);
     if (l.Error > 0) // the system's own words for the number
       line += u" ("_s + QString::fromLocal8Bit(std::strerror(l.Error)) + u')';
     Line(line);

@@ -6,22 +6,20 @@
 #include <QString>
 
 #include <cstdio>
-#include <functional>
+
+class TLangControl;
+class TLineInput;
 
 // The chat engine's console on a terminal: console lines on standard
 // output, the chat state and prompts on standard error. A terminal is
 // always "in view": nothing here blinks, pops up or plays.
 class TTermFrontEnd : public IConsoleView {
 public:
-  TTermFrontEnd(std::FILE *out, std::FILE *err) : Out(out), Err(err) {}
-
-  // The text of string 111 ("Network error!") for error lines.
-  std::function<QString()> NetworkErrorText;
-  // The mark of a private message line (the chat's "(private)").
-  std::function<QString()> PrivateMark;
-  // Around every line written: the input line the user is typing steps
-  // aside and comes back below it.
-  std::function<void()> BeforeOutput, AfterOutput;
+  // `lang` gives the texts of error lines and the private mark (English
+  // without it); the line the user is typing on `input`, if any, steps
+  // aside for every line written and comes back below it.
+  TTermFrontEnd(std::FILE *out, std::FILE *err, const TLangControl *lang = nullptr, TLineInput *input = nullptr)
+      : Out(out), Err(err), Lang(lang), Input(input) {}
 
   void WriteLine(const TConsoleLine &line) override;
 
@@ -30,6 +28,10 @@ public:
   void Status(const QString &text); // a line on standard error
 
 private:
+  QString Text(int id) const;
+
   std::FILE *Out;
   std::FILE *Err;
+  const TLangControl *Lang;
+  TLineInput *Input;
 };

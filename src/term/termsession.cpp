@@ -35,17 +35,13 @@ TConfig &PrepareSettings(TConfig &config, const TTermOptions &options) {
 
 TTermSession::TTermSession(const TTermOptions &options, QObject *parent)
     : QObject(parent), ProgramFolder(::ProgramFolder()), Config(ChatConfigProfile(UserAnsiCodepage())),
-      Lang(ProgramFolder), Session(PrepareSettings(Config, options), Lang), FrontEnd(stdout, stderr),
+      Lang(ProgramFolder), Session(PrepareSettings(Config, options), Lang), FrontEnd(stdout, stderr, &Lang, &Input),
       Input(TLineInput::StandardInput, true) {
   Session.Attach(FrontEnd);
   StartLanguage(Config, Lang);
-  FrontEnd.NetworkErrorText = [this] { return Lang.GetString(Str::NetworkError); };
   connect(&Session.Log(), &TChatLog::WriteFailed, this, [this](const QString &file, const QString &reason) {
     FrontEnd.Status(FillPlaceholder(Lang.GetString(Str::CannotWriteHistory), file) + u": "_s + reason);
   });
-  FrontEnd.PrivateMark = [this] { return Lang.GetString(Str::PrivateMark); };
-  FrontEnd.BeforeOutput = [this] { Input.SuspendLine(); };
-  FrontEnd.AfterOutput = [this] { Input.RestoreLine(); };
   TPresence &presence = Session.Engine().Presence();
   connect(&presence, &TPresence::StateChanged, this, [this](uint8_t, const QString &text) {
     if (!text.isEmpty())
