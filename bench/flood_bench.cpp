@@ -405,7 +405,7 @@ struct TRollCall {
 
 TRollCall RollCall(TChatProgram &program, TPeerLink &peer, TPinger &pinger, int peers) {
   TRollCall r;
-  TContactView &view = *program.Form().lvClients;
+  auto &view = *program.Form().findChild<TContactView *>(u"lvClients"_s);
   if (peer.Ask("answers " + QByteArray::number(peers), "WAITING").isNull())
     return r;
   int64_t complete = 0;
@@ -414,7 +414,7 @@ TRollCall RollCall(TChatProgram &program, TPeerLink &peer, TPinger &pinger, int 
       complete = NowNs();
   });
   const int64_t start = NowNs();
-  program.Form().miUpdateClients->trigger();
+  program.Form().findChild<QAction *>(u"miUpdateClients"_s)->trigger();
   const int64_t last = peer.Ask({}, "ANSWERED ").toLongLong();
   RunEventsFor(1500); // the roll call's own second, and then some
   QObject::disconnect(c);

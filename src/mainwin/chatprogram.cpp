@@ -9,8 +9,10 @@
 #include "languagemenu.h"
 #include "languageswitch.h"
 #include "loginname.h"
+#include "mainframe.h"
 #include "messageeditor.h"
 #include "programfolder.h"
+#include "statuspanels.h"
 #include "textformat.h"
 #include "visibletext.h"
 
@@ -38,8 +40,9 @@ TChatProgram::TChatProgram(const QString &programFolder)
   }
   Session = std::make_unique<TChatSession>(Config, Lang);
   connect(&Session->Log(), &TChatLog::WriteFailed, this, [this](const QString &file, const QString &reason) {
-    MainForm->Writer.WriteFailureLine(
-        *MainForm->edGeneral, true, FillPlaceholder(Lang.GetString(Str::CannotWriteHistory), file) + u": "_s + reason);
+    MainForm->Writer().WriteFailureLine(MainForm->Page(TChatCore::ConferencePage), true,
+                                        FillPlaceholder(Lang.GetString(Str::CannotWriteHistory), file) + u": "_s +
+                                            reason);
   });
   StartLanguage(Config, Lang);
 
@@ -58,7 +61,7 @@ TChatProgram::TChatProgram(const QString &programFolder)
   connect(form, &TMainForm::SendPrivateRequested, this, [this] { EditorSend->SendPrivate(); });
   connect(form, &TMainForm::UpdateClientsRequested, this, [this] {
     Session->Engine().Presence().UpdateClients();
-    MainForm->edMsg->setFocus();
+    MainForm->Editor().setFocus();
   });
   connect(form, &TMainForm::ChangeUserRequested, &presence, &TPresence::ChangeUser);
   connect(form, &TMainForm::ExitRequested, this, [] { QCoreApplication::quit(); });
@@ -68,7 +71,7 @@ TChatProgram::TChatProgram(const QString &programFolder)
   };
   presence.SetChatState(csStarting);
   ApplyPreferences();
-  auto *languageMenu = new TLanguageMenu(*MainForm->miLanguage, Lang);
+  auto *languageMenu = new TLanguageMenu(MainForm->LanguageMenu(), Lang);
   connect(languageMenu, &TLanguageMenu::LanguageChanged, this, &TChatProgram::ApplyLanguage);
   ApplyLanguage();
 }
@@ -88,12 +91,12 @@ TFormParams &TChatProgram::ParamsDialog() {
 void TChatProgram::CreateNameEdit() {
   const auto strings = [this](int id) { return Lang.GetString(id); };
   const auto defaultHistory = [] { return TChatLog::DefaultHistoryFileName(); };
-  const auto chooseHistory = [this](const QString &current) { return MainForm->History.ChooseHistoryFile(current); };
+  const auto chooseHistory = [this](const QString &current) { return MainForm->History().ChooseHistoryFile(current); };
   TNameEditHooks hooks;
   hooks.Strings = strings;
   hooks.DefaultHistoryFileName = defaultHistory;
   hooks.ChooseHistoryFile = chooseHistory;
-  hooks.ShowNick = [this](const QString &nick) { MainForm->Status->SetPanel(TStatusPanels::Nick, nick); };
+  hooks.ShowNick = [this](const QString &nick) { MainForm->Status().SetPanel(TStatusPanels::Nick, nick); };
   hooks.LoginName = [] { return LoginName(); };
   hooks.GenderIcons = {ContactIcon(0), ContactIcon(2), ContactIcon(4)};
   hooks.Place = [this](QDialog &dialog) { MainForm->PlaceDialog(dialog); };
@@ -105,7 +108,7 @@ void TChatProgram::CreateParams() {
   TParamsHooks params;
   params.Strings = [this](int id) { return Lang.GetString(id); };
   params.DefaultHistoryFileName = [] { return TChatLog::DefaultHistoryFileName(); };
-  params.ChooseHistoryFile = [this](const QString &current) { return MainForm->History.ChooseHistoryFile(current); };
+  params.ChooseHistoryFile = [this](const QString &current) { return MainForm->History().ChooseHistoryFile(current); };
   params.IsUsableHistoryFileName = [](const QString &name) { return TChatLog::IsUsableHistoryFileName(name); };
   params.Adapters = [this](const QString &broadcast) {
     TNetInterfaceInfoList &Adapters = Session->Adapters();
@@ -209,25 +212,23 @@ void TChatProgram::Start(bool minimized) {
   // minimising, after the window has settled.
   QTimer::singleShot(0, MainForm.get(), [this] { ChatStart(); });
   if (minimized)
-    QTimer::singleShot(0, MainForm.get(), [this] { MainForm->MinimizeWindow(); });
+    QTimer::singleShot(0, MainForm.get(), [this] { MainForm->Frame().MinimizeWindow(); });
 }
 
 void TChatProgram::ChatStart() {
   MainForm->raise();
   MainForm->RestoreLayout();
-  MainForm->UpdateLayout();
-  MainForm->FitEditorMinHeight();
   if (Config.GetBool(ChatCfg::first_run)) {
     for (int id : {Str::Welcome, Str::VisitHomePage})
-      MainForm->Writer.WriteNoticeLine(*MainForm->edGeneral, true, Lang.GetString(id));
+      MainForm->Writer().WriteNoticeLine(MainForm->Page(TChatCore::ConferencePage), true, Lang.GetString(id));
   }
   const bool ask = !Config.GetBool(ChatCfg::save_settings) || Config.GetBool(ChatCfg::first_run) ||
                    Config.GetStr(ChatCfg::user_name).isEmpty();
   using TRegistration = TChatSession::TRegistration;
   if (Session->Start(ask ? TRegistration::Ask : TRegistration::WithNick))
     ReportReceiveBuffer("QuilloChat", Session->Transport());
-  MainForm->Status->SetPanel(TStatusPanels::Address, Session->Transport().LocalAddress());
-  MainForm->Status->SetPanel(TStatusPanels::HostName, Session->Transport().LocalHostName());
+  MainForm->Status().SetPanel(TStatusPanels::Address, Session->Transport().LocalAddress());
+  MainForm->Status().SetPanel(TStatusPanels::HostName, Session->Transport().LocalHostName());
   MainForm->UpdateOpenHistory(); // the marker may have made the file
 }
 

@@ -18,37 +18,37 @@ TEditorSend::TEditorSend(TMainForm &form, TChatSender &sender, const TLangContro
 TEditorSend::~TEditorSend() = default;
 
 TMessageStyle TEditorSend::Style() const {
-  const QFont font = Form.edMsg->font();
-  return {Form.MessageColor, font.bold(), font.italic()};
+  const QFont font = Form.Editor().font();
+  return {Form.MessageColor(), font.bold(), font.italic()};
 }
 
 void TEditorSend::SetEditorText(const QString &text) {
-  Form.edMsg->setPlainText(text);
-  QTextCursor end = Form.edMsg->textCursor();
+  Form.Editor().setPlainText(text);
+  QTextCursor end = Form.Editor().textCursor();
   end.movePosition(QTextCursor::End);
-  Form.edMsg->setTextCursor(end);
-  Form.Edit->UpdateEditCommands();
+  Form.Editor().setTextCursor(end);
+  Form.EditCommands().UpdateEditCommands();
 }
 
 void TEditorSend::SendConference() {
-  if (Sender.SendPublic(Form.edMsg->toPlainText(), Style()) != TSendOutcome::Sent)
+  if (Sender.SendPublic(Form.Editor().toPlainText(), Style()) != TSendOutcome::Sent)
     return;
   SetEditorText(QString());
-  Form.edMsg->setFocus();
+  Form.Editor().setFocus();
 }
 
 void TEditorSend::SendPrivate() {
-  const TAddressForm form = ParseAddressForm(Form.edMsg->toPlainText());
+  const TAddressForm form = ParseAddressForm(Form.Editor().toPlainText());
   switch (Sender.SendPrivate(form.Address, form.Body, Style())) {
   case TSendOutcome::Sent:
     // The next message goes to the same contact.
     SetEditorText(form.Address + u": "_s);
-    Form.edMsg->setFocus();
+    Form.Editor().setFocus();
     break;
   case TSendOutcome::NoRecipient:
     if (!Hint)
       Hint = std::make_unique<TRecipientHint>();
-    Hint->ShowOver(*Form.edMsg, Lang.GetString(Str::YouHaveToSelectRecipient));
+    Hint->ShowOver(Form.Editor(), Lang.GetString(Str::YouHaveToSelectRecipient));
     break;
   case TSendOutcome::Empty:
   case TSendOutcome::NotNow:

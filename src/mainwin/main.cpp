@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chatprogram.h"
 #include "infooptions.h"
+#include "mainframe.h"
 
 #include "programfolder.h"
 #include "signalwatcher.h"
@@ -66,7 +67,7 @@ int main(int argc, char *argv[]) {
   }
 
   TChatProgram program(ProgramFolder());
-  QObject::connect(&instance, &TSingleInstance::ShowRequested, &program.Form(), &TMainForm::ShowFromElsewhere);
+  QObject::connect(&instance, &TSingleInstance::ShowRequested, &program.Form().Frame(), &TMainFrame::ShowFromElsewhere);
   // The end of the session, or a polite kill: leave the chat and keep what
   // the user set, then end. A signal that comes during the start waits in
   // the watcher until the event loop runs. exit(), not quit(): quit() asks

@@ -2,38 +2,35 @@
 #pragma once
 
 #include "chatcore.h"
-#include "colormenu.h"
 #include "consolewriter.h"
-#include "editcommands.h"
-#include "fontcommands.h"
-#include "globalhotkey.h"
 #include "historycommands.h"
-#include "linkhandler.h"
-#include "popupmsg.h"
-#include "statuspanels.h"
-#include "stickywindow.h"
-#include "trayicon.h"
 
 #include <QMainWindow>
 
 #include <functional>
-#include <memory>
 
-class QSplitter;
-class TToolRow;
-class QToolButton;
+class QMenu;
+class TColorMenuCtrl;
 class TConfig;
 class TConsolePage;
 class TContactList;
-class TContactView;
+class TContactMenu;
+class TEditCommands;
 class TEmoticonStorage;
+class TFontCommands;
 class TLangControl;
+class TLinkHandler;
+class TMainActions;
+class TMainFrame;
+class TMainLayout;
 class TMessageEditor;
+class TStatusPanels;
 
-// The chat program's main window: the two message pages and the editor on
-// the left, the contact list on the right, menus, tool bar, status bar,
-// tray icon and notification popup. It knows nothing of the network: the
-// commands that reach the chat are callbacks the program binds.
+// The chat program's main window. It composes its panels (TMainLayout),
+// its frame on the desktop (TMainFrame: tray, minimising, popup, hotkey)
+// and its commands (TMainActions), and the console's controllers that
+// work on the pages and the editor. It knows nothing of the network: the
+// commands that reach the chat are signals the program connects.
 class TMainForm : public QMainWindow {
   Q_OBJECT
 
@@ -42,8 +39,21 @@ public:
             QWidget *parent = nullptr);
   ~TMainForm() override;
 
-  // The link text as the chat's code page holds it, and whether a nick is present.
+  // The link text as the chat's code page holds it.
   std::function<QString(const QString &)> ToCodePage;
+
+  // The parts the program and the engine's views work with.
+  TMainFrame &Frame() const { return *WindowFrame; }
+  TConsoleWriter &Writer() { return ConsoleWriter; }
+  TChatCore &Core() { return ChatCore; }
+  TConsolePage &Page(int index) const;
+  TMessageEditor &Editor() const;
+  TEditCommands &EditCommands() const { return *Edit; }
+  TStatusPanels &Status() const { return *StatusPanels; }
+  THistoryCommands &History() { return HistoryCommands; }
+  QMenu &LanguageMenu() const;
+  // The colour of the user's own messages (0x00BBGGRR).
+  int32_t MessageColor() const { return OwnColor; }
 
 Q_SIGNALS:
   // Commands that reach the chat engine and the program.
@@ -56,11 +66,6 @@ Q_SIGNALS:
   void ExitRequested();
 
 public:
-  // The frame (tray, toggle, attention).
-  void TrayIconClick(int x = 0);
-  bool IsChatObscured() const;
-  void SetTrayBlinking(bool on);
-  void FlashTaskbarButton();
   void UpdateNickPanel();
   // "Open History" is offered while the history file exists.
   void UpdateOpenHistory();
@@ -72,23 +77,6 @@ public:
   void Exit();
   // The program is ending: a close is no longer turned into minimising.
   void AllowClose() { Exiting = true; }
-  // Minimising: into the tray, without a taskbar button, when the settings
-  // ask and a tray really shows the icon; otherwise with a taskbar button.
-  void MinimizeWindow();
-  void RestoreWindow();
-  // A second start of the program: the window comes back, whatever its state.
-  void ShowFromElsewhere();
-  bool HidesIntoTray() const;
-  // While the window hides in the tray: if the tray has gone, the window
-  // comes back as a minimised window with its taskbar button.
-  void TrayWatchTimer();
-
-  // The layout rules.
-  void UpdateLayout();
-  void SplitterHMoved();
-  void sbUnhideCLClick();
-  void FitEditorMinHeight();
-  bool ContactListCollapsed() const;
 
   // The window's placement and panel sizes in the settings, and back:
   // the normal rectangle at creation, the rest once the window is shown.
@@ -106,47 +94,15 @@ public:
   void ApplyPreferences();
   void StoreMessageFont();
 
-  // The colour of the user's own messages (0x00BBGGRR).
-  int32_t MessageColor = 0;
-
-  // The parts other classes work with.
-  TConsoleWriter Writer;
-  TChatCore Core;
-  TFormPopupMsg &Popup();
-  TTrayIcon Tray;
-  QTabWidget *PageCtrlMessages = nullptr;
-  TConsolePage *edGeneral = nullptr;
-  TConsolePage *edPrivate = nullptr;
-  TMessageEditor *edMsg = nullptr;
-  TContactView *lvClients = nullptr;
-  TStatusPanels *Status = nullptr;
-  TEditCommands *Edit = nullptr;
-  TFontCommands *Font = nullptr;
-  TColorMenuCtrl *Color = nullptr;
-  TLinkHandler *Links = nullptr;
-  THistoryCommands History;
-  TStickyWindow *Sticky = nullptr;
-  TGlobalHotkey *Hotkey = nullptr;
-
-  QAction *miNewUser = nullptr, *miOpenHistory = nullptr, *miAntiboss = nullptr, *miExit = nullptr,
-          *miUpdateClients = nullptr, *miShowNic = nullptr, *miSortByGender = nullptr, *miSortByNic = nullptr,
-          *miPreferences = nullptr, *miWeb = nullptr, *miDonate = nullptr, *miAbout = nullptr,
-          *miHelpContents = nullptr, *miCheckForUpdates = nullptr;
-  QMenu *miLanguage = nullptr; // filled by the program's language menu
-
 protected:
-  bool eventFilter(QObject *watched, QEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
-  void resizeEvent(QResizeEvent *event) override;
-  void changeEvent(QEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
 
 private:
-  void BuildWindow();
-  void BuildMenus();
-  void BuildTray();
+  void ConnectCommands();
+  void BuildToolRow();
   void ApplyImages();
-  void ShowContactMenu(const QPoint &globalPos, const QByteArray &nick);
+  void SetMessageColor(int32_t color);
   void SaveSession();
   void ShowAbout();
 
@@ -154,23 +110,21 @@ private:
   const TLangControl &Lang;
   TContactList &Contacts;
   const TEmoticonStorage &Emoticons;
-  QSplitter *SplitterH = nullptr;
-  QSplitter *SplitterV = nullptr;
-  QWidget *PanelClients = nullptr;
-  QWidget *TabCtrlMsgEdit = nullptr;
-  QToolButton *sbUnhideCL = nullptr;
-  QToolButton *btSend = nullptr;
-  QToolButton *btEmoticons = nullptr;
-  QToolButton *btColor = nullptr;
-  TToolRow *tools = nullptr;
-  std::unique_ptr<TFormPopupMsg> PopupWindow;
-  QMenu *EmoticonMenu = nullptr;
-  QMenu *ContactMenu = nullptr;
-  QAction *mipIgnore = nullptr;
-  QByteArray ContactMenuTarget;
-  bool JustCollapsed = false;
-  bool HandleHDragged = false;
+  TConsoleWriter ConsoleWriter;
+  TChatCore ChatCore;
+  THistoryCommands HistoryCommands;
+  TMainLayout *Layout = nullptr;
+  TMainFrame *WindowFrame = nullptr;
+  TMainActions *Actions = nullptr;
+  TStatusPanels *StatusPanels = nullptr;
+  TEditCommands *Edit = nullptr;
+  TFontCommands *Font = nullptr;
+  TColorMenuCtrl *Color = nullptr;
+  TLinkHandler *Links = nullptr;
+  TContactMenu *ContactMenu = nullptr;
+  class QToolButton *btEmoticons = nullptr;
+  class QToolButton *btColor = nullptr;
+  class QMenu *EmoticonMenu = nullptr;
+  int32_t OwnColor = 0;
   bool Exiting = false;
-  int EditorMinHeight = 70;
-  QTimer *TrayWatch = nullptr;
 };

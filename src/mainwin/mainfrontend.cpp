@@ -3,17 +3,19 @@
 
 #include "consolepage.h"
 #include "mainform.h"
+#include "mainframe.h"
+#include "popupmsg.h"
 
 #include <QApplication>
 
 TMainFrontEnd::TMainFrontEnd(TMainForm &form) : Form(form) {}
 
 TConsolePage &TMainFrontEnd::Page(TPage page) const {
-  return page == TPage::Conference ? *Form.edGeneral : *Form.edPrivate;
+  return Form.Page(page == TPage::Conference ? TChatCore::ConferencePage : TChatCore::PrivatePage);
 }
 
 void TMainFrontEnd::WriteLine(const TConsoleLine &line) {
-  TConsoleWriter &writer = Form.Writer;
+  TConsoleWriter &writer = Form.Writer();
   TConsolePage &page = Page(line.Page);
   const bool scroll = line.AlwaysScroll || writer.AutoScroll;
   switch (line.Kind) {
@@ -33,30 +35,30 @@ void TMainFrontEnd::WriteLine(const TConsoleLine &line) {
   }
 }
 
-void TMainFrontEnd::BeginBatch() { Form.Writer.BeginBatch(); }
-void TMainFrontEnd::EndBatch() { Form.Writer.EndBatch(); }
+void TMainFrontEnd::BeginBatch() { Form.Writer().BeginBatch(); }
+void TMainFrontEnd::EndBatch() { Form.Writer().EndBatch(); }
 
 void TMainFrontEnd::BlinkTab(TPage page) {
   if (page == TPage::Conference)
-    Form.Core.BlinkConferenceTab();
+    Form.Core().BlinkConferenceTab();
   else
-    Form.Core.BlinkPrivateTab();
+    Form.Core().BlinkPrivateTab();
 }
 
 void TMainFrontEnd::DrawAttention(const TAttention &attention) {
   if (const auto &p = attention.Popup)
-    Form.Popup().ShowPopup(p->Nick, p->Text, p->Color, p->IsPrivate, p->ShowTime, p->Animated);
+    Form.Frame().Popup().ShowPopup(p->Nick, p->Text, p->Color, p->IsPrivate, p->ShowTime, p->Animated);
   if (!attention.Sound.isEmpty())
     Sounds.Play(attention.Sound);
   if (attention.Alert) {
-    Form.SetTrayBlinking(true);
-    Form.FlashTaskbarButton();
+    Form.Frame().SetTrayBlinking(true);
+    Form.Frame().FlashTaskbarButton();
   }
 }
 
 bool TMainFrontEnd::IsChatObscured() const {
   if (!ObscuredAsked.isValid() || ObscuredAsked.elapsed() >= ObscuredCacheMs) {
-    Obscured = Form.IsChatObscured();
+    Obscured = Form.Frame().IsChatObscured();
     ObscuredAsked.start();
   }
   return Obscured;

@@ -8,6 +8,8 @@
 #include "defaultstrings.h"
 #include "loopback.h"
 #include "mainform.h"
+#include "mainframe.h"
+#include "namedchild.h"
 #include "nameeditdialog.h"
 #include "paramsdialog.h"
 #include "statuspanels.h"
@@ -128,7 +130,7 @@ class ChatProgramTest : public QObject {
   }
   QStringList Texts(TChatProgram &program) {
     QStringList texts;
-    for (QObject *window : std::initializer_list<QObject *>{&program.Form(), &program.Form().Tray.Menu,
+    for (QObject *window : std::initializer_list<QObject *>{&program.Form(), &program.Form().Frame().Tray().Menu,
                                                             &program.NameEditDialog(), &program.ParamsDialog()})
       CollectTexts(window, texts);
     return texts;
@@ -156,12 +158,12 @@ private Q_SLOTS:
       QVERIFY2(all.contains(u"«%1»"_s.arg(id)), qPrintable(u"string %1"_s.arg(id)));
 
     // The same language again writes nothing.
-    program.Form().miExit->setText(u"untouched"_s);
+    Named<QAction>(program.Form(), "miExit").setText(u"untouched"_s);
     program.ApplyLanguage();
-    QCOMPARE(program.Form().miExit->text(), u"untouched"_s);
+    QCOMPARE(Named<QAction>(program.Form(), "miExit").text(), u"untouched"_s);
 
     // The menu lists the language with its check mark; the default item returns to English.
-    QMenu &menu = *program.Form().miLanguage;
+    QMenu &menu = program.Form().LanguageMenu();
     Q_EMIT menu.aboutToShow();
     QCOMPARE(menu.actions().size(), 2);
     QCOMPARE(menu.actions().at(1)->text(), u"«0» («1»)"_s);
@@ -171,7 +173,7 @@ private Q_SLOTS:
     for (const QString &t : english) // the language menu still offers the file
       QVERIFY2(!t.contains(u'«') || t == u"«0» («1»)", qPrintable(t));
     QVERIFY(english.contains(DefaultText(15)));
-    QCOMPARE(program.Form().miExit->text(), DefaultText(15));
+    QCOMPARE(Named<QAction>(program.Form(), "miExit").text(), DefaultText(15));
   }
 
   void startUp_data() {
@@ -192,11 +194,11 @@ private Q_SLOTS:
     });
     TChatProgram program(Program);
     QCOMPARE(StartAndRegister(program, [](TFormNameEdit &d) { d.accept(); }), dialog);
-    QVERIFY(program.Form().edGeneral->toPlainText().contains(DefaultText(103)));
-    const QString conference = program.Form().edGeneral->toPlainText();
+    QVERIFY(program.Form().Page(0).toPlainText().contains(DefaultText(103)));
+    const QString conference = program.Form().Page(0).toPlainText();
     QCOMPARE(conference.contains(DefaultText(106)), firstRun);
     QCOMPARE(conference.contains(DefaultText(107)), firstRun);
-    QVERIFY(program.Form().edPrivate->toPlainText().contains(DefaultText(104)));
+    QVERIFY(program.Form().Page(1).toPlainText().contains(DefaultText(104)));
   }
 
   // The first start: the user ticks "Enable history" in the registration
@@ -219,7 +221,7 @@ private Q_SLOTS:
     QFile file(history);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().contains(DefaultText(105).toLatin1()));
-    QVERIFY(program.Form().miOpenHistory->isEnabled());
+    QVERIFY(Named<QAction>(program.Form(), "miOpenHistory").isEnabled());
   }
 
   // The autostart entry follows the box in the preferences, ticked and
@@ -228,9 +230,9 @@ private Q_SLOTS:
     Seed([](TConfig &) {});
     TChatProgram program(Program);
     program.Start(false);
-    QTRY_VERIFY(program.Form().edGeneral->toPlainText().contains(DefaultText(Str::NewConferenceStarted)));
+    QTRY_VERIFY(program.Form().Page(0).toPlainText().contains(DefaultText(Str::NewConferenceStarted)));
     for (bool on : {true, false}) {
-      program.Form().miPreferences->trigger();
+      Named<QAction>(program.Form(), "miPreferences").trigger();
       TFormParams &dialog = program.ParamsDialog();
       QTRY_VERIFY(dialog.isVisible());
       if (dialog.cAutorun->isChecked() != on)
@@ -249,13 +251,13 @@ private Q_SLOTS:
     Seed([](TConfig &) {});
     TChatProgram program(Program);
     program.Start(false);
-    QTRY_VERIFY(program.Form().edGeneral->toPlainText().contains(DefaultText(103)));
+    QTRY_VERIFY(program.Form().Page(0).toPlainText().contains(DefaultText(103)));
     QVERIFY(SendRaw(WirePort, MakeCommand(dtNicUsed, "tester", 0)));
     QMessageBox *warning = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((warning = program.Form().findChild<QMessageBox *>(u"NickClashWarning"_s)), 10000);
     QCOMPARE(warning->text(), DefaultText(116));
     QVERIFY(SendRaw(WirePort, MakeMessage(dtPublicMsg, {"Anna", 1, 0, false, false, {}}, "meanwhile", false)));
-    QTRY_VERIFY_WITH_TIMEOUT(program.Form().edGeneral->toPlainText().contains(u"meanwhile"_s), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(program.Form().Page(0).toPlainText().contains(u"meanwhile"_s), 10000);
     QTest::mouseClick(warning->button(QMessageBox::Ok), Qt::LeftButton);
     TFormNameEdit &dialog = program.NameEditDialog();
     QTRY_VERIFY(dialog.isVisible());
@@ -264,7 +266,7 @@ private Q_SLOTS:
     QTest::keyClicks(dialog.edNic, u"tester2"_s);
     QTest::mouseClick(dialog.btRegister, Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(program.Form().Status->Panel(TStatusPanels::Nick), u"tester2"_s, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(program.Form().Status().Panel(TStatusPanels::Nick), u"tester2"_s, 10000);
   }
 
   // Hostile nicks and texts from the network, through the receive path,
@@ -297,16 +299,16 @@ private Q_SLOTS:
     });
     TChatProgram program(Program);
     program.Start(false);
-    QTRY_VERIFY(program.Form().edGeneral->toPlainText().contains(DefaultText(103)));
+    QTRY_VERIFY(program.Form().Page(0).toPlainText().contains(DefaultText(103)));
     const qint64 before = QFileInfo(history).size();
 
     QVERIFY(SendRaw(WirePort, MakeMessage(dtPublicMsg, {nick, 0, 0x0000FF, false, false, {}}, text, false)));
     QVERIFY(SendRaw(WirePort, MakeMessage(dtPublicMsg, {"tester", 0, 0, false, false, {}}, "sentinel", false)));
-    QTRY_VERIFY_WITH_TIMEOUT(program.Form().edGeneral->toPlainText().contains(u"sentinel"_s), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(program.Form().Page(0).toPlainText().contains(u"sentinel"_s), 10000);
 
     // The page: one line at the margin per message, each beginning with
     // its time stamp; the text's further paragraphs are indented under it.
-    QTextDocument &page = *program.Form().edGeneral->document();
+    QTextDocument &page = *program.Form().Page(0).document();
     QTextBlock block = page.begin();
     while (block.isValid() && !block.text().contains(u'<' + shownNick + u'>'))
       block = block.next();
@@ -354,7 +356,7 @@ private Q_SLOTS:
     QCOMPARE(saved.GetInt(window_width), 640);
     QVERIFY(program.Form().isVisible());
     QVERIFY(!program.Form().isMinimized());
-    QVERIFY(program.Form().edGeneral->toPlainText().count(DefaultText(113)) == 0); // no end marker line
+    QVERIFY(program.Form().Page(0).toPlainText().count(DefaultText(113)) == 0); // no end marker line
   }
 
   // The application is told to quit (as the session manager does at the

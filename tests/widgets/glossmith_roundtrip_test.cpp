@@ -10,6 +10,7 @@
 #include "langcontrol.h"
 #include "loopback.h"
 #include "mainform.h"
+#include "namedchild.h"
 #include "testhome.h"
 #include "translatorform.h"
 
@@ -70,8 +71,8 @@ private Q_SLOTS:
     QVERIFY(chat.SaveAll());
     TChatProgram chatProgram(program);
     TMainForm &window = chatProgram.Form();
-    QCOMPARE(window.PageCtrlMessages->tabText(0), u"[Conference]"_s);
-    QCOMPARE(window.PageCtrlMessages->tabText(1), u"[Private]"_s);
+    QCOMPARE(Named<QTabWidget>(window, "PageCtrlMessages").tabText(0), u"[Conference]"_s);
+    QCOMPARE(Named<QTabWidget>(window, "PageCtrlMessages").tabText(1), u"[Private]"_s);
     QCOMPARE(window.menuBar()->actions().constFirst()->text(), u"[&File]"_s);
   }
 };

@@ -7,6 +7,7 @@
 #include "emoticons.h"
 #include "langcontrol.h"
 #include "mainform.h"
+#include "mainframe.h"
 #include "messageeditor.h"
 #include "xvfbserver.h"
 
@@ -74,26 +75,26 @@ private Q_SLOTS:
       c.SetBool(ChatCfg::no_button_on_taskbar, true);
     });
     TMainForm &form = *chat.Form; // the icon shows; the window starts in the tray
-    QVERIFY(form.Tray.IsVisible());
+    QVERIFY(form.Frame().Tray().IsVisible());
     // The host embeds the icon in its panel: the top right of the screen.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QRect panel(screen.right() - 100, 0, 101, 24);
-    QTRY_VERIFY_WITH_TIMEOUT(panel.contains(form.Tray.Geometry()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(panel.contains(form.Frame().Tray().Geometry()), 10000);
     QVERIFY(!form.isVisible());
 
-    QVERIFY(ClickAt(form.Tray.Geometry())); // out of the tray, in front
+    QVERIFY(ClickAt(form.Frame().Tray().Geometry())); // out of the tray, in front
     QTRY_VERIFY_WITH_TIMEOUT(form.isVisible() && form.isActiveWindow(), 10000);
-    QVERIFY(ClickAt(form.Tray.Geometry())); // and back into it
+    QVERIFY(ClickAt(form.Frame().Tray().Geometry())); // and back into it
     QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 10000);
-    QVERIFY(ClickAt(form.Tray.Geometry()));
+    QVERIFY(ClickAt(form.Frame().Tray().Geometry()));
     QTRY_VERIFY_WITH_TIMEOUT(form.isVisible(), 10000);
 
     // A double click is one press more, not two toggles: the window goes
     // into the tray and the next click brings it out.
     QTRY_VERIFY_WITH_TIMEOUT(form.isActiveWindow(), 10000);
-    QVERIFY(ClickAt(form.Tray.Geometry(), 2));
+    QVERIFY(ClickAt(form.Frame().Tray().Geometry(), 2));
     QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 10000);
-    QVERIFY(ClickAt(form.Tray.Geometry()));
+    QVERIFY(ClickAt(form.Frame().Tray().Geometry()));
     QTRY_VERIFY_WITH_TIMEOUT(form.isVisible(), 10000);
   }
 
@@ -105,7 +106,7 @@ private Q_SLOTS:
     form.show();
     form.activateWindow();
     QTRY_VERIFY_WITH_TIMEOUT(form.isActiveWindow(), 10000);
-    form.edMsg->setFocus();
+    form.Editor().setFocus();
     const struct {
       const char *key;
       int size;
@@ -114,7 +115,7 @@ private Q_SLOTS:
       QVERIFY(XdoTool({u"key"_s, QString::fromLatin1(step.key)}));
       QTRY_COMPARE_WITH_TIMEOUT(chat.Config.GetInt(ChatCfg::font_size), step.size, 10000);
     }
-    QCOMPARE(form.edMsg->toPlainText(), QString());
+    QCOMPARE(form.Editor().toPlainText(), QString());
   }
 
   // The panel goes away while the window hides in its tray: the window
@@ -122,7 +123,7 @@ private Q_SLOTS:
   void aTrayThatGoesGivesTheWindowBack() {
     TChatWindow chat;
     TMainForm &form = *chat.Form;
-    QTRY_VERIFY_WITH_TIMEOUT(form.Tray.IsShown() && !form.Tray.Geometry().isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.Frame().Tray().IsShown() && !form.Frame().Tray().Geometry().isEmpty(), 10000);
     form.show();
     form.activateWindow();
     QTRY_VERIFY_WITH_TIMEOUT(form.isActiveWindow(), 10000);

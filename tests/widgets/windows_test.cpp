@@ -12,15 +12,22 @@
 #include "editcommands.h"
 #include "editorsend.h"
 #include "emoticons.h"
+#include "fontcommands.h"
+#include "globalhotkey.h"
 #include "infooptions.h"
 #include "langcontrol.h"
 #include "linkhandler.h"
 #include "mainform.h"
+#include "mainframe.h"
 #include "mainfrontend.h"
+#include "mainlayout.h"
 #include "messageeditor.h"
+#include "namedchild.h"
+#include "popupmsg.h"
 #include "recipienthint.h"
 #include "shortcutcodes.h"
 #include "statuspanels.h"
+#include "stickywindow.h"
 #include "translatorform.h"
 
 #include <QApplication>
@@ -56,6 +63,7 @@ class WindowsTest : public QObject {
     return nullptr;
   }
   QSplitter *SplitterH() const { return Splitter(Qt::Horizontal); }
+  TMainLayout &Layout() const { return Named<TMainLayout>(*Form, "MainLayout"); }
 
 private Q_SLOTS:
   void init() {
@@ -74,15 +82,15 @@ private Q_SLOTS:
     QCOMPARE(Form->windowTitle(), u"Quillo Chat"_s);
     QCOMPARE(Form->minimumSize(), QSize(450, 240));
     QCOMPARE(Form->width(), 700);
-    QCOMPARE(Form->PageCtrlMessages->tabText(0), u"Conference"_s);
-    QCOMPARE(Form->PageCtrlMessages->tabText(1), u"Private"_s);
+    QCOMPARE(Named<QTabWidget>(*Form, "PageCtrlMessages").tabText(0), u"Conference"_s);
+    QCOMPARE(Named<QTabWidget>(*Form, "PageCtrlMessages").tabText(1), u"Private"_s);
   }
 
   void ctrlTabSwitchesPages() {
     QTest::keyClick(Form.get(), Qt::Key_Tab, Qt::ControlModifier);
-    QCOMPARE(Form->PageCtrlMessages->currentIndex(), 1);
+    QCOMPARE(Named<QTabWidget>(*Form, "PageCtrlMessages").currentIndex(), 1);
     QTest::keyClick(Form.get(), Qt::Key_Tab, Qt::ControlModifier);
-    QCOMPARE(Form->PageCtrlMessages->currentIndex(), 0);
+    QCOMPARE(Named<QTabWidget>(*Form, "PageCtrlMessages").currentIndex(), 0);
   }
 
   // Drags the contact panel's splitter handle by dx in `steps` mouse moves.
@@ -107,24 +115,24 @@ private Q_SLOTS:
     QFETCH(int, steps);
     QSplitter *h = SplitterH();
     DragHandle(h->sizes().at(1) - 20, steps);
-    QVERIFY(Form->ContactListCollapsed());
+    QVERIFY(Layout().ContactListCollapsed());
     QCOMPARE(h->sizes().at(1), 12);
     DragHandle(-40, steps); // the first drag after a collapse leaves it collapsed
-    QVERIFY(Form->ContactListCollapsed());
+    QVERIFY(Layout().ContactListCollapsed());
     DragHandle(-40, steps); // the next one unhides it
-    QVERIFY(!Form->ContactListCollapsed());
+    QVERIFY(!Layout().ContactListCollapsed());
     QVERIFY(h->sizes().at(1) >= 30);
     DragHandle(h->sizes().at(1) - 20, steps);
-    QVERIFY(Form->ContactListCollapsed());
+    QVERIFY(Layout().ContactListCollapsed());
     QTest::mouseClick(Form->findChild<QToolButton *>(u"sbUnhideCL"_s), Qt::LeftButton); // the strip
-    QVERIFY(!Form->ContactListCollapsed());
+    QVERIFY(!Layout().ContactListCollapsed());
     QCOMPARE(h->sizes().at(1), 30);
   }
 
   void theMessageSideKeepsItsWidth() {
     QSplitter *h = SplitterH();
     h->setSizes({200, 500});
-    Form->UpdateLayout();
+    Layout().UpdateLayout();
     QVERIFY(Form->centralWidget()->width() - h->sizes().at(1) >= 340);
   }
 
@@ -136,19 +144,19 @@ private Q_SLOTS:
     QWidget *area = v->widget(1);
     const int total = v->sizes().at(0) + v->sizes().at(1);
     v->setSizes({0, total});
-    Form->UpdateLayout();
+    Layout().UpdateLayout();
     QVERIFY(area->height() <= v->height() / 2);
 
-    Form->FitEditorMinHeight();
+    Layout().FitEditorMinHeight();
     v->setSizes({total, 0}); // dragged down to its minimum
     const int before = area->height();
     QCOMPARE(before, area->minimumHeight());
     const QPoint pointer = Form->mapToGlobal(QPoint(100, Form->height() - 40));
     QCursor::setPos(pointer);
-    QFont large = Form->edMsg->font();
+    QFont large = Form->Editor().font();
     large.setPointSize(20);
-    Form->edMsg->setFont(large);
-    Form->FitEditorMinHeight();
+    Form->Editor().setFont(large);
+    Layout().FitEditorMinHeight();
     QVERIFY(area->height() > before);
     QCOMPARE(area->height(), area->minimumHeight());
     QCOMPARE(QCursor::pos(), pointer - QPoint(0, area->height() - before));
@@ -158,7 +166,7 @@ private Q_SLOTS:
   // is ticked by the contact's mark and flips it; the editor gets the focus.
   void theContactMenuIgnoresAContact() {
     Contacts->AddContact("Carl", 0);
-    TContactView &list = *Form->lvClients;
+    TContactView &list = Named<TContactView>(*Form, "lvClients");
     const QPoint carl = list.visualItemRect(list.item(0)).center();
     const QPoint nobody(list.viewport()->width() / 2, list.viewport()->height() - 2);
     QVERIFY(!list.itemAt(nobody));
@@ -175,7 +183,7 @@ private Q_SLOTS:
     ignore->trigger();
     QVERIFY(Contacts->FindContact("Carl")->Ignored);
     QVERIFY(ignore->isChecked());
-    QCOMPARE(Form->focusWidget(), Form->edMsg);
+    QCOMPARE(Form->focusWidget(), &Form->Editor());
     menu->hide();
 
     QTest::mouseClick(list.viewport(), Qt::RightButton, {}, carl); // opens ticked
@@ -192,16 +200,16 @@ private Q_SLOTS:
   // The sort commands are in no menu, but their keys work: the mark moves
   // and the editor gets the focus.
   void sortKeysWork() {
-    Form->PageCtrlMessages->setFocus();
+    Named<QTabWidget>(*Form, "PageCtrlMessages").setFocus();
     QTest::keyClick(Form.get(), Qt::Key_F2, Qt::ControlModifier);
-    QVERIFY(Form->miSortByNic->isChecked());
-    QVERIFY(!Form->miSortByGender->isChecked());
-    QCOMPARE(Form->focusWidget(), Form->edMsg);
+    QVERIFY(Named<QAction>(*Form, "miSortByNic").isChecked());
+    QVERIFY(!Named<QAction>(*Form, "miSortByGender").isChecked());
+    QCOMPARE(Form->focusWidget(), &Form->Editor());
     QTest::keyClick(Form.get(), Qt::Key_F1, Qt::ControlModifier);
-    QVERIFY(Form->miSortByGender->isChecked());
-    QVERIFY(!Form->miSortByNic->isChecked());
+    QVERIFY(Named<QAction>(*Form, "miSortByGender").isChecked());
+    QVERIFY(!Named<QAction>(*Form, "miSortByNic").isChecked());
     for (QMenu *menu : Form->menuBar()->findChildren<QMenu *>())
-      QVERIFY(!menu->actions().contains(Form->miSortByNic));
+      QVERIFY(!menu->actions().contains(&Named<QAction>(*Form, "miSortByNic")));
   }
 
   // "Open History" is offered while the history file exists, also when it
@@ -211,32 +219,32 @@ private Q_SLOTS:
     const QString history = folder.filePath(u"chat.history"_s);
     Config->SetStr(ChatCfg::history_file_name, history);
     Form->ApplyPreferences();
-    QVERIFY(!Form->miOpenHistory->isEnabled());
+    QVERIFY(!Named<QAction>(*Form, "miOpenHistory").isEnabled());
     QMenu *file = Form->menuBar()->findChild<QMenu *>(u"miFile"_s);
     QVERIFY(file);
     QFile(history).open(QIODevice::WriteOnly);
     Q_EMIT file->aboutToShow();
-    QVERIFY(Form->miOpenHistory->isEnabled());
+    QVERIFY(Named<QAction>(*Form, "miOpenHistory").isEnabled());
     QFile::remove(history);
     Q_EMIT file->aboutToShow();
-    QVERIFY(!Form->miOpenHistory->isEnabled());
+    QVERIFY(!Named<QAction>(*Form, "miOpenHistory").isEnabled());
   }
 
   void antibossKeyFollowsTheSettings() {
     Config->SetInt(ChatCfg::antiboss_hotkey, 1);
     Form->ApplyPreferences();
-    QCOMPARE(Form->miAntiboss->shortcut(), QKeySequence(Qt::Key_F12));
+    QCOMPARE(Named<QAction>(*Form, "miAntiboss").shortcut(), QKeySequence(Qt::Key_F12));
     Config->SetBool(ChatCfg::antiboss_hotkey_enabled, false);
     Form->ApplyPreferences();
-    QVERIFY(Form->miAntiboss->shortcut().isEmpty());
+    QVERIFY(Named<QAction>(*Form, "miAntiboss").shortcut().isEmpty());
   }
 
   void nickPanel() {
     Config->SetStr(ChatCfg::user_name, u"Anna"_s);
     Form->UpdateNickPanel();
-    QCOMPARE(Form->Status->Panel(TStatusPanels::Nick), u"Anna"_s);
-    Form->miShowNic->trigger(); // untick
-    QCOMPARE(Form->Status->Panel(TStatusPanels::Nick), QString());
+    QCOMPARE(Form->Status().Panel(TStatusPanels::Nick), u"Anna"_s);
+    Named<QAction>(*Form, "miShowNic").trigger(); // untick
+    QCOMPARE(Form->Status().Panel(TStatusPanels::Nick), QString());
     QVERIFY(!Config->GetBool(ChatCfg::show_nic_at_statusbar));
   }
 
@@ -261,25 +269,25 @@ private Q_SLOTS:
     Config->SetInt(ChatCfg::font_size, 20);
     Config->SetInt(ChatCfg::msg_color, 0x808000);
     Form->ApplyPreferences();
-    QCOMPARE(Form->edMsg->font().pointSize(), 20);
-    QVERIFY(!Form->Font->ActFontSizePlus->isEnabled());
-    QCOMPARE(Form->MessageColor, 0x808000);
-    Form->Font->FontSizeMinus();
+    QCOMPARE(Form->Editor().font().pointSize(), 20);
+    QVERIFY(!Named<QAction>(*Form, "ActFontSizePlus").isEnabled());
+    QCOMPARE(Form->MessageColor(), 0x808000);
+    Named<QAction>(*Form, "ActFontSizeMinus").trigger();
     QCOMPARE(Config->GetInt(ChatCfg::font_size), 19);
   }
 
   void closingMinimisesUnlessExit() {
     int exits = 0;
     connect(Form.get(), &TMainForm::ExitRequested, this, [&] { ++exits; });
-    Form->Tray.TrayAvailable = [] { return true; };
+    Form->Frame().Tray().TrayAvailable = [] { return true; };
     Form->close(); // minimize_on_close, a tray showing the icon, no taskbar button: into the tray
     QVERIFY(!Form->isVisible());
     QCOMPARE(exits, 0);
-    Form->TrayIconClick(10000); // back, with the Private page in front
+    Form->Frame().TrayIconClick(10000); // back, with the Private page in front
     QVERIFY(Form->isVisible());
-    QCOMPARE(Form->PageCtrlMessages->currentIndex(), 1);
+    QCOMPARE(Named<QTabWidget>(*Form, "PageCtrlMessages").currentIndex(), 1);
     Config->SetBool(ChatCfg::show_tray_icon, false); // without a tray icon the taskbar button stays
-    Form->MinimizeWindow();
+    Form->Frame().MinimizeWindow();
     QVERIFY(Form->isMinimized());
     Form->Exit();
     QCOMPARE(exits, 1);
@@ -289,9 +297,9 @@ private Q_SLOTS:
   // settings ask for the tray, but Esc, the close box and minimising leave
   // a minimised window with its taskbar button, never a lost one.
   void withoutATrayTheWindowIsNeverLost() {
-    Form->Tray.TrayAvailable = [] { return false; };
+    Form->Frame().Tray().TrayAvailable = [] { return false; };
     QVERIFY(Config->GetBool(ChatCfg::no_button_on_taskbar) && Config->GetBool(ChatCfg::show_tray_icon));
-    QTest::keyClick(Form->edMsg, Qt::Key_Escape); // the antiboss key
+    QTest::keyClick(&Form->Editor(), Qt::Key_Escape); // the antiboss key
     QTRY_VERIFY(Form->isMinimized());
     QVERIFY(Form->isVisible());
     Form->showNormal();
@@ -308,18 +316,18 @@ private Q_SLOTS:
   // minimised, with a taskbar button. A second start always shows it.
   void aVanishingTrayGivesTheWindowBack() {
     bool tray = true;
-    Form->Tray.TrayAvailable = [&tray] { return tray; };
-    QTest::keyClick(Form->edMsg, Qt::Key_Escape);
+    Form->Frame().Tray().TrayAvailable = [&tray] { return tray; };
+    QTest::keyClick(&Form->Editor(), Qt::Key_Escape);
     QVERIFY(!Form->isVisible());
-    Form->TrayWatchTimer(); // the tray is still there
+    Form->Frame().TrayWatchTimer(); // the tray is still there
     QVERIFY(!Form->isVisible());
     tray = false;
-    Form->TrayWatchTimer();
+    Form->Frame().TrayWatchTimer();
     QVERIFY(Form->isVisible());
     QVERIFY(Form->isMinimized());
-    Form->ShowFromElsewhere();
+    Form->Frame().ShowFromElsewhere();
     QVERIFY(Form->isVisible() && !Form->isMinimized());
-    Form->ShowFromElsewhere(); // in front already: it stays
+    Form->Frame().ShowFromElsewhere(); // in front already: it stays
     QVERIFY(Form->isVisible() && !Form->isMinimized());
   }
 
@@ -334,13 +342,13 @@ private Q_SLOTS:
     TEditorSend send(*Form, session.Engine().Sender(), *Lang);
     connect(Form.get(), &TMainForm::SendPrivateRequested, this, [&send] { send.SendPrivate(); });
     Form->activateWindow();
-    Form->PageCtrlMessages->setCurrentIndex(1);
-    Form->edMsg->setFocus();
-    QTest::keyClicks(Form->edMsg, u"Nobody: hi"_s);
+    Named<QTabWidget>(*Form, "PageCtrlMessages").setCurrentIndex(1);
+    Form->Editor().setFocus();
+    QTest::keyClicks(&Form->Editor(), u"Nobody: hi"_s);
     auto *sendButton = Form->findChild<QToolButton *>(u"btSend"_s);
     QVERIFY(sendButton);
     QTest::mouseClick(sendButton, Qt::LeftButton);
-    QCOMPARE(Form->edMsg->toPlainText(), u"Nobody: hi"_s); // kept for another try
+    QCOMPARE(Form->Editor().toPlainText(), u"Nobody: hi"_s); // kept for another try
     TRecipientHint *hint = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets()) {
       if (!hint && w->objectName() == u"RecipientHint")
@@ -348,11 +356,11 @@ private Q_SLOTS:
     }
     QVERIFY(hint && hint->isVisible());
     QCOMPARE(hint->text(), DefaultText(112));
-    const QRect editor(Form->edMsg->mapToGlobal(QPoint(0, 0)), Form->edMsg->size());
+    const QRect editor(Form->Editor().mapToGlobal(QPoint(0, 0)), Form->Editor().size());
     QCOMPARE(hint->geometry().right(), editor.right());
     QCOMPARE(hint->geometry().top(), editor.top() + 1);
     QVERIFY(hint->width() <= editor.width());
-    QCOMPARE(QApplication::focusWidget(), Form->edMsg); // the editor keeps the focus
+    QCOMPARE(QApplication::focusWidget(), &Form->Editor()); // the editor keeps the focus
     hint->HintTimerEvent();
     QVERIFY(!hint->isVisible());
   }
@@ -369,32 +377,34 @@ private Q_SLOTS:
     Form->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
     Contacts->AddContact(cp.Encode(u"Борис"_s), 0);
-    QListWidgetItem *item = Form->lvClients->item(Form->lvClients->ItemIndexOf(cp.Encode(u"Борис"_s)));
-    QTest::mouseClick(Form->lvClients->viewport(), Qt::LeftButton, {}, Form->lvClients->visualItemRect(item).center());
-    QCOMPARE(Form->edMsg->toPlainText(), u"Борис: "_s);
+    QListWidgetItem *item = Named<TContactView>(*Form, "lvClients")
+                                .item(Named<TContactView>(*Form, "lvClients").ItemIndexOf(cp.Encode(u"Борис"_s)));
+    QTest::mouseClick(Named<TContactView>(*Form, "lvClients").viewport(), Qt::LeftButton, {},
+                      Named<TContactView>(*Form, "lvClients").visualItemRect(item).center());
+    QCOMPARE(Form->Editor().toPlainText(), u"Борис: "_s);
   }
 
   // A link the desktop cannot open leaves an error line that says so.
   void aLinkThatCannotOpenSaysSo() {
-    Form->Links->OpenLink = [](const QString &) { return false; };
-    Form->Links->ConsoleURLClick(u"https://quillochat.example.org/"_s, Qt::LeftButton);
-    QTRY_VERIFY(Form->edGeneral->toPlainText().contains(u"Cannot open https://quillochat.example.org/"_s));
+    Named<TLinkHandler>(*Form, "LinkHandler").OpenLink = [](const QString &) { return false; };
+    Named<TLinkHandler>(*Form, "LinkHandler").ConsoleURLClick(u"https://quillochat.example.org/"_s, Qt::LeftButton);
+    QTRY_VERIFY(Form->Page(0).toPlainText().contains(u"Cannot open https://quillochat.example.org/"_s));
   }
 
   // Save Session from the Private page: that page becomes the control the
   // edit commands work on (the dialog is cancelled).
   void saveSessionMakesThePageCurrent() {
-    Form->PageCtrlMessages->setCurrentIndex(1);
+    Named<QTabWidget>(*Form, "PageCtrlMessages").setCurrentIndex(1);
     Form->activateWindow();
-    Form->edMsg->setFocus();
+    Form->Editor().setFocus();
     QVERIFY(QTest::qWaitForWindowActive(Form.get()));
     QTimer::singleShot(0, Form.get(), [] {
       if (QWidget *dialog = QApplication::activeModalWidget())
         dialog->close();
     });
-    QTest::keyClick(Form->edMsg, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(&Form->Editor(), Qt::Key_S, Qt::ControlModifier);
     Form->activateWindow(); // the desktop gives the window back its focus
-    QTRY_COMPARE(Form->Edit->CurrentEditor(), static_cast<QTextEdit *>(Form->edPrivate));
+    QTRY_COMPARE(Named<TEditCommands>(*Form, "EditCommands").CurrentEditor(), static_cast<QTextEdit *>(&Form->Page(1)));
   }
 
   // Options: Preferences, a separator, Language.
@@ -402,25 +412,25 @@ private Q_SLOTS:
     auto *options = Form->menuBar()->findChild<QMenu *>(u"miTools"_s);
     const QList<QAction *> items = options->actions();
     QCOMPARE(items.size(), 3);
-    QCOMPARE(items[0], Form->miPreferences);
+    QCOMPARE(items[0], &Named<QAction>(*Form, "miPreferences"));
     QVERIFY(items[1]->isSeparator());
-    QCOMPARE(items[2]->menu(), Form->miLanguage);
+    QCOMPARE(items[2]->menu(), &Form->LanguageMenu());
   }
 
   void aMovedWindowSnapsWhenItSettles() {
-    Form->Sticky->WorkArea = [] { return QRect(0, 0, 1280, 984); };
+    Form->Frame().Sticky().WorkArea = [] { return QRect(0, 0, 1280, 984); };
     // The rules work on the outer rectangle, the window manager's frame included.
     const int frame = Form->geometry().x() - Form->frameGeometry().x();
     Form->setGeometry(4 + frame, 100, 600, 470); // 4 px from the left edge
-    Form->Sticky->MoveEnded();
+    Form->Frame().Sticky().MoveEnded();
     QCOMPARE(Form->frameGeometry().x(), 0);
     Form->setGeometry(6 + frame, 100, 600, 470); // 6 px stays
-    Form->Sticky->MoveEnded();
+    Form->Frame().Sticky().MoveEnded();
     QCOMPARE(Form->frameGeometry().x(), 6);
     Config->SetBool(ChatCfg::move_inside_desktop, true);
     Form->ApplyPreferences();
     Form->setGeometry(1000, 700, 600, 470); // partly off the work area
-    Form->Sticky->MoveEnded();
+    Form->Frame().Sticky().MoveEnded();
     QCOMPARE(Form->frameGeometry().right() + 1, 1280);
     QCOMPARE(Form->frameGeometry().bottom() + 1, 984);
 
@@ -429,14 +439,14 @@ private Q_SLOTS:
     Form->showMaximized();
     QVERIFY(Form->isMaximized());
     const QRect placed = Form->frameGeometry();
-    Form->Sticky->WorkArea = [placed] { return placed.translated(5, 5); };
-    Form->Sticky->MoveEnded();
+    Form->Frame().Sticky().WorkArea = [placed] { return placed.translated(5, 5); };
+    Form->Frame().Sticky().MoveEnded();
     QCOMPARE(Form->frameGeometry(), placed);
   }
 
   void positionAndPanelsSurviveARestart() {
     Form->setGeometry(30, 40, 640, 480);
-    Form->PageCtrlMessages->setCurrentIndex(1);
+    Named<QTabWidget>(*Form, "PageCtrlMessages").setCurrentIndex(1);
     QSplitter *h = SplitterH();
     h->setSizes({h->sizes().at(0) + h->sizes().at(1) - 150, 150});
     Form->SavePosition();
@@ -450,8 +460,8 @@ private Q_SLOTS:
     QVERIFY(QTest::qWaitForWindowExposed(&again));
     again.RestoreLayout();
     QCOMPARE(again.geometry(), QRect(30, 40, 640, 480));
-    QCOMPARE(again.PageCtrlMessages->currentIndex(), 1);
-    QVERIFY(!again.ContactListCollapsed());
+    QCOMPARE(Named<QTabWidget>(again, "PageCtrlMessages").currentIndex(), 1);
+    QVERIFY(!Named<TMainLayout>(again, "MainLayout").ContactListCollapsed());
 
     // Closed with the contact list hidden: hidden again, whatever the width.
     Config->SetBool(ChatCfg::contact_list_hidden, true);
@@ -459,36 +469,30 @@ private Q_SLOTS:
     hidden.show();
     QVERIFY(QTest::qWaitForWindowExposed(&hidden));
     hidden.RestoreLayout();
-    QVERIFY(hidden.ContactListCollapsed());
+    QVERIFY(Named<TMainLayout>(hidden, "MainLayout").ContactListCollapsed());
   }
 
   void theHotkeyShowsInTheStatusBar() {
     // The offscreen platform cannot grab keys, and says so.
     // The key and a sign that needs no translation; the panel's hint says why.
-    const QString panel = Form->Status->Panel(TStatusPanels::Hotkey);
+    const QString panel = Form->Status().Panel(TStatusPanels::Hotkey);
     QVERIFY(panel.endsWith(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z).toString(QKeySequence::NativeText)));
     QVERIFY2(!panel.contains(u"unavailable"_s), qPrintable(panel));
     QVERIFY(panel.size() > QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z).toString(QKeySequence::NativeText).size());
-    QCOMPARE(Form->Hotkey->Status(), TGlobalHotkey::TStatus::Unavailable);
+    QCOMPARE(Form->Frame().Hotkey().Status(), TGlobalHotkey::TStatus::Unavailable);
     Config->SetInt(ChatCfg::hot_key, 0);
     Form->ApplyPreferences();
-    QCOMPARE(Form->Status->Panel(TStatusPanels::Hotkey), QString());
+    QCOMPARE(Form->Status().Panel(TStatusPanels::Hotkey), QString());
   }
 
   void menuShortcutsAreTheStoredCodes() {
     const std::pair<QAction *, uint16_t> shortcuts[] = {
-        {Form->miNewUser, 16462},
-        {Form->Edit->ActSaveSession, 16467},
-        {Form->miOpenHistory, 16456},
-        {Form->miUpdateClients, 116},
-        {Form->Edit->ActClearEditor, 24622},
-        {Form->Font->ActFont, 16454},
-        {Form->Font->ActFontSizeMinus, 16493},
-        {Form->Font->ActFontSizePlus, 16491},
-        {Form->miShowNic, 8309},
-        {Form->miSortByGender, 16496},
-        {Form->miSortByNic, 16497},
-        {Form->miPreferences, 16464},
+        {&Named<QAction>(*Form, "miNewUser"), 16462},        {&Named<QAction>(*Form, "ActSaveSession"), 16467},
+        {&Named<QAction>(*Form, "miOpenHistory"), 16456},    {&Named<QAction>(*Form, "miUpdateClients"), 116},
+        {&Named<QAction>(*Form, "ActClearEditor"), 24622},   {&Named<QAction>(*Form, "ActFont"), 16454},
+        {&Named<QAction>(*Form, "ActFontSizeMinus"), 16493}, {&Named<QAction>(*Form, "ActFontSizePlus"), 16491},
+        {&Named<QAction>(*Form, "miShowNic"), 8309},         {&Named<QAction>(*Form, "miSortByGender"), 16496},
+        {&Named<QAction>(*Form, "miSortByNic"), 16497},      {&Named<QAction>(*Form, "miPreferences"), 16464},
     };
     for (const auto &[action, code] : shortcuts)
       QCOMPARE(action->shortcut(), QKeySequence(ShortcutToKey(code)));
@@ -500,27 +504,18 @@ private Q_SLOTS:
     TFormAbout about(u"About Quillo Chat"_s);
     QVERIFY(about.VersionLabel().startsWith(u"version "_s));
   }
-  // The command shows the about box modally over the window; a character
-  // key closes it, and it is gone afterwards.
+  // The command shows the about box over the window, without stopping the
+  // window; a character key closes it, and it is gone afterwards.
   void aboutCommand() {
-    QString caption;
-    QPoint offCentre(-100, -100);
-    QPointer<QWidget> shown;
-    QTimer::singleShot(0, this, [&] {
-      shown = qobject_cast<TFormAbout *>(QApplication::activeModalWidget());
-      if (!shown) { // something else: close it so that the test goes on
-        if (QWidget *other = QApplication::activeModalWidget())
-          other->close();
-        return;
-      }
-      caption = shown->windowTitle();
-      offCentre = shown->frameGeometry().center() - Form->frameGeometry().center();
-      QTest::keyClick(shown, Qt::Key_X);
-    });
-    Form->miAbout->trigger();
-    QCOMPARE(caption, u"About Quillo Chat"_s);
+    Named<QAction>(*Form, "miAbout").trigger();
+    QPointer<TFormAbout> shown;
+    QTRY_VERIFY((shown = Form->findChild<TFormAbout *>()) && shown->isVisible());
+    QCOMPARE(shown->windowTitle(), u"About Quillo Chat"_s);
+    QVERIFY(shown->isModal());
+    const QPoint offCentre = shown->frameGeometry().center() - Form->frameGeometry().center();
     QVERIFY(offCentre.manhattanLength() <= 8); // placed before its frame is known
-    QVERIFY(shown.isNull());
+    QTest::keyClick(shown, Qt::Key_X);
+    QTRY_VERIFY(shown.isNull());
   }
 
   void dialogsCentreOverTheWindow_data() {
@@ -540,15 +535,15 @@ private Q_SLOTS:
 
   void antibossClearsEverything() {
     Config->SetInt(ChatCfg::antiboss_action, 1);
-    Form->edMsg->setPlainText(u"draft"_s);
-    Form->Writer.WriteNoticeLine(*Form->edGeneral, true, u"line"_s);
-    Form->Popup().ShowPopup(u"Anna"_s, u"hi"_s, 0, false, 4, false);
-    Form->Popup().TimerMoveEvent();
+    Form->Editor().setPlainText(u"draft"_s);
+    Form->Writer().WriteNoticeLine(Form->Page(0), true, u"line"_s);
+    Form->Frame().Popup().ShowPopup(u"Anna"_s, u"hi"_s, 0, false, 4, false);
+    Form->Frame().Popup().TimerMoveEvent();
     Form->Antiboss();
-    QVERIFY(Form->edMsg->document()->isEmpty());
-    QVERIFY(Form->edGeneral->document()->isEmpty());
-    Form->Popup().TimerMoveEvent();
-    QVERIFY(!Form->Popup().isVisible());
+    QVERIFY(Form->Editor().document()->isEmpty());
+    QVERIFY(Form->Page(0).document()->isEmpty());
+    Form->Frame().Popup().TimerMoveEvent();
+    QVERIFY(!Form->Frame().Popup().isVisible());
   }
 
   void translatorWindow() {

@@ -13,6 +13,7 @@
 #include "emoticons.h"
 #include "langcontrol.h"
 #include "mainform.h"
+#include "mainframe.h"
 #include "mainfrontend.h"
 #include "messageeditor.h"
 #include "popupmsg.h"
@@ -111,12 +112,12 @@ bool Chat(const QString &out) {
     message.IsOwn = line.Own;
     frontEnd.WriteLine(message);
   }
-  form.edMsg->setPlainText(u"Shall I bring coffee?"_s);
+  form.Editor().setPlainText(u"Shall I bring coffee?"_s);
   if (!ShowAndSettle(form) || !form.grab().save(out + u"/quillochat.png"_s))
     return false;
 
   // A notification of a private message, at its resting place.
-  TFormPopupMsg &popup = form.Popup();
+  TFormPopupMsg &popup = form.Frame().Popup();
   popup.ShowPopup(u"Anna"_s, u"Could you send me the notes after the meeting? :)"_s, 0x00A00000, true, 30, false);
   popup.TimerMoveEvent();
   if (!ShowAndSettle(popup) || !popup.grab().save(out + u"/popup.png"_s))

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "contactmenu.h"
+
+#include "contactlist.h"
+
+using namespace Qt::StringLiterals;
+
+TContactMenu::TContactMenu(TContactList &contacts, QAction *updateClients, QWidget *parent)
+    : QMenu(parent), Contacts(contacts) {
+  setObjectName(u"ContactMenu"_s);
+  mipIgnore = addAction(QString());
+  mipIgnore->setObjectName(u"mipIgnore"_s);
+  mipIgnore->setCheckable(true);
+  connect(mipIgnore, &QAction::triggered, this, [this] {
+    // The tick has flipped already; it flips back unless the contact is still there.
+    if (Target.isEmpty() || !Contacts.SetIgnored(Target, mipIgnore->isChecked()))
+      mipIgnore->setChecked(!mipIgnore->isChecked());
+    Q_EMIT Done();
+  });
+  addSeparator();
+  addAction(updateClients);
+}
+
+void TContactMenu::ShowFor(const QPoint &globalPos, const QByteArray &nick) {
+  const TContactInfo *contact = nick.isEmpty() ? nullptr : Contacts.FindContact(nick);
+  Target = contact ? nick : QByteArray();
+  mipIgnore->setEnabled(contact != nullptr);
+  mipIgnore->setChecked(contact && contact->Ignored);
+  popup(globalPos);
+}
+
+void TContactMenu::SetIgnoreText(const QString &text) { mipIgnore->setText(text); }

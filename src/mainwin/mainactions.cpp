@@ -1,0 +1,178 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "mainactions.h"
+#include "stringids.h"
+
+#include "colormenu.h"
+#include "editcommands.h"
+#include "fontcommands.h"
+#include "shortcutcodes.h"
+#include "toolrow.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QStyle>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QKeySequence Shortcut(uint16_t code) { return QKeySequence(ShortcutToKey(code)); }
+
+QIcon ThemeIcon(const char *name, QStyle::StandardPixmap fallback) {
+  return QIcon::fromTheme(QString::fromLatin1(name), QApplication::style()->standardIcon(fallback));
+}
+
+} // namespace
+
+TMainActions::TMainActions(QMainWindow &window, TEditCommands &edit, TFontCommands &font, TColorMenuCtrl &color,
+                           TToolRow &tools)
+    : QObject(&window), Window(window), Edit(edit), Font(font), Color(color) {
+  // A command in a menu, or one of the window's own that works by its key.
+  auto action = [](QWidget *owner, const char *name, uint16_t shortcut) {
+    QAction *a = owner->addAction(QString());
+    a->setObjectName(QString::fromLatin1(name));
+    if (shortcut)
+      a->setShortcut(Shortcut(shortcut));
+    return a;
+  };
+  const std::pair<QAction *, const char *> shared[] = {
+      {edit.ActCut, "ActCut"},
+      {edit.ActCopy, "ActCopy"},
+      {edit.ActPaste, "ActPaste"},
+      {edit.ActSelectAll, "ActSelectAll"},
+      {edit.ActClearEditor, "ActClearEditor"},
+      {edit.ActClearCurrentPage, "ActClearCurrentPage"},
+      {edit.ActClearAll, "ActClearAll"},
+      {edit.ActClearWindow, "ActClearWindow"},
+      {edit.ActSaveSession, "ActSaveSession"},
+      {font.ActFont, "ActFont"},
+      {font.ActFontSizePlus, "ActFontSizePlus"},
+      {font.ActFontSizeMinus, "ActFontSizeMinus"},
+  };
+  for (const auto &[a, name] : shared)
+    a->setObjectName(QString::fromLatin1(name));
+
+  QMenuBar *bar = window.menuBar();
+  miFile = bar->addMenu(QString());
+  miFile->setObjectName(u"miFile"_s);
+  miNewUser = action(miFile, "miNewUser", 16462);
+  miFile->addAction(edit.ActSaveSession);
+  edit.ActSaveSession->setShortcut(Shortcut(16467));
+  miFile->addSeparator();
+  miOpenHistory = action(miFile, "miOpenHistory", 16456);
+  miFile->addSeparator();
+  miAntiboss = action(miFile, "miAntiboss", 27);
+  miExit = action(miFile, "miExit", 0);
+
+  QMenu *editMenu = bar->addMenu(QString());
+  editMenu->setObjectName(u"miEdit"_s);
+  editMenu->addActions({edit.ActCut, edit.ActCopy, edit.ActPaste});
+  editMenu->addSeparator();
+  editMenu->addAction(edit.ActSelectAll);
+  editMenu->addSeparator();
+  editMenu->addActions({edit.ActClearEditor, edit.ActClearCurrentPage, edit.ActClearAll});
+
+  QMenu *view = bar->addMenu(QString());
+  view->setObjectName(u"miView"_s);
+  miUpdateClients = action(view, "miUpdateClients", 116);
+  view->addSeparator();
+  view->addActions({font.ActFontSizeMinus, font.ActFontSizePlus});
+  view->addSeparator();
+  QAction *colorItem = view->addMenu(color.ColorSubmenu());
+  colorItem->setObjectName(u"miFontColor"_s);
+  view->addAction(font.ActFont);
+  view->addSeparator();
+  miShowNic = action(view, "miShowNic", 8309);
+  miShowNic->setCheckable(true);
+  // In no menu, but working by their keys: they belong to the window, as a
+  // hidden menu item would take no shortcut.
+  auto *sortGroup = new QActionGroup(this);
+  miSortByGender = action(&window, "miSortByGender", 16496);
+  miSortByNic = action(&window, "miSortByNic", 16497);
+  for (QAction *a : {miSortByGender, miSortByNic}) {
+    a->setCheckable(true);
+    sortGroup->addAction(a);
+  }
+
+  QMenu *options = bar->addMenu(QString());
+  options->setObjectName(u"miTools"_s);
+  miPreferences = action(options, "miPreferences", 16464);
+  options->addSeparator();
+  miLanguage = options->addMenu(QString());
+  miLanguage->setObjectName(u"miLanguage"_s);
+  tools.AddSeparator();
+  tools.AddAction(miPreferences);
+
+  QMenu *help = bar->addMenu(QString());
+  help->setObjectName(u"miHelp"_s);
+  miWeb = action(help, "miWeb", 0);
+  miDonate = action(help, "miDonate", 0);
+  // Help and the update check are not offered; their items stay hidden.
+  miHelpContents = action(help, "miHelpContents", 112);
+  miCheckForUpdates = action(help, "miCheckForUpdates", 0);
+  for (QAction *hidden : {miHelpContents, miCheckForUpdates}) {
+    hidden->setVisible(false);
+    hidden->setEnabled(false);
+  }
+  help->addSeparator();
+  miAbout = action(help, "miAbout", 0);
+}
+
+void TMainActions::ApplyImages() {
+  const std::pair<QAction *, std::pair<const char *, QStyle::StandardPixmap>> images[] = {
+      {Font.ActFontSizeMinus, {"zoom-out", QStyle::SP_ArrowDown}},
+      {Font.ActFontSizePlus, {"zoom-in", QStyle::SP_ArrowUp}},
+      {Font.ActFont, {"preferences-desktop-font", QStyle::SP_FileDialogDetailedView}},
+      {miAntiboss, {"window-minimize", QStyle::SP_TitleBarMinButton}},
+      {Edit.ActCut, {"edit-cut", QStyle::SP_DialogDiscardButton}},
+      {Edit.ActCopy, {"edit-copy", QStyle::SP_FileDialogNewFolder}},
+      {Edit.ActPaste, {"edit-paste", QStyle::SP_DialogApplyButton}},
+      {Edit.ActSaveSession, {"document-save-as", QStyle::SP_DialogSaveButton}},
+      {miUpdateClients, {"view-refresh", QStyle::SP_BrowserReload}},
+      {miSortByGender, {"view-sort-descending", QStyle::SP_ArrowDown}},
+      {miSortByNic, {"view-sort-ascending", QStyle::SP_ArrowUp}},
+      {miPreferences, {"preferences-system", QStyle::SP_FileDialogDetailedView}},
+      {miWeb, {"applications-internet", QStyle::SP_DriveNetIcon}},
+      {miAbout, {"help-about", QStyle::SP_MessageBoxInformation}},
+  };
+  for (const auto &[a, image] : images)
+    a->setIcon(ThemeIcon(image.first, image.second));
+}
+
+void TMainActions::ApplyTexts(const std::function<QString(int)> &s) {
+  const QList<QAction *> menus = Window.menuBar()->actions();
+  const int menuIds[] = {Str::MenuFile, Str::MenuEdit, Str::MenuView, Str::MenuOptions, Str::MenuHelp};
+  for (int i = 0; i < menus.size() && i < 5; ++i)
+    menus[i]->setText(s(menuIds[i]));
+  const std::pair<QAction *, int> texts[] = {
+      {miNewUser, Str::ChangeUser},
+      {miOpenHistory, Str::OpenHistory},
+      {miAntiboss, Str::MenuAntiboss},
+      {miExit, Str::Exit},
+      {miUpdateClients, Str::UpdateContactList},
+      {miShowNic, Str::ShowMyNicAtStatusBar},
+      {miSortByGender, Str::SortByGender},
+      {miSortByNic, Str::SortByNic},
+      {miPreferences, Str::MenuPreferences},
+      {miHelpContents, Str::HelpContents},
+      {miWeb, Str::MenuWeb},
+      {miCheckForUpdates, Str::CheckForUpdates},
+      {miAbout, Str::About},
+      {miDonate, Str::DonateViaPayPal},
+      {Font.ActFont, Str::MenuSelectFont},
+      {Font.ActFontSizePlus, Str::MenuIncreaseFontSize},
+      {Font.ActFontSizeMinus, Str::MenuDecreaseFontSize},
+  };
+  for (const auto &[a, id] : texts)
+    a->setText(s(id));
+  Color.ColorSubmenu()->setTitle(s(Str::MenuMessageColor));
+  Color.SetColorCaptions(s);
+  Edit.SetCaptions(s);
+  Font.ActFontSizeMinus->setToolTip(s(Str::DecreaseFontSizeHint));
+  Font.ActFontSizePlus->setToolTip(s(Str::IncreaseFontSizeHint));
+  Font.ActFont->setToolTip(s(Str::SelectFontHint));
+  miPreferences->setToolTip(s(Str::PreferencesHint));
+  miLanguage->setTitle(s(Str::MenuLanguage));
+}

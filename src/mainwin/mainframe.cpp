@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "mainframe.h"
+
+#include "chatcore.h"
+#include "config.h"
+#include "configtable.h"
+#include "globalhotkey.h"
+#include "langcontrol.h"
+#include "popupmsg.h"
+#include "stickywindow.h"
+#include "windowstack.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMainWindow>
+#include <QTimer>
+#include <QWindowStateChangeEvent>
+
+TMainFrame::TMainFrame(QMainWindow &window, TConfig &config, const TLangControl &lang)
+    : QObject(&window), Window(window), Config(config), Lang(lang) {
+  StickyWindow = new TStickyWindow(&window);
+  AppHotkey = new TGlobalHotkey(this);
+  connect(AppHotkey, &TGlobalHotkey::Pressed, this, [this] { TrayIconClick(); });
+  connect(&TrayIcon, &TTrayIcon::Clicked, this, [this] { TrayIconClick(); });
+  // A panel can go away while the window hides in its tray (a desktop
+  // restarting its shell, a user removing the tray applet).
+  TrayWatch = new QTimer(this);
+  TrayWatch->setInterval(2000);
+  connect(TrayWatch, &QTimer::timeout, this, &TMainFrame::TrayWatchTimer);
+  window.installEventFilter(this);
+}
+
+TMainFrame::~TMainFrame() = default;
+
+TFormPopupMsg &TMainFrame::Popup() {
+  if (!PopupWindow) {
+    PopupWindow = std::make_unique<TFormPopupMsg>([this](int id) { return Lang.GetString(id); });
+    connect(PopupWindow.get(), &TFormPopupMsg::Clicked, this, [this](int x) { TrayIconClick(x); });
+  }
+  return *PopupWindow;
+}
+
+void TMainFrame::HidePopup() {
+  if (PopupWindow)
+    PopupWindow->HidePopup();
+}
+
+bool TMainFrame::eventFilter(QObject *watched, QEvent *event) {
+  if (watched != &Window)
+    return false;
+  if (event->type() == QEvent::ActivationChange && Window.isActiveWindow()) {
+    SetTrayBlinking(false);
+    TrayIcon.ShowImage(0);
+  }
+  if (event->type() == QEvent::WindowStateChange && Window.isMinimized() && HidesIntoTray()) {
+    // Only the tray icon remains: a hidden window has no taskbar button.
+    const auto *change = static_cast<QWindowStateChangeEvent *>(event);
+    Config.SetBool(ChatCfg::window_maximized, change->oldState() & Qt::WindowMaximized);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          Window.hide();
+          TrayWatch->start();
+        },
+        Qt::QueuedConnection);
+  }
+  return false;
+}
+
+bool TMainFrame::HidesIntoTray() const {
+  return Config.GetBool(ChatCfg::no_button_on_taskbar) && Config.GetBool(ChatCfg::show_tray_icon) && TrayIcon.IsShown();
+}
+
+void TMainFrame::MinimizeWindow() {
+  if (HidesIntoTray()) {
+    Config.SetBool(ChatCfg::window_maximized, Window.isMaximized());
+    Window.hide();
+    TrayWatch->start();
+  } else {
+    Window.showMinimized();
+  }
+}
+
+void TMainFrame::TrayWatchTimer() {
+  if (Window.isVisible()) {
+    TrayWatch->stop();
+  } else if (!TrayIcon.IsShown()) {
+    TrayWatch->stop();
+    Window.showMinimized();
+  }
+}
+
+void TMainFrame::ShowFromElsewhere() {
+  if (IsChatObscured()) {
+    RestoreWindow();
+  } else {
+    Window.raise();
+    Window.activateWindow();
+  }
+}
+
+void TMainFrame::RestoreWindow() {
+  TrayWatch->stop();
+  SetTrayBlinking(false);
+  if (Config.GetBool(ChatCfg::window_maximized))
+    Window.showMaximized();
+  else
+    Window.showNormal();
+  Window.raise();
+  Window.activateWindow();
+}
+
+bool TMainFrame::IsChatObscured() const {
+  if (Window.isActiveWindow())
+    return false;
+  if (Window.isMinimized() || !Window.isVisible())
+    return true;
+  // Covered by windows above it? Where the desktop cannot tell, a window
+  // that is not in front counts as needing to be shown.
+  const auto above = WindowsAbove(Window.winId());
+  return !above || IsCoveredBy(Window.frameGeometry(), *above);
+}
+
+void TMainFrame::TrayIconClick(int x) {
+  if (IsChatObscured()) {
+    if (x == 5000)
+      Q_EMIT PageRequested(TChatCore::ConferencePage);
+    else if (x == 10000)
+      Q_EMIT PageRequested(TChatCore::PrivatePage);
+    RestoreWindow();
+  } else {
+    MinimizeWindow();
+  }
+}
+
+void TMainFrame::SetTrayBlinking(bool on) { TrayIcon.SetBlinking(on); }
+
+void TMainFrame::FlashTaskbarButton() { QApplication::alert(&Window); }

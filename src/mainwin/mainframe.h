@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "trayicon.h"
+
+#include <QObject>
+
+#include <memory>
+
+class QMainWindow;
+class QTimer;
+class TConfig;
+class TFormPopupMsg;
+class TGlobalHotkey;
+class TLangControl;
+class TStickyWindow;
+
+// The main window's frame on the desktop: minimising (into the tray when
+// the settings ask and a tray shows the icon, otherwise to the taskbar),
+// restoring, the tray icon and its blinking, the notification popup, the
+// application hotkey, the taskbar's attention request and the snapping of
+// the window to the screen's edges.
+class TMainFrame : public QObject {
+  Q_OBJECT
+
+public:
+  TMainFrame(QMainWindow &window, TConfig &config, const TLangControl &lang);
+  ~TMainFrame() override;
+
+  TTrayIcon &Tray() { return TrayIcon; }
+  // Made when the first popup shows: most runs never need one.
+  TFormPopupMsg &Popup();
+  void HidePopup();
+  TStickyWindow &Sticky() const { return *StickyWindow; }
+  TGlobalHotkey &Hotkey() const { return *AppHotkey; }
+
+  // A click on the tray icon or the popup, or the hotkey: an obscured
+  // window comes to the front (x 5000 with the Conference page, 10000 with
+  // the Private page, as the popup asks), a window in front is minimised.
+  void TrayIconClick(int x = 0);
+  // Hidden, minimised, or covered by other windows.
+  bool IsChatObscured() const;
+  void SetTrayBlinking(bool on);
+  void FlashTaskbarButton();
+  // Minimising: into the tray, without a taskbar button, when the settings
+  // ask and a tray really shows the icon; otherwise with a taskbar button.
+  void MinimizeWindow();
+  void RestoreWindow();
+  // A second start of the program: the window comes back, whatever its state.
+  void ShowFromElsewhere();
+  bool HidesIntoTray() const;
+  // While the window hides in the tray: if the tray has gone, the window
+  // comes back as a minimised window with its taskbar button.
+  void TrayWatchTimer();
+
+Q_SIGNALS:
+  // The window comes back with this page in front.
+  void PageRequested(int page);
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  QMainWindow &Window;
+  TConfig &Config;
+  const TLangControl &Lang;
+  TTrayIcon TrayIcon;
+  std::unique_ptr<TFormPopupMsg> PopupWindow;
+  TStickyWindow *StickyWindow = nullptr;
+  TGlobalHotkey *AppHotkey = nullptr;
+  QTimer *TrayWatch = nullptr;
+};
