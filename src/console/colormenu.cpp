@@ -44,12 +44,13 @@ TColorMenuCtrl::TColorMenuCtrl(QToolButton *colorButton, QMenu *colorMenuItem, Q
     // Made as the button's child from the start: setting the parent later
     // would take the menu's popup flag away, and it would never open.
     : QObject(parent), ColorButton(colorButton), Menus{new QMenu(colorButton), colorMenuItem} {
-  ChooseColor = [](QColor initial) -> std::optional<QColor> {
-    QColorDialog dialog(initial);
-    dialog.setOption(QColorDialog::DontUseNativeDialog, false);
-    if (dialog.exec() != QDialog::Accepted)
-      return std::nullopt;
-    return dialog.selectedColor();
+  ChooseColor = [this](QColor initial, TColorAnswer answer) {
+    auto *dialog = new QColorDialog(initial, ColorButton->window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, [dialog, answer = std::move(answer)](int result) {
+      answer(result == QDialog::Accepted ? std::optional(dialog->selectedColor()) : std::nullopt);
+    });
+    dialog->open();
   };
   for (QMenu *menu : Menus)
     connect(menu, &QMenu::aboutToShow, this, &TColorMenuCtrl::PopupMenuColorPopup);
@@ -113,14 +114,21 @@ void TColorMenuCtrl::PopupMenuColorPopup() {
 
 void TColorMenuCtrl::ColorItemClick(int tag) {
   if (tag == MoreColorsTag) {
-    if (const auto chosen = ChooseColor(ToQColor(CurrentColor, QPalette())))
-      CurrentColor = FromQColor(*chosen);
-  } else {
-    for (const TMenuColor &color : MenuColors) {
-      if (color.Tag == tag)
-        CurrentColor = color.Value;
-    }
+    ChooseColor(ToQColor(CurrentColor, QPalette()), [this](std::optional<QColor> chosen) {
+      if (chosen)
+        CurrentColor = FromQColor(*chosen);
+      ColorAnswered();
+    });
+    return;
   }
+  for (const TMenuColor &color : MenuColors) {
+    if (color.Tag == tag)
+      CurrentColor = color.Value;
+  }
+  ColorAnswered();
+}
+
+void TColorMenuCtrl::ColorAnswered() {
   ShowColorOnButton(CurrentColor);
   Q_EMIT ColorChosen();
 }

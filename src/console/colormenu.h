@@ -42,8 +42,11 @@ public:
   void ShowColorOnButton(int32_t value);
 
   int32_t CurrentColor = 0;
-  std::function<int32_t()> EditorColor;                     // the editor font's colour
-  std::function<std::optional<QColor>(QColor)> ChooseColor; // the colour chooser; nullopt on cancel
+  std::function<int32_t()> EditorColor; // the editor font's colour
+  // The colour chooser: asks, and later answers (nullopt when cancelled);
+  // the window goes on meanwhile.
+  using TColorAnswer = std::function<void(std::optional<QColor>)>;
+  std::function<void(QColor initial, TColorAnswer answer)> ChooseColor;
 
   QMenu *ColorMenu() const { return Menus[0]; }
   QMenu *ColorSubmenu() const { return Menus[1]; }
@@ -55,6 +58,7 @@ Q_SIGNALS:
   void ColorChosen();
 
 private:
+  void ColorAnswered();
   QToolButton *ColorButton = nullptr;
   std::array<QMenu *, 2> Menus;
   std::array<QActionGroup *, 2> Groups{};

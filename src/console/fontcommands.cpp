@@ -76,11 +76,13 @@ TFontCommands::TFontCommands(QTextEdit *editor, TConsolePage *conference, TConso
   connect(ActFont, &QAction::triggered, this, &TFontCommands::ChooseFont);
   connect(ActFontSizePlus, &QAction::triggered, this, &TFontCommands::FontSizePlus);
   connect(ActFontSizeMinus, &QAction::triggered, this, &TFontCommands::FontSizeMinus);
-  AskFont = [this](const QFont &initial) -> std::optional<QFont> {
-    TFontDialog dialog(initial, Editor->window());
-    if (dialog.exec() != QDialog::Accepted)
-      return std::nullopt;
-    return dialog.SelectedFont();
+  AskFont = [this](const QFont &initial, TFontAnswer answer) {
+    auto *dialog = new TFontDialog(initial, Editor->window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, [dialog, answer = std::move(answer)](int result) {
+      answer(result == QDialog::Accepted ? std::optional(dialog->SelectedFont()) : std::nullopt);
+    });
+    dialog->open();
   };
   UpdateSizeCommands();
 }
@@ -92,12 +94,16 @@ void TFontCommands::UpdateSizeCommands() {
 }
 
 void TFontCommands::ChooseFont() {
-  const auto font = AskFont(Editor->font());
-  if (!font)
-    return;
-  Editor->setFont(*font);
-  ApplyFontToPage(*Conference, *font);
-  ApplyFontToPage(*Private, *font);
+  AskFont(Editor->font(), [this](std::optional<QFont> font) {
+    if (font)
+      ApplyChosenFont(*font);
+  });
+}
+
+void TFontCommands::ApplyChosenFont(const QFont &font) {
+  Editor->setFont(font);
+  ApplyFontToPage(*Conference, font);
+  ApplyFontToPage(*Private, font);
   Q_EMIT EditorFontChanged();
   UpdateSizeCommands();
 }

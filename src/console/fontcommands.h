@@ -35,7 +35,10 @@ public:
   void UpdateSizeCommands();
 
   QAction *ActFont = nullptr, *ActFontSizePlus = nullptr, *ActFontSizeMinus = nullptr;
-  std::function<std::optional<QFont>(const QFont &)> AskFont; // the dialog; nullopt on cancel
+  // The font dialog: asks, and later answers (nullopt when cancelled); the
+  // window goes on meanwhile.
+  using TFontAnswer = std::function<void(std::optional<QFont>)>;
+  std::function<void(const QFont &initial, TFontAnswer answer)> AskFont;
 
 Q_SIGNALS:
   // The editor's font changed (chosen, or a size step): the window keeps
@@ -44,6 +47,7 @@ Q_SIGNALS:
 
 private:
   void ChangeSize(int delta);
+  void ApplyChosenFont(const QFont &font);
 
   QTextEdit *Editor = nullptr;
   TConsolePage *Conference = nullptr;

@@ -9,22 +9,27 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStandardPaths>
+#include <QTextDocument>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
 
 TSaveDialog DefaultSaveDialog(QWidget *parent) {
-  return [parent](const TFileDialogRequest &request) {
-    QFileDialog dialog(parent, request.Title, request.Folder);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(request.Filters);
-    dialog.setDefaultSuffix(request.DefaultSuffix);
-    dialog.selectFile(request.ProposedName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-      return QString();
-    return dialog.selectedFiles().constFirst();
+  return [parent](const TFileDialogRequest &request, TFileAnswer answer) {
+    auto *dialog = new QFileDialog(parent, request.Title, request.Folder);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilters(request.Filters);
+    dialog->setDefaultSuffix(request.DefaultSuffix);
+    dialog->selectFile(request.ProposedName);
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, answer = std::move(answer)](int result) {
+      const QStringList files = dialog->selectedFiles();
+      answer(result == QDialog::Accepted && !files.isEmpty() ? files.constFirst() : QString());
+    });
+    dialog->open();
   };
 }
 
@@ -35,7 +40,7 @@ bool THistoryCommands::OpenHistoryViewer(const QString &path) {
   return QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-QString THistoryCommands::ChooseHistoryFile(const QString &current) const {
+void THistoryCommands::ChooseHistoryFile(const QString &current, TFileAnswer answer) const {
   const QString history = ProgramFolder + u"History/"_s;
   TFileDialogRequest request;
   request.Title = Strings(Str::SelectHistoryFileName);
@@ -44,23 +49,25 @@ QString THistoryCommands::ChooseHistoryFile(const QString &current) const {
   request.Filters = {Strings(Str::HistoryFiles) + u" (*.history)"_s, Strings(Str::TextFiles) + u" (*.txt *.log)"_s,
                      Strings(Str::AllFilesHistory) + u" (*)"_s};
   request.DefaultSuffix = u"history"_s;
-  const QString chosen = Dialog(request);
-  if (chosen.isEmpty() || !TChatLog::IsUsableHistoryFileName(chosen))
-    return current;
-  return chosen;
+  Dialog(request, [current, answer = std::move(answer)](const QString &chosen) {
+    answer(chosen.isEmpty() || !TChatLog::IsUsableHistoryFileName(chosen) ? current : chosen);
+  });
 }
 
-bool THistoryCommands::SaveSession(const QTextDocument &page, bool isConference, QString *error) const {
+void THistoryCommands::SaveSession(QTextDocument &page, bool isConference, TSaveDone done) const {
   TFileDialogRequest request;
-  request.Title = u"Quillo Chat - "_s + Strings(isConference ? 136 : 137);
+  request.Title = u"Quillo Chat - "_s + Strings(isConference ? Str::SavingConference : Str::SavingPrivateMessages);
   // The user's documents, not the program's folder (read-only once installed).
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   request.Folder = QFileInfo(documents).isDir() ? documents : QDir::homePath();
-  request.ProposedName = Strings(isConference ? 2 : 3);
+  request.ProposedName = Strings(isConference ? Str::Conference : Str::Private);
   request.Filters = {Strings(Str::RichText) + u" (*.rtf)"_s, Strings(Str::AllFiles) + u" (*)"_s};
   request.DefaultSuffix = u"rtf"_s;
-  const QString path = Dialog(request);
-  if (path.isEmpty())
-    return false;
-  return SaveDocumentAsRtf(page, path, error);
+  Dialog(request, [page = QPointer(&page), done = std::move(done)](const QString &path) {
+    if (!page)
+      return;
+    QString error;
+    const bool saved = !path.isEmpty() && SaveDocumentAsRtf(*page, path, &error);
+    done(saved, error);
+  });
 }

@@ -18,8 +18,11 @@ struct TFileDialogRequest {
   QStringList Filters;
   QString DefaultSuffix;
 };
-// Shows a save dialog; returns the chosen path, or empty when cancelled.
-using TSaveDialog = std::function<QString(const TFileDialogRequest &)>;
+// The answer to a file question: the chosen path, or empty when cancelled.
+using TFileAnswer = std::function<void(const QString &path)>;
+// Asks with a save dialog and answers when it closes; the window goes on
+// meanwhile.
+using TSaveDialog = std::function<void(const TFileDialogRequest &, TFileAnswer)>;
 TSaveDialog DefaultSaveDialog(QWidget *parent);
 
 // The history and session commands of the console.
@@ -29,12 +32,14 @@ public:
 
   // "Open History": the history file in the desktop's text editor.
   static bool OpenHistoryViewer(const QString &path);
-  // The chooser behind the "..." buttons: the chosen file when it can be
-  // used, else `current`.
-  QString ChooseHistoryFile(const QString &current) const;
-  // "Save Session...": the page in front as RTF. False with `error` set
-  // when the file could not be written; false and no error when cancelled.
-  bool SaveSession(const QTextDocument &page, bool isConference, QString *error) const;
+  // The chooser behind the "..." buttons: answers with the chosen file
+  // when it can be used, else with `current`.
+  void ChooseHistoryFile(const QString &current, TFileAnswer answer) const;
+  // "Save Session...": the page in front as RTF. `done` hears whether it
+  // was saved, with the error when the file could not be written (no
+  // error when cancelled); not at all when the page is gone meanwhile.
+  using TSaveDone = std::function<void(bool saved, const QString &error)>;
+  void SaveSession(QTextDocument &page, bool isConference, TSaveDone done) const;
 
 private:
   std::function<QString(int)> Strings;

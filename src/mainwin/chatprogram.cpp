@@ -91,7 +91,9 @@ TFormParams &TChatProgram::ParamsDialog() {
 void TChatProgram::CreateNameEdit() {
   const auto strings = [this](int id) { return Lang.GetString(id); };
   const auto defaultHistory = [] { return TChatLog::DefaultHistoryFileName(); };
-  const auto chooseHistory = [this](const QString &current) { return MainForm->History().ChooseHistoryFile(current); };
+  const auto chooseHistory = [this](const QString &current, std::function<void(const QString &)> answer) {
+    MainForm->History().ChooseHistoryFile(current, std::move(answer));
+  };
   TNameEditHooks hooks;
   hooks.Strings = strings;
   hooks.DefaultHistoryFileName = defaultHistory;
@@ -108,7 +110,9 @@ void TChatProgram::CreateParams() {
   TParamsHooks params;
   params.Strings = [this](int id) { return Lang.GetString(id); };
   params.DefaultHistoryFileName = [] { return TChatLog::DefaultHistoryFileName(); };
-  params.ChooseHistoryFile = [this](const QString &current) { return MainForm->History().ChooseHistoryFile(current); };
+  params.ChooseHistoryFile = [this](const QString &current, std::function<void(const QString &)> answer) {
+    MainForm->History().ChooseHistoryFile(current, std::move(answer));
+  };
   params.IsUsableHistoryFileName = [](const QString &name) { return TChatLog::IsUsableHistoryFileName(name); };
   params.Adapters = [this](const QString &broadcast) {
     TNetInterfaceInfoList &Adapters = Session->Adapters();

@@ -386,9 +386,13 @@ void TMainForm::SaveSession() {
   // The page saved becomes the control the edit commands work on.
   Page(current).setFocus();
   Edit->UpdateEditCommands();
-  QString error;
-  if (!HistoryCommands.SaveSession(*Page(current).document(), conference, &error) && !error.isEmpty())
-    QMessageBox::warning(this, u"Quillo Chat"_s, error);
+  HistoryCommands.SaveSession(*Page(current).document(), conference, [this](bool, const QString &error) {
+    if (error.isEmpty())
+      return;
+    auto *box = new QMessageBox(QMessageBox::Warning, u"Quillo Chat"_s, error, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+  });
 }
 
 void TMainForm::PlaceDialog(QWidget &dialog) const {

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -89,7 +90,10 @@ TFormNameEdit::TFormNameEdit(TConfig &config, TNameEditHooks hooks, QWidget *par
   connect(cbEnableHistory, &QCheckBox::toggled, this, &TFormNameEdit::HistoryToggled);
   connect(btHistoryFileSelect, &QToolButton::clicked, this, [this] {
     if (Hooks.ChooseHistoryFile)
-      edHistoryFileName->setText(Hooks.ChooseHistoryFile(edHistoryFileName->text()));
+      Hooks.ChooseHistoryFile(edHistoryFileName->text(), [edit = QPointer(edHistoryFileName)](const QString &chosen) {
+        if (edit)
+          edit->setText(chosen);
+      });
   });
   connect(btRegister, &QPushButton::clicked, this, &QDialog::accept);
   ApplyTexts();

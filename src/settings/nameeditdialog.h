@@ -21,7 +21,8 @@ class TConfig;
 struct TNameEditHooks {
   std::function<QString(int)> Strings; // the texts by string id
   std::function<QString()> DefaultHistoryFileName;
-  std::function<QString(const QString &)> ChooseHistoryFile;
+  // Asks, and answers later with the chosen path.
+  std::function<void(const QString &current, std::function<void(const QString &)>)> ChooseHistoryFile;
   std::function<void(const QString &)> ShowNick; // the status bar's nick panel
   std::function<QString()> LoginName;
   std::function<void()> Beep;

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
@@ -33,6 +34,13 @@ using namespace Qt::StringLiterals;
 using namespace ChatCfg;
 
 namespace {
+
+// A warning over the dialog that lets it go on (no nested event loop).
+void ShowWarning(QWidget *parent, const QString &caption, const QString &text) {
+  auto *box = new QMessageBox(QMessageBox::Warning, caption, text, QMessageBox::Ok, parent);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
+}
 
 // The sound rows: event caption, check box setting, file setting.
 struct TSoundRow {
@@ -303,7 +311,9 @@ QWidget *TFormParams::BuildHistory() {
   b.End();
   connect(btHistoryFileSelect, &QToolButton::clicked, this, [this] {
     if (Hooks.ChooseHistoryFile)
-      edHistoryFile->setText(Hooks.ChooseHistoryFile(edHistoryFile->text()));
+      Hooks.ChooseHistoryFile(edHistoryFile->text(), [edit = QPointer(edHistoryFile)](const QString &chosen) {
+        edit ? edit->setText(chosen) : void();
+      });
   });
   return page;
 }
@@ -439,17 +449,29 @@ void TFormParams::SelectedAdapterToIP() {
 void TFormParams::SelectSoundFile() {
   if (!lvSoundFiles->currentItem())
     lvSoundFiles->setCurrentItem(lvSoundFiles->topLevelItem(0));
-  QTreeWidgetItem *row = lvSoundFiles->currentItem();
-  const QString current = row->text(1);
+  const int row = lvSoundFiles->indexOfTopLevelItem(lvSoundFiles->currentItem());
+  const QString current = lvSoundFiles->topLevelItem(row)->text(1);
   const QString start = current.trimmed().isEmpty() ? ProgramFolder() + u"Sounds/"_s : current;
   QString filter = Text(Str::SoundFilesWav);
   if (!filter.endsWith(u')'))
     filter += u" (*.wav)"_s;
-  const QString chosen = Hooks.OpenSoundFile
-                             ? Hooks.OpenSoundFile(this, Text(Str::SelectSoundFile), filter, start)
-                             : QFileDialog::getOpenFileName(this, Text(Str::SelectSoundFile), start, filter);
-  if (!chosen.isEmpty())
-    row->setText(1, chosen);
+  // The row is looked up again when the answer comes: the dialog may be gone.
+  auto answer = [list = QPointer(lvSoundFiles), row](const QString &chosen) {
+    if (list && !chosen.isEmpty() && list->topLevelItem(row))
+      list->topLevelItem(row)->setText(1, chosen);
+  };
+  if (Hooks.OpenSoundFile) {
+    Hooks.OpenSoundFile(this, Text(Str::SelectSoundFile), filter, start, answer);
+    return;
+  }
+  auto *dialog = new QFileDialog(this, Text(Str::SelectSoundFile), start, filter);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  connect(dialog, &QDialog::finished, this, [dialog, answer](int result) {
+    const QStringList files = dialog->selectedFiles();
+    answer(result == QDialog::Accepted && !files.isEmpty() ? files.constFirst() : QString());
+  });
+  dialog->open();
 }
 
 bool TFormParams::CheckHistoryFileName() {
@@ -462,7 +484,7 @@ bool TFormParams::CheckHistoryFileName() {
   if (Hooks.Warn)
     Hooks.Warn(this, Text(Str::IncorrectFileName), text);
   else
-    QMessageBox::warning(this, Text(Str::IncorrectFileName), text);
+    ShowWarning(this, Text(Str::IncorrectFileName), text);
   pcPref->setCurrentIndex(pgHistory);
   edHistoryFile->setFocus();
   return false;

@@ -40,14 +40,17 @@ struct TLanguageChoices {
 struct TParamsHooks {
   std::function<QString(int)> Strings; // the texts by string id
   std::function<QString()> DefaultHistoryFileName;
-  std::function<QString(const QString &)> ChooseHistoryFile;
+  // Choosers ask and answer later with the chosen path (empty: cancelled),
+  // so that the dialog goes on meanwhile.
+  using TFileAnswer = std::function<void(const QString &)>;
+  std::function<void(const QString &current, TFileAnswer)> ChooseHistoryFile;
   std::function<bool(const QString &)> IsUsableHistoryFileName;
   std::function<TAdapterChoices(const QString &broadcastIp)> Adapters; // enumerated again at each call
   std::function<TLanguageChoices()> Languages;
   std::function<void(int selected, const QString &shownName)> StoreLanguage;
   std::function<void(QDialog &)> Place; // over the main window
   // Dialogs, replaceable so that tests can answer them.
-  std::function<QString(QWidget *parent, const QString &title, const QString &filter, const QString &start)>
+  std::function<void(QWidget *parent, const QString &title, const QString &filter, const QString &start, TFileAnswer)>
       OpenSoundFile;
   std::function<void(QWidget *parent, const QString &caption, const QString &text)> Warn;
 };

@@ -127,9 +127,9 @@ private Q_SLOTS:
     QVERIFY(ctrl.Item(0, MoreColorsTag)->isChecked());
     QVERIFY(ctrl.Item(1, MoreColorsTag)->isChecked());
     QColor shown;
-    ctrl.ChooseColor = [&](QColor initial) -> std::optional<QColor> {
+    ctrl.ChooseColor = [&](QColor initial, const TColorMenuCtrl::TColorAnswer &answer) {
       shown = initial;
-      return std::nullopt;
+      answer(std::nullopt);
     };
     ctrl.Item(0, MoreColorsTag)->trigger();
     QCOMPARE(FromQColor(shown), 0x123456);
@@ -141,7 +141,7 @@ private Q_SLOTS:
     QVERIFY(ctrl.Item(0, 110)->isChecked());
     QVERIFY(ctrl.Item(1, 110)->isChecked());
 
-    ctrl.ChooseColor = [](QColor) -> std::optional<QColor> { return QColor(1, 2, 3); };
+    ctrl.ChooseColor = [](QColor, const TColorMenuCtrl::TColorAnswer &answer) { answer(QColor(1, 2, 3)); };
     ctrl.ColorItemClick(MoreColorsTag);
     QCOMPARE(editorColor, 0x030201);
     QCOMPARE(chosen, 3);
@@ -214,7 +214,7 @@ private Q_SLOTS:
     QFont chosen(u"Courier"_s);
     chosen.setPointSize(15);
     chosen.setBold(true);
-    commands.AskFont = [&](const QFont &) -> std::optional<QFont> { return chosen; };
+    commands.AskFont = [&](const QFont &, const TFontCommands::TFontAnswer &answer) { answer(chosen); };
     commands.ChooseFont();
     QCOMPARE(editor.font().pointSize(), 15);
     bool sawPicture = false, sawLink = false;
@@ -238,7 +238,7 @@ private Q_SLOTS:
     QVERIFY(sawLink);
     QCOMPARE(conference.document()->defaultFont().pointSize(), 15);
 
-    commands.AskFont = [](const QFont &) -> std::optional<QFont> { return std::nullopt; };
+    commands.AskFont = [](const QFont &, const TFontCommands::TFontAnswer &answer) { answer(std::nullopt); };
     commands.ChooseFont(); // cancelled: nothing changes
     QCOMPARE(editor.font().pointSize(), 15);
   }

@@ -11,6 +11,21 @@
 
 using namespace Qt::StringLiterals;
 
+// The commands with a dialog that answers at once.
+bool Save(const THistoryCommands &commands, QTextDocument &page, bool conference, QString *error) {
+  bool saved = false;
+  commands.SaveSession(page, conference, [&](bool ok, const QString &message) {
+    saved = ok;
+    *error = message;
+  });
+  return saved;
+}
+QString Choose(const THistoryCommands &commands, const QString &current) {
+  QString chosen;
+  commands.ChooseHistoryFile(current, [&](const QString &path) { chosen = path; });
+  return chosen;
+}
+
 class HistoryCommandsTest : public QObject {
   Q_OBJECT
 
@@ -20,16 +35,16 @@ private Q_SLOTS:
     TFileDialogRequest asked;
     QString answer;
     THistoryCommands commands([](int id) { return DefaultText(id); }, dir.path() + u'/',
-                              [&](const TFileDialogRequest &request) {
+                              [&](const TFileDialogRequest &request, const TFileAnswer &reply) {
                                 asked = request;
-                                return answer;
+                                reply(answer);
                               });
     QTextDocument page;
     page.setPlainText(u"hello"_s);
     QString error;
 
     answer = dir.filePath(u"c.rtf"_s);
-    QVERIFY(commands.SaveSession(page, true, &error));
+    QVERIFY(Save(commands, page, true, &error));
     QCOMPARE(asked.Title, u"Quillo Chat - saving conference"_s);
     QCOMPARE(asked.ProposedName, u"Conference"_s);
     QCOMPARE(asked.Filters, (QStringList{u"Rich text (*.rtf)"_s, u"All files (*)"_s}));
@@ -37,24 +52,24 @@ private Q_SLOTS:
     // The dialog starts in the user's documents, not in the program's folder.
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QVERIFY(QDir().mkpath(documents));
-    QVERIFY(commands.SaveSession(page, true, &error));
+    QVERIFY(Save(commands, page, true, &error));
     QCOMPARE(asked.Folder, documents);
     QFile saved(answer);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QVERIFY(saved.readAll().contains("hello"));
 
     answer = dir.filePath(u"p.rtf"_s);
-    QVERIFY(commands.SaveSession(page, false, &error));
+    QVERIFY(Save(commands, page, false, &error));
     QCOMPARE(asked.Title, u"Quillo Chat - saving private messages"_s);
     QCOMPARE(asked.ProposedName, u"Private"_s);
 
     answer.clear(); // cancelled
     error.clear();
-    QVERIFY(!commands.SaveSession(page, true, &error));
+    QVERIFY(!Save(commands, page, true, &error));
     QVERIFY(error.isEmpty());
 
     answer = dir.filePath(u"missing/x.rtf"_s); // cannot be written: reported
-    QVERIFY(!commands.SaveSession(page, true, &error));
+    QVERIFY(!Save(commands, page, true, &error));
     QVERIFY(!error.isEmpty());
   }
 
@@ -63,12 +78,12 @@ private Q_SLOTS:
     TFileDialogRequest asked;
     QString answer;
     THistoryCommands commands([](int id) { return DefaultText(id); }, dir.path() + u'/',
-                              [&](const TFileDialogRequest &request) {
+                              [&](const TFileDialogRequest &request, const TFileAnswer &reply) {
                                 asked = request;
-                                return answer;
+                                reply(answer);
                               });
     answer = dir.filePath(u"new.history"_s);
-    QCOMPARE(commands.ChooseHistoryFile(u"/old.history"_s), answer);
+    QCOMPARE(Choose(commands, u"/old.history"_s), answer);
     QCOMPARE(asked.Title, u"Select history file name"_s);
     QCOMPARE(asked.Folder, dir.path() + u'/');
     QCOMPARE(asked.Filters.value(0), u"History files (*.history)"_s);
@@ -76,10 +91,10 @@ private Q_SLOTS:
 
     QDir(dir.path()).mkdir(u"History"_s);          // a History folder is where it starts
     answer = dir.filePath(u"missing/x.history"_s); // unusable: the current name stays
-    QCOMPARE(commands.ChooseHistoryFile(u"/old.history"_s), u"/old.history"_s);
+    QCOMPARE(Choose(commands, u"/old.history"_s), u"/old.history"_s);
     QCOMPARE(asked.Folder, dir.path() + u"/History/"_s);
     answer.clear();
-    QCOMPARE(commands.ChooseHistoryFile(u"/old.history"_s), u"/old.history"_s);
+    QCOMPARE(Choose(commands, u"/old.history"_s), u"/old.history"_s);
   }
 };
 

@@ -59,9 +59,10 @@ private Q_SLOTS:
     hooks.Adapters = [this](const QString &) { return Adapters; };
     hooks.Languages = [] { return TLanguageChoices{{u"English (default)"_s, u"Deutsch (German)"_s}, 1}; };
     hooks.StoreLanguage = [this](int selected, const QString &name) { StoredLanguages.append({selected, name}); };
-    hooks.OpenSoundFile = [this](QWidget *, const QString &title, const QString &filter, const QString &start) {
+    hooks.OpenSoundFile = [this](QWidget *, const QString &title, const QString &filter, const QString &start,
+                                 const TParamsHooks::TFileAnswer &answer) {
       SoundDialogs.append(title + u'|' + filter + u'|' + start);
-      return ChosenSound;
+      answer(ChosenSound);
     };
     hooks.Warn = [this](QWidget *, const QString &caption, const QString &text) {
       Warnings.append(caption + u'|' + text);

@@ -3,6 +3,7 @@
 #include "autorun.h"
 #include "chatsession.h"
 #include "codepage.h"
+#include "colormenu.h"
 #include "config.h"
 #include "configtable.h"
 #include "consolepage.h"
@@ -13,6 +14,7 @@
 #include "editorsend.h"
 #include "emoticons.h"
 #include "fontcommands.h"
+#include "fontdialog.h"
 #include "globalhotkey.h"
 #include "infooptions.h"
 #include "langcontrol.h"
@@ -31,10 +33,16 @@
 #include "translatorform.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QCursor>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -392,17 +400,26 @@ private Q_SLOTS:
   }
 
   // Save Session from the Private page: that page becomes the control the
-  // edit commands work on (the dialog is cancelled).
-  void saveSessionMakesThePageCurrent() {
+  // edit commands work on, the save dialog opens over the window without
+  // stopping it, and the page is written where the user says.
+  void saveSessionWritesThePage() {
+    QTemporaryDir dir;
     Named<QTabWidget>(*Form, "PageCtrlMessages").setCurrentIndex(1);
+    Form->Writer().WriteNoticeLine(Form->Page(1), true, u"kept line"_s);
     Form->activateWindow();
     Form->Editor().setFocus();
     QVERIFY(QTest::qWaitForWindowActive(Form.get()));
-    QTimer::singleShot(0, Form.get(), [] {
-      if (QWidget *dialog = QApplication::activeModalWidget())
-        dialog->close();
-    });
     QTest::keyClick(&Form->Editor(), Qt::Key_S, Qt::ControlModifier);
+    QPointer<QFileDialog> dialog;
+    QTRY_VERIFY((dialog = Form->findChild<QFileDialog *>()) && dialog->isVisible());
+    QVERIFY(dialog->isModal());
+    const QString path = dir.filePath(u"private.rtf"_s);
+    dialog->selectFile(path);
+    QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save), Qt::LeftButton);
+    QTRY_VERIFY(dialog.isNull());
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll().contains("kept line"));
     Form->activateWindow(); // the desktop gives the window back its focus
     QTRY_COMPARE(Named<TEditCommands>(*Form, "EditCommands").CurrentEditor(), static_cast<QTextEdit *>(&Form->Page(1)));
   }
@@ -516,6 +533,38 @@ private Q_SLOTS:
     QVERIFY(offCentre.manhattanLength() <= 8); // placed before its frame is known
     QTest::keyClick(shown, Qt::Key_X);
     QTRY_VERIFY(shown.isNull());
+  }
+
+  // The font and colour choosers open over the window without stopping it;
+  // OK applies what they show, to the editor and the settings.
+  void theChoosersApplyTheirChoice() {
+    Named<QAction>(*Form, "ActFont").trigger();
+    QPointer<TFontDialog> fonts;
+    QTRY_VERIFY((fonts = Form->findChild<TFontDialog *>()) && fonts->isVisible());
+    QVERIFY(fonts->isModal());
+    QListWidget *sizes = fonts->findChild<QListWidget *>();
+    const QList<QListWidgetItem *> fifteen = sizes->findItems(u"15"_s, Qt::MatchExactly);
+    QCOMPARE(fifteen.size(), 1);
+    QTest::mouseClick(sizes->viewport(), Qt::LeftButton, {}, sizes->visualItemRect(fifteen.first()).center());
+    QTest::mouseClick(fonts->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    QTRY_VERIFY(fonts.isNull());
+    QCOMPARE(Form->Editor().font().pointSize(), 15);
+    QCOMPARE(Config->GetInt(ChatCfg::font_size), 15);
+
+    QAction *more = nullptr;
+    for (QAction *item : Named<QToolButton>(*Form, "btColor").menu()->actions()) {
+      if (item->data().toInt() == MoreColorsTag)
+        more = item;
+    }
+    QVERIFY(more);
+    more->trigger();
+    QPointer<QColorDialog> colors;
+    QTRY_VERIFY((colors = Form->findChild<QColorDialog *>()) && colors->isVisible());
+    colors->setCurrentColor(QColor(0x12, 0x34, 0x56));
+    QTest::mouseClick(colors->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    QTRY_VERIFY(colors.isNull());
+    QCOMPARE(Form->MessageColor(), 0x563412);
+    QCOMPARE(Config->GetInt(ChatCfg::msg_color), 0x563412);
   }
 
   void dialogsCentreOverTheWindow_data() {
