@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr char Help[] = R"(Usage: QuilloChat [/minimized] [Qt options]
+constexpr char Help[] = R"(Usage: QuilloChat [/minimized] [--show | --toggle] [Qt options]
 
 Quillo Chat: a chat for the people on one local network, with no server.
 Every copy sends each message as a UDP broadcast (port 24357 by default)
@@ -25,6 +25,10 @@ and shows what the others send. One copy runs per user session: starting
 another brings the running one to the front.
 
   /minimized     start minimised (as the first argument, as autostart does)
+  --show         bring the running copy to the front (start one if none runs)
+  --toggle       show or hide the running copy's window, as the hotkey does
+                 (start one if none runs); bind it to a key in the desktop's
+                 keyboard settings where the hotkey cannot work (Wayland)
   -h, --help     show this text
   --version      show the version
 
@@ -51,10 +55,17 @@ int main(int argc, char *argv[]) {
 
   // One copy per user and session: a later one asks the first to show
   // itself and ends before it creates a window or reads a setting.
+  const QStringList args = QApplication::arguments();
+  const bool toggle = args.contains(u"--toggle"_s);
   TSingleInstance instance(u"quillochat"_s);
   if (!instance.Acquire()) {
-    if (instance.AskFirstToShow() != TSingleInstance::TAnswer::Hung)
+    QByteArray state;
+    const auto request = toggle ? TSingleInstance::TRequest::Toggle : TSingleInstance::TRequest::Show;
+    if (instance.AskFirst(request, 2000, &state) != TSingleInstance::TAnswer::Hung) {
+      if (!state.isEmpty()) // for scripts: what the window is now
+        std::printf("%s\n", state.constData());
       return 0;
+    }
     // A copy holds the session but does not answer (stopped or hung): say
     // so, rather than leave the user with nothing at all.
     const QString text = u"Another copy of Quillo Chat is running in this session but does not answer; it seems "
@@ -67,7 +78,10 @@ int main(int argc, char *argv[]) {
   }
 
   TChatProgram program(ProgramFolder());
-  QObject::connect(&instance, &TSingleInstance::ShowRequested, &program.Form().Frame(), &TMainFrame::ShowFromElsewhere);
+  TMainFrame &frame = program.Form().Frame();
+  QObject::connect(&instance, &TSingleInstance::ShowRequested, &frame, &TMainFrame::ShowFromElsewhere);
+  QObject::connect(&instance, &TSingleInstance::ToggleRequested, &frame, [&frame] { frame.TrayIconClick(); });
+  instance.State = [&frame] { return frame.IsWindowShown() ? QByteArray("shown") : QByteArray("hidden"); };
   // The end of the session, or a polite kill: leave the chat and keep what
   // the user set, then end. A signal that comes during the start waits in
   // the watcher until the event loop runs. exit(), not quit(): quit() asks
@@ -89,7 +103,6 @@ int main(int argc, char *argv[]) {
     if (platform != u"offscreen" && platform != u"minimal")
       QMessageBox::warning(nullptr, u"Quillo Chat"_s, text);
   });
-  const QStringList args = QApplication::arguments();
   program.Start(args.size() > 1 && args.at(1) == u"/minimized");
   return QApplication::exec();
 }

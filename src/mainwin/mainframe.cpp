@@ -111,15 +111,19 @@ void TMainFrame::RestoreWindow() {
 }
 
 bool TMainFrame::IsChatObscured() const {
-  if (Window.isActiveWindow())
-    return false;
+  // Minimised first: without a window manager (or with one slow to tell)
+  // a minimised window can still be the active one.
   if (Window.isMinimized() || !Window.isVisible())
     return true;
+  if (Window.isActiveWindow())
+    return false;
   // Covered by windows above it? Where the desktop cannot tell, a window
   // that is not in front counts as needing to be shown.
   const auto above = WindowsAbove(Window.winId());
   return !above || IsCoveredBy(Window.frameGeometry(), *above);
 }
+
+bool TMainFrame::IsWindowShown() const { return Window.isVisible() && !Window.isMinimized(); }
 
 void TMainFrame::TrayIconClick(int x) {
   if (IsChatObscured()) {

@@ -40,6 +40,8 @@ public:
   void TrayIconClick(int x = 0);
   // Hidden, minimised, or covered by other windows.
   bool IsChatObscured() const;
+  // Mapped and not minimised (it may still be covered).
+  bool IsWindowShown() const;
   void SetTrayBlinking(bool on);
   void FlashTaskbarButton();
   // Minimising: into the tray, without a taskbar button, when the settings

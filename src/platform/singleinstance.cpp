@@ -23,7 +23,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr char ShowRequest[] = "show\n";
-constexpr char ShownAnswer[] = "ok\n";
+constexpr char ToggleRequest[] = "toggle\n";
 
 // Waits for `events` on `fd` until `deadline`; false when the time ran out.
 bool WaitFor(int fd, short events, const QDeadlineTimer &deadline) {
@@ -131,12 +131,22 @@ void TSingleInstance::ReadClient(int fd) {
   const ssize_t got = ::read(fd, bytes, sizeof bytes);
   if (got < 0 && (errno == EAGAIN || errno == EINTR))
     return;
-  const bool show = got > 0 && QByteArray::fromRawData(bytes, got).contains("show");
-  if (show) // the later copy waits for this word to know we are alive
-    (void)::send(fd, ShownAnswer, sizeof ShownAnswer - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-  DropClient(fd); // one request per connection
-  if (show)
+  const QByteArray request = got > 0 ? QByteArray(bytes, got).split('\n').constFirst().trimmed() : QByteArray();
+  // Older copies send "show" and only look for an answer.
+  if (request == "show")
     Q_EMIT ShowRequested();
+  else if (request == "toggle")
+    Q_EMIT ToggleRequested();
+  if (request == "show" || request == "toggle") {
+    // The later copy waits for this answer to know we are alive; the
+    // request has been carried out, so the state is the new one.
+    QByteArray answer = "ok";
+    if (State)
+      answer += ' ' + State();
+    answer += '\n';
+    (void)::send(fd, answer.constData(), static_cast<size_t>(answer.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+  }
+  DropClient(fd); // one request per connection
 }
 
 void TSingleInstance::DropClient(int fd) {
@@ -149,7 +159,8 @@ void TSingleInstance::DropClient(int fd) {
   ::close(fd);
 }
 
-TSingleInstance::TAnswer TSingleInstance::AskFirstToShow(int timeoutMs) {
+TSingleInstance::TAnswer TSingleInstance::AskFirst(TRequest request, int timeoutMs, QByteArray *state) {
+  const QByteArray line = request == TRequest::Toggle ? QByteArray(ToggleRequest) : QByteArray(ShowRequest);
   sockaddr_un address;
   if (!SocketAddress(SocketPath(), address))
     return TAnswer::NoCopy;
@@ -174,14 +185,20 @@ TSingleInstance::TAnswer TSingleInstance::AskFirstToShow(int timeoutMs) {
       QThread::msleep(20);
     }
     if (!WaitFor(fd, POLLOUT, deadline) ||
-        ::send(fd, ShowRequest, sizeof ShowRequest - 1, MSG_NOSIGNAL) != sizeof ShowRequest - 1)
+        ::send(fd, line.constData(), static_cast<size_t>(line.size()), MSG_NOSIGNAL) != line.size())
       return TAnswer::Hung;
     // Its answer, or its closing the connection (a copy that answers
     // nothing has read the request all the same).
     if (!WaitFor(fd, POLLIN, deadline))
       return TAnswer::Hung;
-    char reply[8];
-    return ::recv(fd, reply, sizeof reply, 0) >= 0 ? TAnswer::Shown : TAnswer::Hung;
+    char reply[64];
+    const ssize_t got = ::recv(fd, reply, sizeof reply, 0);
+    if (got < 0)
+      return TAnswer::Hung;
+    const QByteArray words = QByteArray(reply, got).trimmed();
+    if (state && words.startsWith("ok "))
+      *state = words.mid(3);
+    return TAnswer::Shown;
   }();
   ::close(fd);
   return answer;

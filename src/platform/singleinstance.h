@@ -13,7 +13,9 @@ class QSocketNotifier;
 // One copy of the program per user and session. The first copy holds a
 // lock file and listens on a user-only local socket beside it, in the
 // session's runtime folder; a later copy finds the lock taken, asks the
-// first copy (through the socket) to show itself, and ends. The lock goes
+// first copy (through the socket) to show itself, or to toggle its window
+// as the hotkey does, and ends. A request is one line ("show", "toggle");
+// the answer is "ok", then the first copy's state when it tells one. The lock goes
 // with the process, so a crashed copy never blocks the next start, and a
 // later copy never listens, so it can never take the socket away.
 class TSingleInstance : public QObject {
@@ -31,16 +33,23 @@ public:
     NoCopy, // nobody listens (no socket, or nobody behind it)
     Hung,   // a copy is there but did not answer within the time: stopped or hung
   };
-  // A later copy: asks the first one to show itself and waits at most
-  // `timeoutMs` for its answer; it never blocks longer, whatever the first
-  // copy does.
-  TAnswer AskFirstToShow(int timeoutMs = 2000);
+  enum class TRequest { Show, Toggle };
+  // A later copy: asks the first one and waits at most `timeoutMs` for its
+  // answer; it never blocks longer, whatever the first copy does. `state`
+  // receives what the first copy told of itself after the request.
+  TAnswer AskFirst(TRequest request, int timeoutMs = 2000, QByteArray *state = nullptr);
+  TAnswer AskFirstToShow(int timeoutMs = 2000) { return AskFirst(TRequest::Show, timeoutMs); }
+
+  // The first copy's state, told in every answer (a word such as "shown").
+  std::function<QByteArray()> State;
 
   QString SocketPath() const;
 
 Q_SIGNALS:
   // The first copy: a later one asked it to show itself.
   void ShowRequested();
+  // The first copy: asked to do what the hotkey does.
+  void ToggleRequested();
 
 public:
   QString LockPath() const;

@@ -213,6 +213,17 @@ TEST_F(ChatLan, TheChatProgramTalksWithTerminalPeers) {
   EXPECT_EQ(second.exitCode(), 0);
   EXPECT_EQ(chat.state(), QProcess::Running);
 
+  // "--toggle", which a desktop's own shortcut settings can call, does what
+  // the hotkey does; its answer tells the window's state afterwards.
+  for (const char *expected : {"hidden", "shown"}) {
+    QProcess &toggle = Sandbox->Start(0, Chat, {u"--toggle"_s});
+    ASSERT_TRUE(toggle.waitForFinished(20000));
+    EXPECT_EQ(toggle.exitCode(), 0);
+    EXPECT_EQ(toggle.readAllStandardOutput().trimmed().toStdString(), expected)
+        << toggle.readAllStandardError().constData();
+  }
+  EXPECT_EQ(chat.state(), QProcess::Running);
+
   // A polite kill: it leaves the chat, keeps its settings and closes its history's run.
   ::kill(static_cast<pid_t>(chat.processId()), SIGTERM);
   ASSERT_TRUE(chat.waitForFinished(20000)) << chat.readAllStandardError().constData();

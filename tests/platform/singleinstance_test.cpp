@@ -80,3 +80,40 @@ TEST(SingleInstance, NobodyAnswersWhenNoCopyListens) {
   TSingleInstance lonely(u"quillochat-test"_s, runtime.path());
   EXPECT_EQ(lonely.AskFirstToShow(200), TSingleInstance::TAnswer::NoCopy);
 }
+
+// "--toggle": the first copy is asked to do what its hotkey does, and its
+// answer tells the state it is in afterwards.
+TEST(SingleInstance, AToggleRequestIsCarriedOutAndAnsweredWithTheState) {
+  QTemporaryDir runtime;
+  TSingleInstance first(u"quillochat-test"_s, runtime.path());
+  ASSERT_TRUE(first.Acquire());
+  bool shown = true;
+  int shows = 0;
+  first.State = [&shown] { return shown ? QByteArray("shown") : QByteArray("hidden"); };
+  QObject::connect(&first, &TSingleInstance::ToggleRequested, &first, [&shown] { shown = !shown; });
+  QObject::connect(&first, &TSingleInstance::ShowRequested, &first, [&] {
+    ++shows;
+    shown = true;
+  });
+  TSingleInstance later(u"quillochat-test"_s, runtime.path());
+  ASSERT_FALSE(later.Acquire());
+  const auto ask = [&](TSingleInstance::TRequest request) {
+    QByteArray state;
+    // The first copy's event loop runs until the later copy has its answer.
+    QEventLoop loop;
+    auto asked = std::async(std::launch::async, [&] {
+      const auto answer = later.AskFirst(request, 5000, &state);
+      QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+      return answer;
+    });
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(asked.get(), TSingleInstance::TAnswer::Shown);
+    return state;
+  };
+  EXPECT_EQ(ask(TSingleInstance::TRequest::Toggle), "hidden");
+  EXPECT_EQ(ask(TSingleInstance::TRequest::Toggle), "shown");
+  EXPECT_EQ(ask(TSingleInstance::TRequest::Toggle), "hidden");
+  EXPECT_EQ(ask(TSingleInstance::TRequest::Show), "shown");
+  EXPECT_EQ(shows, 1);
+}
