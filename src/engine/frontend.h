@@ -70,7 +70,8 @@ struct TAttention {
   std::optional<TPopupRequest> Popup;
   QString Sound;      // a file to play
   bool Alert = false; // the tray icon blinks and the taskbar entry asks for attention
-  bool IsEmpty() const { return !Popup && Sound.isEmpty() && !Alert; }
+  int Unread = 0;     // messages of others that came while the chat was out of view
+  bool IsEmpty() const { return !Popup && Sound.isEmpty() && !Alert && Unread == 0; }
 };
 
 // A window that can draw the user's attention, and says how it is seen.

@@ -66,8 +66,11 @@ void TNotificationPolicy::MessageShown(TPage page, bool isOwn, const QString &ni
   if (c.GetBool(ChatCfg::enable_popups) && !isOwn && !Ctx.LocallyHidden &&
       (isPrivate || !c.GetBool(ChatCfg::popup_on_private_only)))
     Pending.Popup = TPopupRequest{nick, text, color, isPrivate};
-  if (!Pending.Alert && !View->IsProgramActive())
+  if (!View->IsProgramActive()) {
     Pending.Alert = true;
+    if (!isOwn)
+      ++Pending.Unread;
+  }
 }
 
 void TNotificationPolicy::ContactEntering(bool isOwn) {

@@ -51,6 +51,10 @@ bool TMainFrame::eventFilter(QObject *watched, QEvent *event) {
   if (event->type() == QEvent::ActivationChange && Window.isActiveWindow()) {
     SetTrayBlinking(false);
     TrayIcon.ShowImage(0);
+    if (UnreadCount != 0) {
+      UnreadCount = 0;
+      ShowUnread();
+    }
   }
   if (event->type() == QEvent::WindowStateChange && Window.isMinimized() && HidesIntoTray()) {
     // Only the tray icon remains: a hidden window has no taskbar button.
@@ -138,5 +142,19 @@ void TMainFrame::TrayIconClick(int x) {
 }
 
 void TMainFrame::SetTrayBlinking(bool on) { TrayIcon.SetBlinking(on); }
+
+void TMainFrame::AddUnread(int count) {
+  if (count <= 0)
+    return;
+  UnreadCount += count;
+  ShowUnread();
+}
+
+void TMainFrame::ShowUnread() {
+  const QString name = QStringLiteral("Quillo Chat");
+  const QString title = UnreadCount > 0 ? u'(' + QString::number(UnreadCount) + QStringLiteral(") ") + name : name;
+  Window.setWindowTitle(title);
+  TrayIcon.SetToolTip(title);
+}
 
 void TMainFrame::FlashTaskbarButton() { QApplication::alert(&Window); }

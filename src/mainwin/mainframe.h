@@ -43,6 +43,10 @@ public:
   // Mapped and not minimised (it may still be covered).
   bool IsWindowShown() const;
   void SetTrayBlinking(bool on);
+  // Messages that came while the chat was out of view: "(3) Quillo Chat" in
+  // the title and the tray's tooltip, until the window is activated.
+  void AddUnread(int count);
+  int Unread() const { return UnreadCount; }
   void FlashTaskbarButton();
   // Minimising: into the tray, without a taskbar button, when the settings
   // ask and a tray really shows the icon; otherwise with a taskbar button.
@@ -71,4 +75,7 @@ private:
   TStickyWindow *StickyWindow = nullptr;
   TGlobalHotkey *AppHotkey = nullptr;
   QTimer *TrayWatch = nullptr;
+  int UnreadCount = 0;
+
+  void ShowUnread();
 };

@@ -50,6 +50,7 @@ void TMainFrontEnd::DrawAttention(const TAttention &attention) {
     Form.Frame().Popup().ShowPopup(p->Nick, p->Text, p->Color, p->IsPrivate, p->ShowTime, p->Animated);
   if (!attention.Sound.isEmpty())
     Sounds.Play(attention.Sound);
+  Form.Frame().AddUnread(attention.Unread);
   if (attention.Alert) {
     Form.Frame().SetTrayBlinking(true);
     Form.Frame().FlashTaskbarButton();

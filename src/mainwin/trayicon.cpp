@@ -52,7 +52,7 @@ void TTrayIcon::SetVisible(bool visible) {
     return;
   if (!Tray) {
     Tray = std::make_unique<QSystemTrayIcon>();
-    Tray->setToolTip(u"Quillo Chat"_s);
+    Tray->setToolTip(Tip);
     Tray->setContextMenu(&Menu);
     Tray->setIcon(TrayImage(Current));
     connect(Tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -63,6 +63,12 @@ void TTrayIcon::SetVisible(bool visible) {
     });
   }
   Tray->setVisible(visible);
+}
+
+void TTrayIcon::SetToolTip(const QString &text) {
+  Tip = text;
+  if (Tray)
+    Tray->setToolTip(text);
 }
 
 void TTrayIcon::ShowImage(int index) {

@@ -34,6 +34,8 @@ public:
   void SetBlinking(bool on);
   bool IsBlinking() const { return Animation.isActive(); }
   void ShowImage(int index);
+  void SetToolTip(const QString &text);
+  QString ToolTip() const { return Tip; }
   int Image() const { return Current; }
   // The animation timer's handler: the next image.
   void AnimationTimer();
@@ -55,4 +57,5 @@ private:
   std::unique_ptr<QSystemTrayIcon> Tray;
   QTimer Animation;
   int Current = 0;
+  QString Tip = QStringLiteral("Quillo Chat");
 };

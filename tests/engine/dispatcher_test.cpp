@@ -227,6 +227,27 @@ TEST_F(Ready, AttentionWhenTheChatIsNotInView) {
             (QStringList{u"blink Private"_s, u"popup Anna (private): psst"_s, u"tray"_s, u"flash"_s}));
 }
 
+// The unread count: others' messages that came while the chat was out of
+// view and the program inactive; not the own ones, not while in view.
+TEST_F(Ready, MessagesOutOfViewCountAsUnread) {
+  Rig.FrontEnd.Obscured = true;
+  Rig.FrontEnd.Active = false;
+  TReceiveDispatcher &d = Rig.Engine.Dispatcher();
+  d.BeginSlice();
+  d.Receive({PublicFrom("Anna", "one")});
+  d.Receive({PrivateFrom("Bob", "Me", "two")});
+  d.EndSlice();
+  EXPECT_EQ(Rig.FrontEnd.Unread, 2);
+  Rig.Receive(PublicFrom("Me", "my own"));
+  EXPECT_EQ(Rig.FrontEnd.Unread, 2);
+  Rig.FrontEnd.Active = true;
+  Rig.Receive(PublicFrom("Anna", "while the program is active"));
+  Rig.FrontEnd.Active = false;
+  Rig.FrontEnd.Obscured = false;
+  Rig.Receive(PublicFrom("Anna", "while in view"));
+  EXPECT_EQ(Rig.FrontEnd.Unread, 2);
+}
+
 TEST_F(Ready, EnteringAndLeavingWriteTheirLines) {
   Rig.FrontEnd.Obscured = true;
   Rig.Receive(MakeCommand(dtEnter, QByteArrayView("Carl"), 0));

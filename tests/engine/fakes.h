@@ -60,6 +60,7 @@ class TFakeFrontEnd : public IConsoleView, public IAttentionView {
 public:
   QStringList Calls; // one line per call, e.g. "system Conference <Anna> entering chat..."
   bool Obscured = false, MinimizedOrHidden = false, Active = true;
+  int Unread = 0; // the unread count the attention events added up to
   QString State;
   std::function<void(bool)> OnRegistrationDialog; // may change the settings
   bool GiveUpRegistering = false;
@@ -111,6 +112,7 @@ public:
       Calls.append(QStringLiteral("sound ") + a.Sound);
     if (a.Alert)
       Calls.append({QStringLiteral("tray"), QStringLiteral("flash")});
+    Unread += a.Unread;
   }
   bool IsChatObscured() const override { return Obscured; }
   bool IsMinimizedOrHidden() const override { return MinimizedOrHidden; }

@@ -343,6 +343,27 @@ private Q_SLOTS:
 
   // A session manager's save request saves what the user set and leaves
   // the chat running: the window stays, nothing is closed.
+  // Messages of others that come while the window is out of view show as a
+  // count in its title and the tray's tooltip, until the window is back.
+  void unreadMessagesShowInTheTitle() {
+    Seed([](TConfig &c) { c.SetBool(enable_popups, false); });
+    TChatProgram program(Program);
+    program.Start(false);
+    TMainForm &window = program.Form();
+    QTRY_VERIFY(window.Page(0).toPlainText().contains(DefaultText(103)));
+    window.hide();                          // as in the tray
+    QApplication::setActiveWindow(nullptr); // the desktop gives the focus to another program
+    QVERIFY(SendRaw(WirePort, MakeMessage(dtPublicMsg, {"Anna", 0, 0, false, false, {}}, "one", false)));
+    QVERIFY(SendRaw(WirePort, MakeMessage(dtPublicMsg, {"Anna", 0, 0, false, false, {}}, "two", false)));
+    QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), u"(2) Quillo Chat"_s, 10000);
+    QCOMPARE(window.Frame().Tray().ToolTip(), u"(2) Quillo Chat"_s);
+    window.Frame().RestoreWindow();
+    QApplication::setActiveWindow(&window); // and the desktop gives it the focus
+    QTRY_VERIFY(window.isActiveWindow());
+    QCOMPARE(window.windowTitle(), u"Quillo Chat"_s);
+    QCOMPARE(window.Frame().Tray().ToolTip(), u"Quillo Chat"_s);
+  }
+
   void aSaveRequestIsNoEnd() {
     Seed([](TConfig &) {});
     TChatProgram program(Program);
