@@ -136,7 +136,9 @@ void TGlobalHotkey::Release() {
     const xcb_window_t root = RootWindow(c);
     for (const uint16_t mods : Grabbed)
       xcb_ungrab_key(c, KeyCode, root, mods);
-    xcb_flush(c);
+    // A round trip: once it returns, the server has freed the key, and
+    // another program that grabs it next cannot come first.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
   }
   Grabbed.clear();
   KeyCode = 0;
