@@ -8,7 +8,7 @@
 namespace {
 
 // The named ids cover the table, the last one last.
-static_assert(Str::MessagesLost == DefaultStringCount - 1);
+static_assert(Str::DesktopNotifications == DefaultStringCount - 1);
 
 constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "English",                                                                                  // 0
@@ -186,6 +186,10 @@ constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "xdg-open is missing (install the package xdg-utils)",                                      // 172
     "Cannot write to the history file %s",                                                      // 173
     "%s messages were lost: the chat could not keep up with the network",                       // 174
+    "Show messages as:",                                                                        // 175
+    "as the desktop suits (notifications on Wayland)",                                          // 176
+    "a sliding popup",                                                                          // 177
+    "desktop notifications",                                                                    // 178
 };
 
 static_assert(DefaultStrings[107].find(ProductHomePage) != std::string_view::npos, "string 107 names the home page");

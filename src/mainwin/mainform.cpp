@@ -8,6 +8,7 @@
 #include "configtable.h"
 #include "consolecolors.h"
 #include "consolepage.h"
+#include "contacticons.h"
 #include "contactlist.h"
 #include "contactmenu.h"
 #include "contactview.h"
@@ -24,6 +25,7 @@
 #include "mainframe.h"
 #include "mainlayout.h"
 #include "messageeditor.h"
+#include "messagenotifier.h"
 #include "programfolder.h"
 #include "shortcutcodes.h"
 #include "statuspanels.h"
@@ -57,6 +59,10 @@ TMainForm::TMainForm(TConfig &config, const TLangControl &lang, TContactList &co
   resize(Config.GetInt(ChatCfg::window_width), Config.GetInt(ChatCfg::window_height));
   WindowFrame = new TMainFrame(*this, Config, Lang);
   connect(WindowFrame, &TMainFrame::PageRequested, this, [this](int page) { ChatCore.ShowPage(page); });
+  MessageNotifier = new TMessageNotifier(Config, Lang, *WindowFrame, [this](const QString &nick) {
+    const TContactInfo *contact = Contacts.FindByDisplayName(nick);
+    return ContactIcon(contact ? IconIndex(*contact) : 0);
+  });
 
   Layout = new TMainLayout(Config, Contacts, size());
   Layout->setObjectName(u"MainLayout"_s);

@@ -23,6 +23,7 @@ class TLinkHandler;
 class TMainActions;
 class TMainFrame;
 class TMainLayout;
+class TMessageNotifier;
 class TMessageEditor;
 class TStatusPanels;
 
@@ -44,6 +45,7 @@ public:
 
   // The parts the program and the engine's views work with.
   TMainFrame &Frame() const { return *WindowFrame; }
+  TMessageNotifier &Notifier() const { return *MessageNotifier; }
   TConsoleWriter &Writer() { return ConsoleWriter; }
   TChatCore &Core() { return ChatCore; }
   TConsolePage &Page(int index) const;
@@ -115,6 +117,7 @@ private:
   THistoryCommands HistoryCommands;
   TMainLayout *Layout = nullptr;
   TMainFrame *WindowFrame = nullptr;
+  TMessageNotifier *MessageNotifier = nullptr;
   TMainActions *Actions = nullptr;
   TStatusPanels *StatusPanels = nullptr;
   TEditCommands *Edit = nullptr;

@@ -114,6 +114,11 @@ void TMainFrame::RestoreWindow() {
   Window.activateWindow();
 }
 
+void TMainFrame::ShowOnPage(int page) {
+  Q_EMIT PageRequested(page);
+  RestoreWindow();
+}
+
 bool TMainFrame::IsChatObscured() const {
   // Minimised first: without a window manager (or with one slow to tell)
   // a minimised window can still be the active one.

@@ -52,6 +52,8 @@ public:
   // ask and a tray really shows the icon; otherwise with a taskbar button.
   void MinimizeWindow();
   void RestoreWindow();
+  // A click on a notification: the window comes up with `page` in front.
+  void ShowOnPage(int page);
   // A second start of the program: the window comes back, whatever its state.
   void ShowFromElsewhere();
   bool HidesIntoTray() const;

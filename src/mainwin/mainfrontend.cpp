@@ -4,6 +4,7 @@
 #include "consolepage.h"
 #include "mainform.h"
 #include "mainframe.h"
+#include "messagenotifier.h"
 #include "popupmsg.h"
 
 #include <QApplication>
@@ -47,7 +48,7 @@ void TMainFrontEnd::BlinkTab(TPage page) {
 
 void TMainFrontEnd::DrawAttention(const TAttention &attention) {
   if (const auto &p = attention.Popup)
-    Form.Frame().Popup().ShowPopup(p->Nick, p->Text, p->Color, p->IsPrivate, p->ShowTime, p->Animated);
+    Form.Notifier().Show(*p);
   if (!attention.Sound.isEmpty())
     Sounds.Play(attention.Sound);
   Form.Frame().AddUnread(attention.Unread);

@@ -69,6 +69,11 @@ inline constexpr TSetting<int32_t> antiboss_hotkey{57, "antiboss_hotkey", 0};
 // The 8-bit code page of wire texts and the history; its default is the
 // caller's choice, normally UserAnsiCodepage().
 inline constexpr TSetting<QString> wire_codepage{58, "wire_codepage", u""};
+// How a message is shown while the chat is out of view: 0 as the desktop
+// suits (its notifications on Wayland, where a window cannot place itself;
+// the sliding popup elsewhere), 1 the sliding popup, 2 the desktop's
+// notifications.
+inline constexpr TSetting<int32_t> notification_style{59, "notification_style", 0};
 inline constexpr TSettingInfo Table[] = {
     Describe(window_x),
     Describe(window_y),
@@ -129,6 +134,7 @@ inline constexpr TSettingInfo Table[] = {
     Describe(antiboss_hotkey_enabled),
     Describe(antiboss_hotkey),
     Describe(wire_codepage),
+    Describe(notification_style),
 };
 inline constexpr int Count = static_cast<int>(std::size(Table));
 static_assert(IdsInOrder(Table));

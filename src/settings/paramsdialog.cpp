@@ -206,12 +206,19 @@ QWidget *TFormParams::BuildPopups() {
   seTimeToShowPopup = NewSpin(0, 3600); // seconds, counted in milliseconds
   lblSecondsToShowPopup->setBuddy(seTimeToShowPopup);
   cAnimatedPopups = new QCheckBox;
+  lblNotificationStyle = new QLabel;
+  cbNotificationStyle = new QComboBox;
+  cbNotificationStyle->setObjectName(u"cbNotificationStyle"_s);
+  cbNotificationStyle->addItems({QString(), QString(), QString()});
+  lblNotificationStyle->setBuddy(cbNotificationStyle);
   b.Add(cPopups, 1, 16);
   b.Add(cPopupOnEnterLeave, 2, 16);
   b.Add(cPopupOnPrivate, 2, 8);
   b.Add(lblSecondsToShowPopup, 2, 16);
   b.Add(seTimeToShowPopup, 2, 4, 75);
   b.Add(cAnimatedPopups, 2, 16);
+  b.Add(lblNotificationStyle, 2, 16);
+  b.Add(cbNotificationStyle, 2, 4, 330);
   b.End();
   return page;
 }
@@ -367,6 +374,7 @@ void TFormParams::BuildBindings() {
       {cPopupOnPrivate, popup_on_private_only, Str::PopupOnPrivateOnly},
       {seTimeToShowPopup, popup_show_time, Str::SecondsToShowPopup, lblSecondsToShowPopup},
       {cAnimatedPopups, popups_animated, Str::AnimatedAppearance},
+      {cbNotificationStyle, notification_style, Str::ShowMessagesAs, lblNotificationStyle},
       {cEnableSounds, enable_sounds, Str::EnableSounds},
       {cSoundIfInactive, sound_only_if_chat_inactive, Str::SoundsOnlyIfInactive},
       {btSelectSoundFile, {}, Str::SelectFile},
@@ -399,6 +407,9 @@ void TFormParams::ApplyTexts() {
   lvSoundFiles->setHeaderLabels({Text(Str::Event), Text(Str::FileName)});
   cbAntibossAction->setItemText(0, Text(Str::MinimizeChat));
   cbAntibossAction->setItemText(1, Text(Str::ClearAllMessages));
+  const int styles[] = {Str::AsTheDesktopSuits, Str::SlidingPopup, Str::DesktopNotifications};
+  for (int i = 0; i < 3; ++i)
+    cbNotificationStyle->setItemText(i, Text(styles[i]));
 }
 
 void TFormParams::LoadControls() {
@@ -426,7 +437,9 @@ void TFormParams::UpdateEnabling() {
   cNoButtonOnTaskbar->setEnabled(cTrayIcon->isChecked());
   SetEnabled({lblTimesToBlink, seTimesToBlink}, cBlink->isChecked());
   SetEnabled({lblThreshold, seThreshold}, cSnap->isChecked());
-  SetEnabled({cPopupOnPrivate, lblSecondsToShowPopup, seTimeToShowPopup, cAnimatedPopups}, cPopups->isChecked());
+  SetEnabled({cPopupOnPrivate, lblSecondsToShowPopup, seTimeToShowPopup, cAnimatedPopups, lblNotificationStyle,
+              cbNotificationStyle},
+             cPopups->isChecked());
   SetEnabled({cSoundIfInactive, lvSoundFiles, btSelectSoundFile}, cEnableSounds->isChecked());
   const bool history = cHistory->isChecked();
   SetEnabled({lblHistoryFileName, edHistoryFile, btHistoryFileSelect, cHistoryLimit}, history);

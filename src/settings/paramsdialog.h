@@ -108,6 +108,7 @@ public:
   // Antiboss
   QCheckBox *cAntiboss = nullptr, *cAntibossHotkey = nullptr;
   QComboBox *cbAntibossAction = nullptr, *cbAntibossHotkey = nullptr;
+  QComboBox *cbNotificationStyle = nullptr;
   // Language
   QListWidget *lbLanguage = nullptr;
 
@@ -136,5 +137,5 @@ private:
   QStringList AdapterBroadcasts;
   std::vector<TSettingBinding> Bindings;
   QLabel *lblHotkeyToRestore, *lblSendMsgKey, *lblTimesToBlink, *lblThreshold, *lblSecondsToShowPopup, *lblIP, *lblPort,
-      *lblHistoryFileName, *lblAntibossAction;
+      *lblHistoryFileName, *lblAntibossAction, *lblNotificationStyle;
 };

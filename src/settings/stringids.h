@@ -181,4 +181,8 @@ inline constexpr int NoProgramOpensIt = 171;
 inline constexpr int XdgOpenMissing = 172;
 inline constexpr int CannotWriteHistory = 173;
 inline constexpr int MessagesLost = 174;
+inline constexpr int ShowMessagesAs = 175;
+inline constexpr int AsTheDesktopSuits = 176;
+inline constexpr int SlidingPopup = 177;
+inline constexpr int DesktopNotifications = 178;
 } // namespace Str

@@ -6,12 +6,15 @@
 #include "consolepage.h"
 #include "datagram.h"
 #include "defaultstrings.h"
+#include "fakenotifications.h"
 #include "loopback.h"
 #include "mainform.h"
 #include "mainframe.h"
+#include "messagenotifier.h"
 #include "namedchild.h"
 #include "nameeditdialog.h"
 #include "paramsdialog.h"
+#include "popupmsg.h"
 #include "statuspanels.h"
 #include "stringids.h"
 #include "testhome.h"
@@ -96,6 +99,8 @@ class ChatProgramTest : public QObject {
   QTemporaryDir Folder; // the program folder, with its Language/
   QString Program = Folder.path() + u'/';
   uint16_t WirePort = 0;
+  TPrivateSessionBus Bus;
+  TFakeNotifications Notifications;
 
   // The settings a start finds.
   void Seed(const std::function<void(TConfig &)> &change) {
@@ -138,6 +143,9 @@ class ChatProgramTest : public QObject {
 
 private Q_SLOTS:
   void initTestCase() {
+    // A session bus of the test's own, with a notification service on it.
+    QVERIFY2(Bus.Start(), "dbus-daemon did not start (tools/deps.sh installs it)");
+    QVERIFY(Notifications.Register(Bus.Address));
     WirePort = FreeWirePort();
     QVERIFY(QDir().mkpath(Program + u"Language"_s));
     // A language whose every text names its id.
@@ -362,6 +370,64 @@ private Q_SLOTS:
     QTRY_VERIFY(window.isActiveWindow());
     QCOMPARE(window.windowTitle(), u"Quillo Chat"_s);
     QCOMPARE(window.Frame().Tray().ToolTip(), u"Quillo Chat"_s);
+  }
+
+  // With the desktop's notifications chosen, a message that comes while the
+  // window is out of view goes to the notification service: plain text
+  // with markup escaped, the contact's picture, one per kind, replaced by
+  // the next; its click brings the window up on the message's page.
+  void desktopNotificationsCarryMessages() {
+    Seed([](TConfig &c) { c.SetInt(notification_style, 2); });
+    Notifications.Notes.clear();
+    TChatProgram program(Program);
+    program.Start(false);
+    TMainForm &window = program.Form();
+    QTRY_VERIFY(window.Page(0).toPlainText().contains(DefaultText(103)));
+    QVERIFY(window.Notifier().UsesDesktopNotifications());
+    window.hide(); // as in the tray
+    QApplication::setActiveWindow(nullptr);
+    const auto send = [this](QByteArray type, const QByteArray &nick, const QByteArray &to, const QByteArray &text) {
+      const uint8_t kind = type == "private" ? dtPrivateMsg : dtPublicMsg;
+      return SendRaw(WirePort, MakeMessage(kind, {nick, 0, 0, false, false, to}, text, false));
+    };
+    QVERIFY(send("public", "Anna", {}, "<b>one</b> & two"));
+    QTRY_COMPARE_WITH_TIMEOUT(Notifications.Notes.size(), 1, 10000);
+    const TFakeNotifications::TNote first = Notifications.Notes[0];
+    QCOMPARE(first.Summary, u"Anna"_s);
+    QCOMPARE(first.Body, u"&lt;b&gt;one&lt;/b&gt; &amp; two"_s);
+    QCOMPARE(first.Replaces, 0u);
+    QVERIFY(first.Actions.contains(u"default"_s));
+    QCOMPARE(first.Hints.value(u"desktop-entry"_s).toString(), QGuiApplication::desktopFileName());
+    QVERIFY(first.Hints.contains(u"image-data"_s));
+
+    QVERIFY(send("private", "Bob", "tester", "psst"));
+    QTRY_COMPARE_WITH_TIMEOUT(Notifications.Notes.size(), 2, 10000);
+    QCOMPARE(Notifications.Notes[1].Summary, u"Bob "_s + DefaultText(Str::PrivateMark));
+    QCOMPARE(Notifications.Notes[1].Replaces, 0u);
+    QVERIFY(send("public", "Anna", {}, "three"));
+    QTRY_COMPARE_WITH_TIMEOUT(Notifications.Notes.size(), 3, 10000);
+    QCOMPARE(Notifications.Notes[2].Replaces, first.Id); // the conference's one, replaced
+    QVERIFY(!window.isVisible());
+
+    Notifications.Click(Notifications.Notes[1].Id);
+    QTRY_VERIFY(window.isVisible());
+    QCOMPARE(Named<QTabWidget>(window, "PageCtrlMessages").currentIndex(), 1);
+    QCOMPARE(qgetenv("XDG_ACTIVATION_TOKEN"), QByteArray("test-token"));
+  }
+
+  // Where no notification service answers, the sliding popup shows the message.
+  void withoutANotificationServiceThePopupShows() {
+    Seed([](TConfig &c) { c.SetInt(notification_style, 2); });
+    Notifications.Unregister();
+    TChatProgram program(Program);
+    program.Start(false);
+    TMainForm &window = program.Form();
+    QTRY_VERIFY(window.Page(0).toPlainText().contains(DefaultText(103)));
+    window.hide();
+    QApplication::setActiveWindow(nullptr);
+    QVERIFY(SendRaw(WirePort, MakeMessage(dtPublicMsg, {"Anna", 0, 0, false, false, {}}, "hello", false)));
+    QTRY_VERIFY_WITH_TIMEOUT(window.Frame().Popup().isVisible(), 10000);
+    QVERIFY(Notifications.Reregister());
   }
 
   void aSaveRequestIsNoEnd() {

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "messagenotifier.h"
+
+#include "chatcore.h"
+#include "config.h"
+#include "configtable.h"
+#include "desktopnotifications.h"
+#include "langcontrol.h"
+#include "mainframe.h"
+#include "popupmsg.h"
+#include "stringids.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString ConferenceKind = u"conference"_s;
+const QString PrivateKind = u"private"_s;
+
+} // namespace
+
+TMessageNotifier::TMessageNotifier(const TConfig &config, const TLangControl &lang, TMainFrame &frame,
+                                   std::function<QIcon(const QString &nick)> contactIcon)
+    : QObject(&frame), Config(config), Lang(lang), Frame(frame), ContactIcon(std::move(contactIcon)) {}
+
+TMessageNotifier::~TMessageNotifier() = default;
+
+bool TMessageNotifier::OnWayland() { return QGuiApplication::platformName().startsWith(u"wayland"); }
+
+bool TMessageNotifier::UsesDesktopNotifications() const {
+  switch (Config.GetInt(ChatCfg::notification_style)) {
+  case 1:
+    return false;
+  case 2:
+    return true;
+  default:
+    return OnWayland();
+  }
+}
+
+TDesktopNotifications &TMessageNotifier::Desktop() {
+  if (!Notifications) {
+    Notifications = new TDesktopNotifications(u"Quillo Chat"_s, QGuiApplication::desktopFileName(), this);
+    connect(Notifications, &TDesktopNotifications::Activated, this, [this](const QString &kind) {
+      Frame.ShowOnPage(kind == PrivateKind ? TChatCore::PrivatePage : TChatCore::ConferencePage);
+    });
+    // No service took it: the popup shows it after all.
+    connect(Notifications, &TDesktopNotifications::Failed, this, [this](const TDesktopNotification &n) {
+      const auto asked = Asked.find(n.Kind);
+      if (asked != Asked.end())
+        ShowPopup(asked->second);
+    });
+  }
+  return *Notifications;
+}
+
+void TMessageNotifier::Show(const TPopupRequest &request) {
+  if (!UsesDesktopNotifications()) {
+    ShowPopup(request);
+    return;
+  }
+  TDesktopNotification n;
+  n.Kind = request.IsPrivate ? PrivateKind : ConferenceKind;
+  n.Summary = request.IsPrivate ? request.Nick + u' ' + Lang.GetString(Str::PrivateMark) : request.Nick;
+  Asked[n.Kind] = request;
+  n.Body = request.Text;
+  n.TimeoutMs = request.ShowTime > 0 ? request.ShowTime * 1000 : -1;
+  if (ContactIcon)
+    n.Icon = ContactIcon(request.Nick).pixmap(QSize(48, 48)).toImage();
+  Desktop().Show(n);
+}
+
+void TMessageNotifier::ShowPopup(const TPopupRequest &r) {
+  Frame.Popup().ShowPopup(r.Nick, r.Text, r.Color, r.IsPrivate, r.ShowTime, r.Animated);
+}

@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "desktopnotifications.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Service = u"org.freedesktop.Notifications"_s;
+const QString Path = u"/org/freedesktop/Notifications"_s;
+const QString Interface = u"org.freedesktop.Notifications"_s;
+constexpr int CallTimeoutMs = 3000;
+
+// The "image-data" hint: width, height, row stride, alpha, bits per
+// sample, channels, the RGBA bytes.
+struct TImageData {
+  QImage Image;
+};
+
+QDBusArgument &operator<<(QDBusArgument &out, const TImageData &data) {
+  const QImage image = data.Image.convertToFormat(QImage::Format_RGBA8888);
+  out.beginStructure();
+  out << image.width() << image.height() << static_cast<int>(image.bytesPerLine()) << true << 8 << 4
+      << QByteArray(reinterpret_cast<const char *>(image.constBits()), static_cast<qsizetype>(image.sizeInBytes()));
+  out.endStructure();
+  return out;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &in, TImageData &) { return in; } // never read back
+
+} // namespace
+
+Q_DECLARE_METATYPE(TImageData)
+
+TDesktopNotifications::TDesktopNotifications(QString appName, QString desktopEntry, QObject *parent)
+    : QObject(parent), AppName(std::move(appName)), DesktopEntry(std::move(desktopEntry)) {
+  qDBusRegisterMetaType<TImageData>();
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  Connected = bus.isConnected();
+  if (!Connected)
+    return;
+  bus.connect(Service, Path, Interface, u"ActionInvoked"_s, this, SLOT(OnActionInvoked(uint, QString)));
+  bus.connect(Service, Path, Interface, u"ActivationToken"_s, this, SLOT(OnActivationToken(uint, QString)));
+  bus.connect(Service, Path, Interface, u"NotificationClosed"_s, this, SLOT(OnClosed(uint, uint)));
+}
+
+TDesktopNotifications::~TDesktopNotifications() = default;
+
+bool TDesktopNotifications::ServiceRunning() const {
+  if (!Connected)
+    return false;
+  const QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+  return bus && bus->isServiceRegistered(Service).value();
+}
+
+QString TDesktopNotifications::BodyText(const QString &text, bool serviceReadsMarkup) {
+  return serviceReadsMarkup ? text.toHtmlEscaped() : text;
+}
+
+void TDesktopNotifications::AskCapabilities() {
+  const QDBusMessage ask = QDBusMessage::createMethodCall(Service, Path, Interface, u"GetCapabilities"_s);
+  auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(ask, CallTimeoutMs), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
+    const QDBusPendingReply<QStringList> reply = *watcher;
+    if (!reply.isError())
+      ReadsMarkup = reply.value().contains(u"body-markup"_s);
+    watcher->deleteLater();
+  });
+}
+
+void TDesktopNotifications::Show(const TDesktopNotification &n) {
+  if (!Connected) {
+    QTimer::singleShot(0, this, [this, n] { Q_EMIT Failed(n); });
+    return;
+  }
+  if (!ReadsMarkup)
+    AskCapabilities(); // until it answers, the body is escaped: markup never acts
+  QVariantMap hints;
+  hints.insert(u"desktop-entry"_s, DesktopEntry);
+  hints.insert(u"category"_s, u"im.received"_s);
+  if (!n.Icon.isNull())
+    hints.insert(u"image-data"_s, QVariant::fromValue(TImageData{n.Icon}));
+  const auto previous = Shown.find(n.Kind);
+  const uint replaces = previous != Shown.end() ? previous->second : 0;
+  QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Interface, u"Notify"_s);
+  call << AppName << replaces << QString() << n.Summary << BodyText(n.Body, ReadsMarkup.value_or(true))
+       << QStringList{u"default"_s, AppName} << hints << n.TimeoutMs;
+  auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, CallTimeoutMs), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, n] {
+    const QDBusPendingReply<uint> reply = *watcher;
+    watcher->deleteLater();
+    if (reply.isError()) {
+      Q_EMIT Failed(n);
+      return;
+    }
+    Shown[n.Kind] = reply.value();
+  });
+}
+
+std::optional<QString> TDesktopNotifications::KindOf(uint id) const {
+  for (const auto &[kind, shown] : Shown) {
+    if (shown == id)
+      return kind;
+  }
+  return std::nullopt;
+}
+
+void TDesktopNotifications::OnActionInvoked(uint id, const QString &action) {
+  const auto kind = KindOf(id);
+  if (kind && action == u"default")
+    Q_EMIT Activated(*kind);
+}
+
+void TDesktopNotifications::OnActivationToken(uint id, const QString &token) {
+  // Sent just before the action: the window that comes up may take the focus.
+  if (KindOf(id) && !token.isEmpty())
+    qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
+}
+
+void TDesktopNotifications::OnClosed(uint id, uint) {
+  for (auto it = Shown.begin(); it != Shown.end(); ++it) {
+    if (it->second == id) {
+      Shown.erase(it);
+      return;
+    }
+  }
+}

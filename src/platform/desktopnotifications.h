@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <optional>
+
+// One notification for the desktop's notification service.
+struct TDesktopNotification {
+  QString Kind;       // a new one of the same kind replaces the one shown
+  QString Summary;    // plain text
+  QString Body;       // plain text: never read as markup
+  QImage Icon;        // empty: the program's icon
+  int TimeoutMs = -1; // -1: as the desktop likes
+};
+
+// The freedesktop notification service (org.freedesktop.Notifications) on
+// the session bus: shows notifications with a default action, replaces the
+// previous one of the same kind, and tells when the user clicked one. A
+// notification that no service takes comes back by Failed, so that the
+// caller can show it in another way.
+class TDesktopNotifications : public QObject {
+  Q_OBJECT
+
+public:
+  // `desktopEntry`: the installed menu entry's name, without ".desktop",
+  // by which the desktop finds the program's icon and name.
+  TDesktopNotifications(QString appName, QString desktopEntry, QObject *parent = nullptr);
+  ~TDesktopNotifications() override;
+
+  void Show(const TDesktopNotification &notification);
+  // Whether some program owns the service name now (a quick local ask).
+  bool ServiceRunning() const;
+
+  // The body as the service is given it: escaped where the service reads
+  // markup, so that "<b>" in a message shows as typed.
+  static QString BodyText(const QString &text, bool serviceReadsMarkup);
+
+Q_SIGNALS:
+  // The user clicked a notification of ours (its default action). Where
+  // the service sent an activation token first, it is in the process's
+  // XDG_ACTIVATION_TOKEN, for the window to take the focus on Wayland.
+  void Activated(const QString &kind);
+  void Failed(const TDesktopNotification &notification);
+
+private Q_SLOTS:
+  void OnActionInvoked(uint id, const QString &action);
+  void OnActivationToken(uint id, const QString &token);
+  void OnClosed(uint id, uint reason);
+
+private:
+  void AskCapabilities();
+  std::optional<QString> KindOf(uint id) const;
+
+  QString AppName;
+  QString DesktopEntry;
+  std::map<QString, uint> Shown;   // kind -> the id of the one on screen
+  std::optional<bool> ReadsMarkup; // unknown until the service has said
+  bool Connected = false;
+};

@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QObject>
+#include <QProcess>
+#include <QStringList>
+#include <QVariantMap>
+
+// A private session bus for a test: a dbus-daemon of its own, whose
+// address the process takes as its session bus. Started before anything
+// in the process first asks for the session bus.
+class TPrivateSessionBus {
+public:
+  bool Start() {
+    Daemon.setProgram(QStringLiteral("dbus-daemon"));
+    Daemon.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                         QStringLiteral("--print-address=1")});
+    Daemon.start();
+    if (!Daemon.waitForStarted(10000))
+      return false;
+    for (int i = 0; i < 100 && !Daemon.canReadLine(); ++i)
+      Daemon.waitForReadyRead(100);
+    Address = QString::fromUtf8(Daemon.readLine().trimmed());
+    if (Address.isEmpty())
+      return false;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", Address.toUtf8());
+    return true;
+  }
+  ~TPrivateSessionBus() {
+    if (Daemon.state() != QProcess::NotRunning) {
+      Daemon.terminate();
+      Daemon.waitForFinished(5000);
+    }
+  }
+  QString Address;
+
+private:
+  QProcess Daemon;
+};
+
+// The desktop's notification service as a test plays it: records what it
+// is asked to show, answers with ids, and clicks a notification on request.
+class TFakeNotifications : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+  struct TNote {
+    uint Id;
+    uint Replaces;
+    QString Summary, Body;
+    QStringList Actions;
+    QVariantMap Hints;
+  };
+
+  // Takes the service name on a connection of its own to the bus.
+  bool Register(const QString &address) {
+    Bus = QDBusConnection::connectToBus(address, QStringLiteral("fake-notifications"));
+    return Bus.isConnected() &&
+           Bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), this,
+                              QDBusConnection::ExportAllSlots) &&
+           Bus.registerService(QStringLiteral("org.freedesktop.Notifications"));
+  }
+  void Unregister() { Bus.unregisterService(QStringLiteral("org.freedesktop.Notifications")); }
+  bool Reregister() { return Bus.registerService(QStringLiteral("org.freedesktop.Notifications")); }
+  // The user clicks the notification: its activation token, then its default action.
+  void Click(uint id) {
+    Emit(QStringLiteral("ActivationToken"), {id, QStringLiteral("test-token")});
+    Emit(QStringLiteral("ActionInvoked"), {id, QStringLiteral("default")});
+  }
+
+  QList<TNote> Notes;
+
+public Q_SLOTS:
+  uint Notify(const QString &, uint replaces, const QString &, const QString &summary, const QString &body,
+              const QStringList &actions, const QVariantMap &hints, int) {
+    const uint id = replaces != 0 ? replaces : ++LastId;
+    Notes.append({id, replaces, summary, body, actions, hints});
+    return id;
+  }
+  QStringList GetCapabilities() { return {QStringLiteral("actions"), QStringLiteral("body-markup")}; }
+  void CloseNotification(uint) {}
+
+private:
+  void Emit(const QString &name, const QVariantList &arguments) {
+    QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                                                     QStringLiteral("org.freedesktop.Notifications"), name);
+    signal.setArguments(arguments);
+    Bus.send(signal);
+  }
+  QDBusConnection Bus{QString()};
+  uint LastId = 0;
+};
