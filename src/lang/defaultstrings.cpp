@@ -160,7 +160,7 @@ constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "Popup on private messages only",                                                           // 146
     "Seconds to show (0 - forever)",                                                            // 147
     "Animated appearance",                                                                      // 148
-    "Autorun with Windows",                                                                     // 149
+    "Start at login",                                                                           // 149
     "Show icon in the System Tray (near the clock)",                                            // 150
     "Don't display button on the Task Bar",                                                     // 151
     "Minimize chat on window closing",                                                          // 152
