@@ -15,6 +15,8 @@ PACKAGES=(
   # LAN tests (network namespaces), a display for machines without one, keys,
   # clicks and a tray host for the tests on it
   iproute2 xvfb xauth xdotool trayer
+  # a window manager that frames windows, for the placement tests
+  openbox
   # a session bus of the tests' own, for the desktop notification tests
   dbus-daemon
   # a saved session must open in a word processor: converted and inspected

@@ -32,6 +32,7 @@
 #include "stickywindow.h"
 #include "textformat.h"
 #include "toolrow.h"
+#include "windowfit.h"
 #include "windowstack.h"
 
 #include <QCloseEvent>
@@ -57,6 +58,7 @@ TMainForm::TMainForm(TConfig &config, const TLangControl &lang, TContactList &co
   setWindowTitle(u"Quillo Chat"_s);
   setMinimumSize(450, 240);
   resize(Config.GetInt(ChatCfg::window_width), Config.GetInt(ChatCfg::window_height));
+  new TFitOnShow(*this);
   WindowFrame = new TMainFrame(*this, Config, Lang);
   connect(WindowFrame, &TMainFrame::PageRequested, this, [this](int page) { ChatCore.ShowPage(page); });
   MessageNotifier = new TMessageNotifier(Config, Lang, *WindowFrame, [this](const QString &nick) {
@@ -302,18 +304,21 @@ void TMainForm::ApplyTexts() {
 }
 
 void TMainForm::SavePosition() {
-  const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
-  Config.SetInt(ChatCfg::window_x, normal.x());
-  Config.SetInt(ChatCfg::window_y, normal.y());
-  Config.SetInt(ChatCfg::window_width, normal.width());
-  Config.SetInt(ChatCfg::window_height, normal.height());
+  // The frame's corner, so that the title bar comes back where it was.
+  const QPoint corner = NormalFramePosition(*this);
+  const QSize size = NormalClientSize(*this);
+  Config.SetInt(ChatCfg::window_x, corner.x());
+  Config.SetInt(ChatCfg::window_y, corner.y());
+  Config.SetInt(ChatCfg::window_width, size.width());
+  Config.SetInt(ChatCfg::window_height, size.height());
   Config.SetBool(ChatCfg::window_maximized, isMaximized());
   Layout->SaveSizes(Config);
 }
 
 void TMainForm::RestorePlacement() {
-  setGeometry(Config.GetInt(ChatCfg::window_x), Config.GetInt(ChatCfg::window_y), Config.GetInt(ChatCfg::window_width),
-              Config.GetInt(ChatCfg::window_height));
+  // Wholly on a screen of today, whatever the screens were when it was kept.
+  PlaceWindow(*this, {Config.GetInt(ChatCfg::window_x), Config.GetInt(ChatCfg::window_y)},
+              {Config.GetInt(ChatCfg::window_width), Config.GetInt(ChatCfg::window_height)});
 }
 
 void TMainForm::RestoreLayout() {

@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
@@ -119,7 +122,13 @@ TFormParams::TFormParams(TConfig &config, TParamsHooks hooks, QWidget *parent)
   for (QWidget *page : {BuildGeneral(), BuildView(), BuildPopups(), BuildSounds(), BuildNetwork(), BuildHistory(),
                         BuildAntiboss(), BuildLanguage()})
     pcPref->addTab(page, QString());
-  layout->addWidget(pcPref);
+  // On a small screen or at a high scale the pages scroll; OK and Cancel
+  // stay in sight below them.
+  Scroll = new QScrollArea;
+  Scroll->setFrameShape(QFrame::NoFrame);
+  Scroll->setWidgetResizable(true);
+  Scroll->setWidget(pcPref);
+  layout->addWidget(Scroll, 1);
 
   const bool dpi96 = logicalDpiX() == 96;
   const QSize button = dpi96 ? QSize(104, 28) : QSize(130, 35);
@@ -141,6 +150,17 @@ TFormParams::TFormParams(TConfig &config, TParamsHooks hooks, QWidget *parent)
        {cTrayIcon, cBlink, cSnap, cPopups, cEnableSounds, cHistory, cHistoryLimit, cAntiboss, cAntibossHotkey})
     connect(box, &QCheckBox::clicked, this, &TFormParams::UpdateEnabling);
   ApplyTexts();
+}
+
+QSize TFormParams::Room() const {
+  const QScreen *on = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!on)
+    return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+  // The frame as drawn, or before the desktop has framed the dialog a
+  // title bar of about two lines of text.
+  const QRect frame = frameGeometry(), client = geometry();
+  const QSize frameSize = frame != client ? frame.size() - client.size() : QSize(4, fontMetrics().height() * 2 + 2);
+  return on->availableGeometry().size() - frameSize;
 }
 
 QString TFormParams::Text(int id) const { return Hooks.Strings ? Hooks.Strings(id) : QString(); }
@@ -520,9 +540,18 @@ void TFormParams::StoreControls() {
 void TFormParams::showEvent(QShowEvent *event) {
   SettingsStored = false;
   pcPref->setCurrentIndex(pgGeneral);
-  // The designed width, or wider where the tabs' texts need it.
-  const int width = std::max(logicalDpiX() == 96 ? 510 : 560, minimumSizeHint().width());
-  setFixedSize(width, heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height());
+  // The designed width, or wider where the tabs' texts need it, with the
+  // pages' own height; at most what the screen has room for.
+  const QMargins margins = layout()->contentsMargins();
+  const int chrome = margins.top() + margins.bottom() + layout()->spacing() + btOK->height();
+  pcPref->setUsesScrollButtons(false);
+  const int width =
+      std::max(logicalDpiX() == 96 ? 510 : 560, pcPref->minimumSizeHint().width() + margins.left() + margins.right());
+  const int height = chrome + pcPref->sizeHint().height();
+  const QSize room = Room();
+  if (width > room.width())
+    pcPref->setUsesScrollButtons(true); // the tabs scroll rather than widen the dialog
+  setFixedSize(std::min(width, room.width()), std::min(height, room.height()));
   if (Hooks.Place)
     Hooks.Place(*this);
   LoadControls();

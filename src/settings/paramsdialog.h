@@ -80,6 +80,9 @@ public:
   bool SettingsStored = false;
 
   QTabWidget *pcPref = nullptr;
+  class QScrollArea *Scroll = nullptr;
+  // The room on the screen for the dialog, its frame taken off.
+  QSize Room() const;
   QPushButton *btOK = nullptr, *btCancel = nullptr;
   // General
   THotKeyEdit *hkAppHotkey = nullptr;

@@ -9,6 +9,7 @@
 #include "pathbutton.h"
 #include "programfolder.h"
 #include "stickywindow.h"
+#include "windowfit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -145,6 +146,7 @@ TTranslatorForm::TTranslatorForm(TConfig &config, TTranslatorHooks hooks, QWidge
   Build();
   LoadSettings();
   RestorePosition();
+  new TFitOnShow(*this);
   const QString templatePath = Config.GetStr(ToolCfg::template_file_name);
   if (!templatePath.isEmpty() && QFileInfo::exists(templatePath))
     LoadTemplate(templatePath);
@@ -552,11 +554,12 @@ void TTranslatorForm::UpdateLayout() {
 }
 
 void TTranslatorForm::SavePosition() {
-  const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
-  Config.SetInt(ToolCfg::window_x, normal.x());
-  Config.SetInt(ToolCfg::window_y, normal.y());
-  Config.SetInt(ToolCfg::window_width, normal.width());
-  Config.SetInt(ToolCfg::window_height, normal.height());
+  const QPoint corner = NormalFramePosition(*this);
+  const QSize size = NormalClientSize(*this);
+  Config.SetInt(ToolCfg::window_x, corner.x());
+  Config.SetInt(ToolCfg::window_y, corner.y());
+  Config.SetInt(ToolCfg::window_width, size.width());
+  Config.SetInt(ToolCfg::window_height, size.height());
   Config.SetBool(ToolCfg::window_maximized, isMaximized());
   Config.SetInt(ToolCfg::panel1_w, PanelUserId->width());
   Config.SetInt(ToolCfg::panel2_h, PanelTransComment->height());
@@ -565,8 +568,8 @@ void TTranslatorForm::SavePosition() {
 }
 
 void TTranslatorForm::RestorePosition() {
-  setGeometry(Config.GetInt(ToolCfg::window_x), Config.GetInt(ToolCfg::window_y), Config.GetInt(ToolCfg::window_width),
-              Config.GetInt(ToolCfg::window_height));
+  PlaceWindow(*this, {Config.GetInt(ToolCfg::window_x), Config.GetInt(ToolCfg::window_y)},
+              {Config.GetInt(ToolCfg::window_width), Config.GetInt(ToolCfg::window_height)});
   if (Config.GetBool(ToolCfg::window_maximized))
     setWindowState(windowState() | Qt::WindowMaximized);
   // The splitters lay out their sides from these sizes once they have room.

@@ -351,15 +351,15 @@ private Q_SLOTS:
 
   void thePanelsComeBackAsLeft() {
     StartWith(QString());
-    Form->resize(800, 600);
+    Form->resize(780, 560); // frame and all on the 800 x 600 screen
     const QList<int> sizes = Form->Splitter1->sizes();
     Form->Splitter1->setSizes({230, sizes[0] + sizes[1] - 230});
     Form->close();
     Config = FreshConfig();
-    QCOMPARE(Config->GetInt(window_width), 800);
+    QCOMPARE(Config->GetInt(window_width), 780);
     QCOMPARE(Config->GetInt(panel1_w), 230);
     Start();
-    QCOMPARE(Form->size(), QSize(800, 600));
+    QCOMPARE(Form->size(), QSize(780, 560));
     QCOMPARE(Form->PanelUserId->width(), 230);
     // The grid's columns share its width as the layout rules say.
     const int id = Form->Grid->columnWidth(0);

@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every window of both programs at scale 2 on a 1280 x 800 screen, framed by
+// a window manager (openbox) on an Xvfb of the test's own: each one, title
+// bar and borders included, lies wholly in the work area, and the dialogs'
+// buttons are in sight. Skipped where Xvfb or openbox is missing.
+#include "aboutbox.h"
+#include "config.h"
+#include "configtable.h"
+#include "contactlist.h"
+#include "defaultstrings.h"
+#include "emoticons.h"
+#include "langcontrol.h"
+#include "mainform.h"
+#include "nameeditdialog.h"
+#include "paramsdialog.h"
+#include "stringids.h"
+#include "translatorform.h"
+#include "xvfbserver.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString Show(const QRect &r) { return u"%1,%2 %3x%4"_s.arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
+
+// Waits (bounded) until the window manager has framed the window.
+bool Framed(QWidget &window) {
+  if (!QTest::qWaitForWindowExposed(&window))
+    return false;
+  return QTest::qWaitFor([&] { return window.frameGeometry() != window.geometry(); }, 5000);
+}
+
+} // namespace
+
+class HiDpiTest : public QObject {
+  Q_OBJECT
+
+  QRect Area() const { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+  // The frame wholly in the work area (after the window manager has placed it).
+  void VerifyOnScreen(QWidget &window) {
+    QVERIFY2(Framed(window), qPrintable(window.windowTitle()));
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        Area().contains(window.frameGeometry()),
+        qPrintable(window.windowTitle() + u": "_s + Show(window.frameGeometry()) + u" in "_s + Show(Area())), 5000);
+  }
+  // A button wholly inside its dialog's visible client area.
+  static void VerifyInSight(QWidget &dialog, QPushButton &button) {
+    const QRect shown(button.mapTo(&dialog, QPoint(0, 0)), button.size());
+    QVERIFY2(button.isVisible() && dialog.rect().contains(shown), qPrintable(button.text()));
+  }
+
+private Q_SLOTS:
+  void initTestCase() {
+    QCOMPARE(qgetenv("QT_SCALE_FACTOR"), QByteArray("2"));
+    QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(640, 400)); // 1280 x 800 at scale 2
+  }
+
+  void theChatWindowFits() {
+    TConfig config(ChatConfigProfile(u"windows-1252"_s)); // a fresh start: the stored defaults
+    config.SetInt(ChatCfg::hot_key, 0);
+    const TLangControl lang(u"/nonexistent-quillo/"_s);
+    TContactList contacts;
+    const TEmoticonStorage emoticons;
+    TMainForm form(config, lang, contacts, emoticons);
+    form.ApplyPreferences();
+    form.RestorePlacement();
+    form.show();
+    VerifyOnScreen(form);
+    form.RestoreLayout();
+
+    // Its dialogs, placed as the program places them.
+    TParamsHooks hooks;
+    hooks.Strings = [](int id) { return DefaultText(id); };
+    hooks.Place = [&form](QDialog &dialog) { form.PlaceDialog(dialog); };
+    TFormParams preferences(config, hooks, &form);
+    preferences.show();
+    VerifyOnScreen(preferences);
+    for (QPushButton *button : preferences.findChildren<QPushButton *>()) {
+      if (button->text() == DefaultText(Str::ParamsOk) || button->text() == DefaultText(Str::ParamsCancel))
+        VerifyInSight(preferences, *button);
+    }
+    preferences.hide();
+
+    TNameEditHooks nameHooks;
+    nameHooks.Strings = [](int id) { return DefaultText(id); };
+    nameHooks.Place = [&form](QDialog &dialog) { form.PlaceDialog(dialog); };
+    TFormNameEdit registration(config, nameHooks, &form);
+    registration.show();
+    VerifyOnScreen(registration);
+    registration.hide();
+
+    TFormAbout about(u"About Quillo Chat"_s, &form);
+    about.adjustSize();
+    form.PlaceDialog(about);
+    about.show();
+    VerifyOnScreen(about);
+  }
+
+  void glossmithFits() {
+    TConfig config(ToolConfigProfile());
+    TTranslatorForm form(config);
+    form.show();
+    VerifyOnScreen(form);
+  }
+};
+
+int main(int argc, char *argv[]) {
+  if (const QString missing = MissingProgram({u"Xvfb"_s, u"openbox"_s}); !missing.isEmpty()) {
+    std::printf("SKIP: the high-DPI test needs %s (tools/deps.sh installs it)\n", qPrintable(missing));
+    return 0;
+  }
+  TXvfbServer server;
+  if (!server.StartForQt(u"1280x800x24"_s)) {
+    std::puts("FAIL: Xvfb did not start");
+    return 1;
+  }
+  // The window manager says it is ready by running its start-up command.
+  QProcess manager;
+  manager.start(u"openbox"_s, {u"--sm-disable"_s, u"--startup"_s, u"echo ready"_s});
+  if (!manager.waitForStarted(10000) || !manager.waitForReadyRead(20000)) {
+    std::puts("FAIL: openbox did not start");
+    return 1;
+  }
+  qputenv("QT_SCALE_FACTOR", "2");
+  QApplication app(argc, argv);
+  HiDpiTest test;
+  const int status = QTest::qExec(&test, argc, argv);
+  manager.terminate();
+  manager.waitForFinished(5000);
+  return status;
+}
+
+#include "hidpi_test.moc"
