@@ -61,10 +61,13 @@ TGlobalHotkey::~TGlobalHotkey() {
 }
 
 QString TGlobalHotkey::Unavailability() const {
-  if (qGuiApp && QGuiApplication::platformName() == u"wayland")
-    return u"global shortcuts are not available in a Wayland session"_s;
+  // What works everywhere instead: the desktop's own shortcut settings
+  // running the command that does what the hotkey does.
+  const QString instead = u"; bind \"QuilloChat --toggle\" to the key in the desktop's keyboard settings"_s;
+  if (qGuiApp && QGuiApplication::platformName().startsWith(u"wayland"))
+    return u"a Wayland session lets no program grab keys"_s + instead;
   return u"this session offers no way to grab keys ("_s + (qGuiApp ? QGuiApplication::platformName() : QString()) +
-         u')';
+         u')' + instead;
 }
 
 uint32_t TGlobalHotkey::KeySymOf(int key, bool keypad) {
