@@ -17,8 +17,9 @@ PACKAGES=(
   iproute2 xvfb xauth xdotool trayer
   # a window manager that frames windows, for the placement tests
   openbox
-  # a session bus of the tests' own, for the desktop notification tests
-  dbus-daemon
+  # a session bus of the tests' own, for the desktop notification and tray
+  # tests, and a headless Wayland compositor with Qt's Wayland plugin
+  dbus-daemon weston qt6-wayland
   # a saved session must open in a word processor: converted and inspected
   libreoffice-writer-nogui poppler-utils fonts-dejavu-core
   # the Debian package and the validators of its desktop files

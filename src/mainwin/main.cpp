@@ -12,6 +12,7 @@
 #include <QSessionManager>
 
 #include <cstdio>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -79,9 +80,20 @@ int main(int argc, char *argv[]) {
 
   TChatProgram program(ProgramFolder());
   TMainFrame &frame = program.Form().Frame();
-  QObject::connect(&instance, &TSingleInstance::ShowRequested, &frame, &TMainFrame::ShowFromElsewhere);
-  QObject::connect(&instance, &TSingleInstance::ToggleRequested, &frame, [&frame] { frame.TrayIconClick(); });
-  instance.State = [&frame] { return frame.IsWindowShown() ? QByteArray("shown") : QByteArray("hidden"); };
+  // The answer tells what the request did: on Wayland the window's state
+  // follows only once the compositor has agreed.
+  std::optional<bool> cameUp;
+  QObject::connect(&instance, &TSingleInstance::ShowRequested, &frame, [&frame, &cameUp] {
+    frame.ShowFromElsewhere();
+    cameUp = true;
+  });
+  QObject::connect(&instance, &TSingleInstance::ToggleRequested, &frame,
+                   [&frame, &cameUp] { cameUp = frame.TrayIconClick(); });
+  instance.State = [&frame, &cameUp] {
+    const bool shown = cameUp.value_or(frame.IsWindowShown());
+    cameUp.reset();
+    return shown ? QByteArray("shown") : QByteArray("hidden");
+  };
   // The end of the session, or a polite kill: leave the chat and keep what
   // the user set, then end. A signal that comes during the start waits in
   // the watcher until the event loop runs. exit(), not quit(): quit() asks

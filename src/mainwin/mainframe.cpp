@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
@@ -49,6 +50,7 @@ bool TMainFrame::eventFilter(QObject *watched, QEvent *event) {
   if (watched != &Window)
     return false;
   if (event->type() == QEvent::ActivationChange && Window.isActiveWindow()) {
+    PutAway = false; // the user brought it back (the taskbar, the overview)
     SetTrayBlinking(false);
     TrayIcon.ShowImage(0);
     if (UnreadCount != 0) {
@@ -76,6 +78,7 @@ bool TMainFrame::HidesIntoTray() const {
 }
 
 void TMainFrame::MinimizeWindow() {
+  PutAway = true;
   if (HidesIntoTray()) {
     Config.SetBool(ChatCfg::window_maximized, Window.isMaximized());
     Window.hide();
@@ -104,6 +107,7 @@ void TMainFrame::ShowFromElsewhere() {
 }
 
 void TMainFrame::RestoreWindow() {
+  PutAway = false;
   TrayWatch->stop();
   SetTrayBlinking(false);
   if (Config.GetBool(ChatCfg::window_maximized))
@@ -134,16 +138,29 @@ bool TMainFrame::IsChatObscured() const {
 
 bool TMainFrame::IsWindowShown() const { return Window.isVisible() && !Window.isMinimized(); }
 
-void TMainFrame::TrayIconClick(int x) {
-  if (IsChatObscured()) {
+bool TMainFrame::OnWayland() { return QGuiApplication::platformName().startsWith(u"wayland"); }
+
+bool TMainFrame::WantsToComeUp() const {
+  // Wayland tells a program neither what covers its window nor whether it
+  // is minimised: the window counts as in view until the program itself
+  // put it away, so that the same click, key or command puts it away and
+  // the next one brings it back.
+  if (OnWayland())
+    return PutAway || !Window.isVisible();
+  return IsChatObscured();
+}
+
+bool TMainFrame::TrayIconClick(int x) {
+  if (WantsToComeUp()) {
     if (x == 5000)
       Q_EMIT PageRequested(TChatCore::ConferencePage);
     else if (x == 10000)
       Q_EMIT PageRequested(TChatCore::PrivatePage);
     RestoreWindow();
-  } else {
-    MinimizeWindow();
+    return true;
   }
+  MinimizeWindow();
+  return false;
 }
 
 void TMainFrame::SetTrayBlinking(bool on) { TrayIcon.SetBlinking(on); }

@@ -37,11 +37,14 @@ public:
   // A click on the tray icon or the popup, or the hotkey: an obscured
   // window comes to the front (x 5000 with the Conference page, 10000 with
   // the Private page, as the popup asks), a window in front is minimised.
-  void TrayIconClick(int x = 0);
+  // True when the window was brought up, false when it was put away.
+  bool TrayIconClick(int x = 0);
   // Hidden, minimised, or covered by other windows.
   bool IsChatObscured() const;
   // Mapped and not minimised (it may still be covered).
   bool IsWindowShown() const;
+  // The window is on a Wayland display.
+  static bool OnWayland();
   void SetTrayBlinking(bool on);
   // Messages that came while the chat was out of view: "(3) Quillo Chat" in
   // the title and the tray's tooltip, until the window is activated.
@@ -69,6 +72,10 @@ protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+  // Whether a click on the tray (or the hotkey) should bring the window up
+  // rather than put it away.
+  bool WantsToComeUp() const;
+
   QMainWindow &Window;
   TConfig &Config;
   const TLangControl &Lang;
@@ -78,6 +85,7 @@ private:
   TGlobalHotkey *AppHotkey = nullptr;
   QTimer *TrayWatch = nullptr;
   int UnreadCount = 0;
+  bool PutAway = false; // minimised or hidden by the program, not brought back since
 
   void ShowUnread();
 };

@@ -28,8 +28,6 @@ TMessageNotifier::TMessageNotifier(const TConfig &config, const TLangControl &la
 
 TMessageNotifier::~TMessageNotifier() = default;
 
-bool TMessageNotifier::OnWayland() { return QGuiApplication::platformName().startsWith(u"wayland"); }
-
 bool TMessageNotifier::UsesDesktopNotifications() const {
   switch (Config.GetInt(ChatCfg::notification_style)) {
   case 1:
@@ -37,7 +35,7 @@ bool TMessageNotifier::UsesDesktopNotifications() const {
   case 2:
     return true;
   default:
-    return OnWayland();
+    return TMainFrame::OnWayland();
   }
 }
 

@@ -30,8 +30,6 @@ public:
   void Show(const TPopupRequest &request);
   // Whether messages go to the desktop's notifications now.
   bool UsesDesktopNotifications() const;
-  // The display server the window is on is Wayland.
-  static bool OnWayland();
 
 private:
   void ShowPopup(const TPopupRequest &request);

@@ -3,16 +3,22 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 // A private session bus for a test: a dbus-daemon of its own, whose
 // address the process takes as its session bus. Started before anything
 // in the process first asks for the session bus.
 class TPrivateSessionBus {
 public:
-  bool Start() {
+  // `socketPath` empty: the daemon picks its socket; a path is a socket
+  // every network namespace sees (an abstract one is bound to its own).
+  bool Start(const QString &socketPath = {}) {
     Daemon.setProgram(QStringLiteral("dbus-daemon"));
-    Daemon.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                         QStringLiteral("--print-address=1")});
+    QStringList arguments{QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                          QStringLiteral("--print-address=1")};
+    if (!socketPath.isEmpty())
+      arguments.append(QStringLiteral("--address=unix:path=") + socketPath);
+    Daemon.setArguments(arguments);
     Daemon.start();
     if (!Daemon.waitForStarted(10000))
       return false;
