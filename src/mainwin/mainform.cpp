@@ -26,6 +26,7 @@
 #include "mainlayout.h"
 #include "messageeditor.h"
 #include "messagenotifier.h"
+#include "portalshortcut.h"
 #include "programfolder.h"
 #include "shortcutcodes.h"
 #include "statuspanels.h"
@@ -247,13 +248,18 @@ void TMainForm::ApplyPreferences() {
   TGlobalHotkey &hotkey = WindowFrame->Hotkey();
   const auto code = static_cast<uint16_t>(c.GetInt(ChatCfg::hot_key));
   const TGlobalHotkey::TStatus status = hotkey.SetShortcut(code);
-  QString hotkeyText = code ? QKeySequence(ShortcutToKey(code)).toString(QKeySequence::NativeText) : QString();
-  if (status == TGlobalHotkey::TStatus::Unavailable) {
-    // A sign that reads in every language; the hint says why.
-    hotkeyText = u"\u26A0 "_s + hotkeyText;
-    StatusPanels->SetPanelHint(TStatusPanels::Hotkey, hotkey.Unavailability());
+  const QString keys = code ? QKeySequence(ShortcutToKey(code)).toString(QKeySequence::PortableText) : QString();
+  ShowHotkeyState(code, status == TGlobalHotkey::TStatus::Unavailable ? THotkeyWay::Unavailable : THotkeyWay::Grab);
+  if (status == TGlobalHotkey::TStatus::Unavailable && code != 0 && TMainFrame::OnWayland()) {
+    // The desktop's shortcut portal may take it instead; it answers later.
+    TPortalShortcut &portal = WindowFrame->Portal();
+    disconnect(&portal, &TPortalShortcut::BindingAnswered, this, nullptr);
+    connect(&portal, &TPortalShortcut::BindingAnswered, this, [this, code](bool bound) {
+      if (Config.GetInt(ChatCfg::hot_key) == code)
+        ShowHotkeyState(code, bound ? THotkeyWay::Portal : THotkeyWay::Unavailable);
+    });
+    portal.Bind(u"Show or hide Quillo Chat"_s, TPortalShortcut::PortalTrigger(keys));
   }
-  StatusPanels->SetPanel(TStatusPanels::Hotkey, hotkeyText);
   WindowFrame->Sticky().Rules = {c.GetBool(ChatCfg::snap_enabled), c.GetBool(ChatCfg::move_inside_desktop),
                                  c.GetInt(ChatCfg::snap_threshold)};
   Layout->SendButton().setToolTip(c.GetInt(ChatCfg::send_key) != 0 ? u"(Enter)"_s : u"(Ctrl+Enter)"_s);
@@ -289,6 +295,26 @@ void TMainForm::ApplyPreferences() {
   ApplyFontToPage(Page(1), font);
   Font->UpdateSizeCommands();
   Color->ShowColorOnButton(OwnColor);
+}
+
+void TMainForm::ShowHotkeyState(uint16_t code, THotkeyWay way) {
+  QString text = code ? QKeySequence(ShortcutToKey(code)).toString(QKeySequence::NativeText) : QString();
+  QString hint;
+  switch (way) {
+  case THotkeyWay::Grab:
+    break;
+  case THotkeyWay::Portal:
+    hint = u"through the desktop's global shortcuts; its keyboard settings may change the key"_s;
+    text += u" \u2197"_s; // the key belongs to the desktop now
+    break;
+  case THotkeyWay::Unavailable:
+    // A sign that reads in every language; the hint says why.
+    text = u"\u26A0 "_s + text;
+    hint = WindowFrame->Hotkey().Unavailability();
+    break;
+  }
+  StatusPanels->SetPanelHint(TStatusPanels::Hotkey, hint);
+  StatusPanels->SetPanel(TStatusPanels::Hotkey, text);
 }
 
 void TMainForm::ApplyTexts() {

@@ -105,6 +105,9 @@ private:
   void BuildToolRow();
   void ApplyImages();
   void SetMessageColor(int32_t color);
+  // The status bar's hotkey panel: the key and how it works, if at all.
+  enum class THotkeyWay { Grab, Portal, Unavailable };
+  void ShowHotkeyState(uint16_t code, THotkeyWay way);
   void SaveSession();
   void ShowAbout();
 

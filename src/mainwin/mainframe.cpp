@@ -7,6 +7,7 @@
 #include "globalhotkey.h"
 #include "langcontrol.h"
 #include "popupmsg.h"
+#include "portalshortcut.h"
 #include "stickywindow.h"
 #include "windowstack.h"
 
@@ -32,6 +33,14 @@ TMainFrame::TMainFrame(QMainWindow &window, TConfig &config, const TLangControl 
 }
 
 TMainFrame::~TMainFrame() = default;
+
+TPortalShortcut &TMainFrame::Portal() {
+  if (!PortalKey) {
+    PortalKey = new TPortalShortcut(this);
+    connect(PortalKey, &TPortalShortcut::Pressed, this, [this] { TrayIconClick(); });
+  }
+  return *PortalKey;
+}
 
 TFormPopupMsg &TMainFrame::Popup() {
   if (!PopupWindow) {

@@ -13,6 +13,7 @@ class TConfig;
 class TFormPopupMsg;
 class TGlobalHotkey;
 class TLangControl;
+class TPortalShortcut;
 class TStickyWindow;
 
 // The main window's frame on the desktop: minimising (into the tray when
@@ -33,6 +34,9 @@ public:
   void HidePopup();
   TStickyWindow &Sticky() const { return *StickyWindow; }
   TGlobalHotkey &Hotkey() const { return *AppHotkey; }
+  // Where keys cannot be grabbed (Wayland): the desktop's shortcut portal,
+  // made when first asked for. Its key does what the hotkey does.
+  TPortalShortcut &Portal();
 
   // A click on the tray icon or the popup, or the hotkey: an obscured
   // window comes to the front (x 5000 with the Conference page, 10000 with
@@ -83,6 +87,7 @@ private:
   std::unique_ptr<TFormPopupMsg> PopupWindow;
   TStickyWindow *StickyWindow = nullptr;
   TGlobalHotkey *AppHotkey = nullptr;
+  TPortalShortcut *PortalKey = nullptr;
   QTimer *TrayWatch = nullptr;
   int UnreadCount = 0;
   bool PutAway = false; // minimised or hidden by the program, not brought back since

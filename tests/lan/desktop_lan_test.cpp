@@ -138,7 +138,8 @@ protected:
     if (!Wayland())
       config.SetInt(notification_style, 2);
     config.SetBool(enable_sounds, false);
-    config.SetInt(hot_key, 0);
+    // Wayland: Ctrl+Shift+Z, which only the desktop's shortcut portal can give.
+    config.SetInt(hot_key, Wayland() ? 24666 : 0);
     ASSERT_TRUE(config.SaveAll());
   }
   // "QuilloChat --toggle" on the chat's host; what it answers.
@@ -175,6 +176,13 @@ TEST_P(DesktopLan, NotificationsAndTheToggleCommand) {
   // Away with the window, as the hotkey would do it; and back.
   EXPECT_EQ(Toggle(), u"hidden"_s) << chat.readAllStandardError().constData();
   EXPECT_EQ(Toggle(), u"shown"_s);
+  if (Wayland()) {
+    // The hotkey through the desktop's shortcut portal: its key puts the
+    // window away as the toggle does, so the next toggle brings it back.
+    ASSERT_TRUE(Desktop.WaitFor(u"bind toggle CTRL+SHIFT+z"_s)) << Desktop.Out.join(u'\n').toStdString();
+    Desktop.Say("shortcut");
+    EXPECT_EQ(Toggle(), u"shown"_s);
+  }
   EXPECT_EQ(Toggle(), u"hidden"_s);
 
   // A private message meanwhile: a notification with the nick and the text.

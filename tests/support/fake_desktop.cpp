@@ -1,21 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's D-Bus services as a test plays them, in a process of their
 // own on the session bus of the test (DBUS_SESSION_BUS_ADDRESS): a
-// notification service and a StatusNotifierItem watcher with a host.
+// notification service, a StatusNotifierItem watcher with a host, and the
+// GlobalShortcuts portal.
 //
 // It tells what it is asked, one line each, on standard output:
 //   ready
 //   notify <id> <replaces> <summary>\t<body>
 //   item <service>            (a tray icon registered itself)
+//   bind <id> <trigger>       (a program asked for a global shortcut)
 // and takes commands, one a line, on standard input:
 //   click <id>                (the user clicks notification <id>)
 //   activate                  (the user clicks the last tray icon)
+//   shortcut                  (the user presses the last bound shortcut)
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
 #include <QObject>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QVariantMap>
 
 #include <cstdio>
@@ -79,16 +86,80 @@ public Q_SLOTS:
   void RegisterStatusNotifierHost(const QString &) {}
 };
 
+// One shortcut as the portal takes it: an id and its description.
+struct TShortcutEntry {
+  QString Id;
+  QVariantMap Options;
+};
+using TShortcutList = QList<TShortcutEntry>;
+Q_DECLARE_METATYPE(TShortcutEntry)
+Q_DECLARE_METATYPE(TShortcutList)
+
+QDBusArgument &operator<<(QDBusArgument &out, const TShortcutEntry &entry) {
+  out.beginStructure();
+  out << entry.Id << entry.Options;
+  out.endStructure();
+  return out;
+}
+const QDBusArgument &operator>>(const QDBusArgument &in, TShortcutEntry &entry) {
+  in.beginStructure();
+  in >> entry.Id >> entry.Options;
+  in.endStructure();
+  return in;
+}
+
+class TShortcutsPortal : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.GlobalShortcuts")
+
+public:
+  QDBusObjectPath Session;
+  QString Bound;
+
+public Q_SLOTS:
+  QDBusObjectPath CreateSession(const QVariantMap &options, const QDBusMessage &message) {
+    Session = QDBusObjectPath(u"/org/freedesktop/portal/desktop/session/1/"_s +
+                              options.value(u"session_handle_token"_s).toString());
+    return Answer(message, options, {{u"session_handle"_s, Session.path()}});
+  }
+  QDBusObjectPath BindShortcuts(const QDBusObjectPath &, const TShortcutList &shortcuts, const QString &,
+                                const QVariantMap &options, const QDBusMessage &message) {
+    for (const TShortcutEntry &entry : shortcuts) {
+      Bound = entry.Id;
+      Say(u"bind %1 %2"_s.arg(entry.Id, entry.Options.value(u"preferred_trigger"_s).toString()));
+    }
+    return Answer(message, options, {});
+  }
+
+private:
+  // The request's object, and its answer a moment later, after the reply.
+  QDBusObjectPath Answer(const QDBusMessage &message, const QVariantMap &options, const QVariantMap &results) {
+    QString sender = message.service().mid(1);
+    sender.replace(u'.', u'_');
+    const QString request =
+        u"/org/freedesktop/portal/desktop/request/%1/%2"_s.arg(sender, options.value(u"handle_token"_s).toString());
+    QTimer::singleShot(0, this, [request, results] {
+      Emit(request, u"org.freedesktop.portal.Request"_s, u"Response"_s, {0u, results});
+    });
+    return QDBusObjectPath(request);
+  }
+};
+
 int main(int argc, char *argv[]) {
   QCoreApplication app(argc, argv);
   QDBusConnection bus = QDBusConnection::sessionBus();
+  qDBusRegisterMetaType<TShortcutEntry>();
+  qDBusRegisterMetaType<TShortcutList>();
   TNotifications notifications;
   TWatcher watcher;
+  TShortcutsPortal portal;
   if (!bus.registerObject(u"/org/freedesktop/Notifications"_s, &notifications, QDBusConnection::ExportAllSlots) ||
       !bus.registerService(u"org.freedesktop.Notifications"_s) ||
       !bus.registerObject(u"/StatusNotifierWatcher"_s, &watcher,
                           QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties) ||
-      !bus.registerService(u"org.kde.StatusNotifierWatcher"_s)) {
+      !bus.registerService(u"org.kde.StatusNotifierWatcher"_s) ||
+      !bus.registerObject(u"/org/freedesktop/portal/desktop"_s, &portal, QDBusConnection::ExportAllSlots) ||
+      !bus.registerService(u"org.freedesktop.portal.Desktop"_s)) {
     std::fprintf(stderr, "fake_desktop: cannot take the services: %s\n", qPrintable(bus.lastError().message()));
     return 1;
   }
@@ -105,6 +176,9 @@ int main(int argc, char *argv[]) {
       const QString path = u"/org/freedesktop/Notifications"_s, interface = u"org.freedesktop.Notifications"_s;
       Emit(path, interface, u"ActivationToken"_s, {id, u"fake-token"_s});
       Emit(path, interface, u"ActionInvoked"_s, {id, u"default"_s});
+    } else if (words.value(0) == u"shortcut" && !portal.Bound.isEmpty()) {
+      Emit(u"/org/freedesktop/portal/desktop"_s, u"org.freedesktop.portal.GlobalShortcuts"_s, u"Activated"_s,
+           {QVariant::fromValue(portal.Session), portal.Bound, qulonglong(0), QVariantMap()});
     } else if (words.value(0) == u"activate" && !watcher.Registered.isEmpty()) {
       const QString item = watcher.Registered.constLast();
       const qsizetype slash = item.indexOf(u'/');

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+// A system-wide shortcut through the desktop's GlobalShortcuts portal
+// (org.freedesktop.portal.GlobalShortcuts), where a Wayland desktop offers
+// one: the program proposes a key, the desktop (and its user) decides, and
+// the desktop tells when the shortcut is pressed. Everything is answered
+// later, by signals; nothing waits.
+class TPortalShortcut : public QObject {
+  Q_OBJECT
+
+public:
+  explicit TPortalShortcut(QObject *parent = nullptr);
+  ~TPortalShortcut() override;
+
+  // Asks for the shortcut, proposing `trigger` in the portal's form
+  // ("CTRL+SHIFT+z"); an empty trigger takes the shortcut back.
+  void Bind(const QString &description, const QString &trigger);
+  bool IsBound() const { return Bound; }
+
+  // A Qt key sequence text ("Ctrl+Shift+Z") in the portal's form.
+  static QString PortalTrigger(const QString &keySequence);
+
+Q_SIGNALS:
+  // The portal took the shortcut (true), or there is none, or it refused.
+  void BindingAnswered(bool bound);
+  void Pressed();
+
+private Q_SLOTS:
+  void OnResponse(uint response, const QVariantMap &results, const QDBusMessage &message);
+  void OnActivated(const QDBusObjectPath &session, const QString &shortcut, qulonglong timestamp,
+                   const QVariantMap &options);
+
+private:
+  enum class TStep { None, CreatingSession, Binding };
+  QString NextToken();
+  void Call(const QString &method, const QVariantList &arguments, TStep step);
+  void BindInSession();
+
+  TStep Step = TStep::None;
+  QString RequestPath; // the request whose answer is awaited
+  QDBusObjectPath Session;
+  QString Description, Trigger;
+  bool Bound = false;
+  int Tokens = 0;
+};
