@@ -135,6 +135,7 @@ void TChatProgram::CreateParams() {
   };
   params.StoreLanguage = [this](int selected, const QString &shown) { SelectLanguageEntry(Lang, selected, shown); };
   params.Place = [this](QDialog &dialog) { MainForm->PlaceDialog(dialog); };
+  params.HotkeyNote = [this] { return MainForm->HotkeyNote(); };
   Params = std::make_unique<TFormParams>(Config, params, MainForm.get());
   connect(Params.get(), &QDialog::accepted, this, [this] {
     ApplyLanguage();

@@ -315,6 +315,12 @@ void TMainForm::ShowHotkeyState(uint16_t code, THotkeyWay way) {
   }
   StatusPanels->SetPanelHint(TStatusPanels::Hotkey, hint);
   StatusPanels->SetPanel(TStatusPanels::Hotkey, text);
+  // The same in the preferences, as a sentence.
+  HotkeyHint.clear();
+  if (code && way == THotkeyWay::Portal)
+    HotkeyHint = u"The hotkey works "_s + hint + u'.';
+  else if (code && way == THotkeyWay::Unavailable)
+    HotkeyHint = u"The hotkey cannot work here: "_s + hint + u'.';
 }
 
 void TMainForm::ApplyTexts() {

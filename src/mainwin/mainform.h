@@ -86,6 +86,9 @@ public:
   void RestorePlacement();
   void RestoreLayout();
 
+  // How the hotkey works here, when not as a plain key grab (for the preferences).
+  QString HotkeyNote() const { return HotkeyHint; }
+
   // Centres a dialog over the window, or on the screen when it would not fit.
   void PlaceDialog(QWidget &dialog) const;
 
@@ -132,5 +135,6 @@ private:
   class QToolButton *btColor = nullptr;
   class QMenu *EmoticonMenu = nullptr;
   int32_t OwnColor = 0;
+  QString HotkeyHint;
   bool Exiting = false;
 };

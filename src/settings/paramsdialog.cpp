@@ -179,8 +179,14 @@ QWidget *TFormParams::BuildGeneral() {
   cAutorun = new QCheckBox;
   cTrayIcon = new QCheckBox;
   cNoButtonOnTaskbar = new QCheckBox;
+  // How the hotkey works on this desktop, where it is not a plain key grab.
+  lblHotkeyNote = new QLabel;
+  lblHotkeyNote->setObjectName(u"lblHotkeyNote"_s);
+  lblHotkeyNote->setWordWrap(true);
+  lblHotkeyNote->setTextFormat(Qt::PlainText);
   b.Add(lblHotkeyToRestore, 1, 16);
   b.Add(hkAppHotkey, 1, 4, 200);
+  b.Add(lblHotkeyNote, 1, 2);
   b.Add(lblSendMsgKey, 1, 16);
   b.Add(cbSendMsgKey, 1, 4, 200);
   b.Add(cSaveUserSettings, 1, 16);
@@ -539,6 +545,9 @@ void TFormParams::StoreControls() {
 
 void TFormParams::showEvent(QShowEvent *event) {
   SettingsStored = false;
+  const QString note = Hooks.HotkeyNote ? Hooks.HotkeyNote() : QString();
+  lblHotkeyNote->setText(note);
+  lblHotkeyNote->setVisible(!note.isEmpty());
   pcPref->setCurrentIndex(pgGeneral);
   // The designed width, or wider where the tabs' texts need it, with the
   // pages' own height; at most what the screen has room for.

@@ -49,6 +49,8 @@ struct TParamsHooks {
   std::function<TLanguageChoices()> Languages;
   std::function<void(int selected, const QString &shownName)> StoreLanguage;
   std::function<void(QDialog &)> Place; // over the main window
+  // How the hotkey works here when not as a plain key grab (empty: it does).
+  std::function<QString()> HotkeyNote;
   // Dialogs, replaceable so that tests can answer them.
   std::function<void(QWidget *parent, const QString &title, const QString &filter, const QString &start, TFileAnswer)>
       OpenSoundFile;
@@ -140,5 +142,5 @@ private:
   QStringList AdapterBroadcasts;
   std::vector<TSettingBinding> Bindings;
   QLabel *lblHotkeyToRestore, *lblSendMsgKey, *lblTimesToBlink, *lblThreshold, *lblSecondsToShowPopup, *lblIP, *lblPort,
-      *lblHistoryFileName, *lblAntibossAction, *lblNotificationStyle;
+      *lblHistoryFileName, *lblAntibossAction, *lblNotificationStyle, *lblHotkeyNote;
 };

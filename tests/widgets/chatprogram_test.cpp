@@ -430,6 +430,21 @@ private Q_SLOTS:
     QVERIFY(Notifications.Reregister());
   }
 
+  // Where the hotkey cannot be grabbed (here: no X11), the preferences say
+  // so under the key, and what to bind instead.
+  void thePreferencesSayHowTheHotkeyWorks() {
+    Seed([](TConfig &c) { c.SetInt(hot_key, 24666); }); // Ctrl+Shift+Z
+    TChatProgram program(Program);
+    program.Start(false);
+    QTRY_VERIFY(program.Form().Page(0).toPlainText().contains(DefaultText(103)));
+    Named<QAction>(program.Form(), "miPreferences").trigger();
+    QTRY_VERIFY(program.ParamsDialog().isVisible());
+    const QLabel &note = Named<QLabel>(program.ParamsDialog(), "lblHotkeyNote");
+    QVERIFY(note.isVisible());
+    QVERIFY2(note.text().contains(u"QuilloChat --toggle"_s), qPrintable(note.text()));
+    program.ParamsDialog().reject();
+  }
+
   void aSaveRequestIsNoEnd() {
     Seed([](TConfig &) {});
     TChatProgram program(Program);

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Every window of both programs at scale 2 on a 1280 x 800 screen, framed by
-// a window manager (openbox) on an Xvfb of the test's own: each one, title
-// bar and borders included, lies wholly in the work area, and the dialogs'
-// buttons are in sight. Skipped where Xvfb or openbox is missing.
+// The windows on an X11 desktop with a window manager (openbox) and no
+// tray, on an Xvfb of the test's own at scale 2 on a 1280 x 800 screen:
+// every window of both programs, title bar and borders included, lies
+// wholly in the work area, with the dialogs' buttons in sight; and without
+// a tray, Esc, the close box and minimising never lose the chat window.
+// Skipped where Xvfb or openbox is missing.
 #include "aboutbox.h"
 #include "config.h"
 #include "configtable.h"
@@ -11,6 +13,8 @@
 #include "emoticons.h"
 #include "langcontrol.h"
 #include "mainform.h"
+#include "mainframe.h"
+#include "messageeditor.h"
 #include "nameeditdialog.h"
 #include "paramsdialog.h"
 #include "stringids.h"
@@ -20,6 +24,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QTest>
 
 #include <cstdio>
@@ -39,7 +44,7 @@ bool Framed(QWidget &window) {
 
 } // namespace
 
-class HiDpiTest : public QObject {
+class DesktopX11Test : public QObject {
   Q_OBJECT
 
   QRect Area() const { return QGuiApplication::primaryScreen()->availableGeometry(); }
@@ -104,6 +109,38 @@ private Q_SLOTS:
     VerifyOnScreen(about);
   }
 
+  // No tray host: the settings ask for the tray, but Esc, the close box and
+  // the window manager's minimise leave an iconified window that the
+  // desktop still lists, and a second start brings it back.
+  void withoutATrayTheWindowIsNeverLost() {
+    QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+    TConfig config(ChatConfigProfile(u"windows-1252"_s));
+    config.SetInt(ChatCfg::hot_key, 0);
+    QVERIFY(config.GetBool(ChatCfg::show_tray_icon) && config.GetBool(ChatCfg::no_button_on_taskbar));
+    const TLangControl lang(u"/nonexistent-quillo/"_s);
+    TContactList contacts;
+    const TEmoticonStorage emoticons;
+    TMainForm form(config, lang, contacts, emoticons);
+    form.ApplyPreferences();
+    form.RestorePlacement();
+    form.show();
+    QVERIFY(Framed(form));
+    const auto ways = std::initializer_list<std::pair<const char *, std::function<void()>>>{
+        {"Esc", [&] { QTest::keyClick(&form.Editor(), Qt::Key_Escape); }},
+        {"close box", [&] { form.close(); }},
+        {"minimise", [&] { form.setWindowState(Qt::WindowMinimized); }},
+    };
+    for (const auto &[way, act] : ways) {
+      form.Frame().ShowFromElsewhere();
+      QTRY_VERIFY2(form.isVisible() && !form.isMinimized(), way);
+      act();
+      QTRY_VERIFY2(form.isMinimized(), way);
+      QVERIFY2(form.isVisible(), way); // iconified, not withdrawn: still listed by the desktop
+    }
+    form.Frame().ShowFromElsewhere();
+    QTRY_VERIFY(form.isVisible() && !form.isMinimized());
+  }
+
   void glossmithFits() {
     TConfig config(ToolConfigProfile());
     TTranslatorForm form(config);
@@ -114,7 +151,7 @@ private Q_SLOTS:
 
 int main(int argc, char *argv[]) {
   if (const QString missing = MissingProgram({u"Xvfb"_s, u"openbox"_s}); !missing.isEmpty()) {
-    std::printf("SKIP: the high-DPI test needs %s (tools/deps.sh installs it)\n", qPrintable(missing));
+    std::printf("SKIP: the X11 desktop test needs %s (tools/deps.sh installs it)\n", qPrintable(missing));
     return 0;
   }
   TXvfbServer server;
@@ -131,11 +168,11 @@ int main(int argc, char *argv[]) {
   }
   qputenv("QT_SCALE_FACTOR", "2");
   QApplication app(argc, argv);
-  HiDpiTest test;
+  DesktopX11Test test;
   const int status = QTest::qExec(&test, argc, argv);
   manager.terminate();
   manager.waitForFinished(5000);
   return status;
 }
 
-#include "hidpi_test.moc"
+#include "desktop_x11_test.moc"
