@@ -181,6 +181,7 @@ TEST_P(DesktopLan, NotificationsAndTheToggleCommand) {
     // window away as the toggle does, so the next toggle brings it back.
     ASSERT_TRUE(Desktop.WaitFor(u"bind toggle CTRL+SHIFT+z"_s)) << Desktop.Out.join(u'\n').toStdString();
     Desktop.Say("shortcut");
+    ASSERT_TRUE(Desktop.WaitFor(u"done shortcut"_s));
     EXPECT_EQ(Toggle(), u"shown"_s);
   }
   EXPECT_EQ(Toggle(), u"hidden"_s);
@@ -195,6 +196,7 @@ TEST_P(DesktopLan, NotificationsAndTheToggleCommand) {
 
   // Its click brings the window up, on the Private page.
   Desktop.Say("click " + id.toUtf8());
+  ASSERT_TRUE(Desktop.WaitFor(u"done click"_s));
   EXPECT_EQ(Toggle(), u"hidden"_s); // it was up, so the toggle put it away
   EXPECT_EQ(Toggle(), u"shown"_s);
 

@@ -13,6 +13,8 @@
 //   click <id>                (the user clicks notification <id>)
 //   activate                  (the user clicks the last tray icon)
 //   shortcut                  (the user presses the last bound shortcut)
+// and answers each command with "done <command>" once the bus has passed
+// on what it sent.
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -188,6 +190,9 @@ int main(int argc, char *argv[]) {
       call.setArguments({0, 0});
       QDBusConnection::sessionBus().asyncCall(call);
     }
+    // A round trip to the bus: it has routed everything sent before.
+    QDBusConnection::sessionBus().interface()->serviceOwner(u"org.freedesktop.DBus"_s);
+    Say(u"done "_s + words.value(0));
   });
   Say(u"ready"_s);
   return QCoreApplication::exec();
