@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real chat program on a simulated LAN beside two quillo-term peers,
 // shown on an Xvfb of the test's own and typed into through XTest.
+#include "chatseed.h"
 #include "config.h"
 #include "configtable.h"
 #include "netns.h"
@@ -135,28 +136,20 @@ protected:
     return TRegistryKey::FileForKeyPath(QString::fromLatin1(ChatKeyPath), Sandbox->Home(0) + u"/.config"_s);
   }
   void SeedChatSettings() {
-    TConfig config(ChatConfigProfile(u"windows-1252"_s), Sandbox->Home(0) + u"/.config"_s);
-    config.OpenKey(QString::fromLatin1(ChatKeyPath));
-    using namespace ChatCfg;
-    config.SetStr(user_name, u"Quill"_s);
-    config.SetBool(save_settings, true);
-    config.SetBool(first_run, false);
-    config.SetStr(broadcast_ip, Sandbox->Broadcast());
-    config.SetStr(wire_codepage, u"windows-1252"_s);
-    config.SetBool(history_enabled, true);
-    config.SetStr(history_file_name, History());
-    config.SetInt(window_x, 0);
-    config.SetInt(window_y, 0);
-    config.SetInt(window_width, 700);
-    config.SetInt(window_height, 500);
-    config.SetInt(msg_editor_height, 120);
-    config.SetInt(send_key, 1); // Enter sends
-    config.SetBool(show_tray_icon, false);
-    config.SetBool(enable_popups, false);
-    config.SetBool(enable_sounds, false);
-    config.SetInt(hot_key, 0);
-    ASSERT_TRUE(config.SaveAll());
+    ASSERT_TRUE(SeedChat(Sandbox->Home(0), Sandbox->Broadcast(), [this](TConfig &config) {
+      using namespace ChatCfg;
+      config.SetBool(history_enabled, true);
+      config.SetStr(history_file_name, History());
+      config.SetInt(window_x, 0);
+      config.SetInt(window_y, 0);
+      config.SetInt(window_width, 700);
+      config.SetInt(window_height, 500);
+      config.SetInt(msg_editor_height, 120);
+      config.SetInt(send_key, 1); // Enter sends
+      config.SetBool(enable_popups, false);
+    }));
   }
+
   QString History() const { return Sandbox->Home(0) + u"/chat.history"_s; }
 
   std::unique_ptr<TLanSandbox> Sandbox;

@@ -7,6 +7,7 @@
 // "QuilloChat --toggle" hides and shows the window. Skipped, with the
 // reason, where weston, Qt's Wayland plugin, Xvfb or dbus-daemon is missing
 // or the namespaces cannot be made.
+#include "chatseed.h"
 #include "config.h"
 #include "configtable.h"
 #include "netns.h"
@@ -123,25 +124,18 @@ protected:
     qunsetenv("QT_QPA_PLATFORM");
   }
   void SeedChatSettings() {
-    TConfig config(ChatConfigProfile(u"windows-1252"_s), Sandbox->Home(0) + u"/.config"_s);
-    config.OpenKey(QString::fromLatin1(ChatKeyPath));
-    using namespace ChatCfg;
-    config.SetStr(user_name, u"Quill"_s);
-    config.SetBool(save_settings, true);
-    config.SetBool(first_run, false);
-    config.SetStr(broadcast_ip, Sandbox->Broadcast());
-    config.SetStr(wire_codepage, u"windows-1252"_s);
-    config.SetBool(history_enabled, false);
-    config.SetBool(show_tray_icon, false);
-    config.SetBool(enable_popups, true);
-    // Wayland: the default style, the desktop's notifications there; X11: chosen.
-    if (!Wayland())
-      config.SetInt(notification_style, 2);
-    config.SetBool(enable_sounds, false);
-    // Wayland: Ctrl+Shift+Z, which only the desktop's shortcut portal can give.
-    config.SetInt(hot_key, Wayland() ? 24666 : 0);
-    ASSERT_TRUE(config.SaveAll());
+    ASSERT_TRUE(SeedChat(Sandbox->Home(0), Sandbox->Broadcast(), [this](TConfig &config) {
+      using namespace ChatCfg;
+      config.SetBool(history_enabled, false);
+      config.SetBool(enable_popups, true);
+      // Wayland: the default style, the desktop's notifications there; X11: chosen.
+      if (!Wayland())
+        config.SetInt(notification_style, 2);
+      // Wayland: Ctrl+Shift+Z, which only the desktop's shortcut portal can give.
+      config.SetInt(hot_key, Wayland() ? 24666 : 0);
+    }));
   }
+
   // "QuilloChat --toggle" on the chat's host; what it answers.
   QString Toggle() {
     QProcess &toggle = Sandbox->Start(0, Chat, {u"--toggle"_s});

@@ -6,13 +6,9 @@
 // a tray, Esc, the close box and minimising never lose the chat window.
 // Skipped where Xvfb or openbox is missing.
 #include "aboutbox.h"
-#include "config.h"
+#include "chatwindow.h"
 #include "configtable.h"
-#include "contactlist.h"
 #include "defaultstrings.h"
-#include "emoticons.h"
-#include "langcontrol.h"
-#include "mainform.h"
 #include "mainframe.h"
 #include "messageeditor.h"
 #include "nameeditdialog.h"
@@ -69,13 +65,9 @@ private Q_SLOTS:
   }
 
   void theChatWindowFits() {
-    TConfig config(ChatConfigProfile(u"windows-1252"_s)); // a fresh start: the stored defaults
-    config.SetInt(ChatCfg::hot_key, 0);
-    const TLangControl lang(u"/nonexistent-quillo/"_s);
-    TContactList contacts;
-    const TEmoticonStorage emoticons;
-    TMainForm form(config, lang, contacts, emoticons);
-    form.ApplyPreferences();
+    TChatWindow chat; // a fresh start: the stored defaults
+    TMainForm &form = *chat.Form;
+    TConfig &config = chat.Config;
     form.RestorePlacement();
     form.show();
     VerifyOnScreen(form);
@@ -114,14 +106,9 @@ private Q_SLOTS:
   // desktop still lists, and a second start brings it back.
   void withoutATrayTheWindowIsNeverLost() {
     QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
-    TConfig config(ChatConfigProfile(u"windows-1252"_s));
-    config.SetInt(ChatCfg::hot_key, 0);
-    QVERIFY(config.GetBool(ChatCfg::show_tray_icon) && config.GetBool(ChatCfg::no_button_on_taskbar));
-    const TLangControl lang(u"/nonexistent-quillo/"_s);
-    TContactList contacts;
-    const TEmoticonStorage emoticons;
-    TMainForm form(config, lang, contacts, emoticons);
-    form.ApplyPreferences();
+    TChatWindow chat;
+    TMainForm &form = *chat.Form;
+    QVERIFY(chat.Config.GetBool(ChatCfg::show_tray_icon) && chat.Config.GetBool(ChatCfg::no_button_on_taskbar));
     form.RestorePlacement();
     form.show();
     QVERIFY(Framed(form));

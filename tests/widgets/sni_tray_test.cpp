@@ -4,12 +4,8 @@
 // and Wayland desktops) rather than in an X11 tray: a watcher and host
 // played by fake_desktop on a session bus of the test's own, on an Xvfb
 // without any X11 tray. Skipped where Xvfb or dbus-daemon is missing.
-#include "config.h"
+#include "chatwindow.h"
 #include "configtable.h"
-#include "contactlist.h"
-#include "emoticons.h"
-#include "langcontrol.h"
-#include "mainform.h"
 #include "mainframe.h"
 #include "sessionbus.h"
 #include "xvfbserver.h"
@@ -50,15 +46,11 @@ private Q_SLOTS:
   // an X11 tray, and a click on the icon brings the window back.
   void theIconWorksOverDBus() {
     QVERIFY(QSystemTrayIcon::isSystemTrayAvailable());
-    TConfig config(ChatConfigProfile(u"windows-1252"_s));
-    config.SetInt(ChatCfg::hot_key, 0);
-    config.SetBool(ChatCfg::show_tray_icon, true);
-    config.SetBool(ChatCfg::no_button_on_taskbar, true);
-    const TLangControl lang(u"/nonexistent-quillo/"_s);
-    TContactList contacts;
-    const TEmoticonStorage emoticons;
-    TMainForm form(config, lang, contacts, emoticons);
-    form.ApplyPreferences();
+    TChatWindow chat([](TConfig &c) {
+      c.SetBool(ChatCfg::show_tray_icon, true);
+      c.SetBool(ChatCfg::no_button_on_taskbar, true);
+    });
+    TMainForm &form = *chat.Form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTRY_VERIFY_WITH_TIMEOUT(HeardStart(u"item "_s), 10000);

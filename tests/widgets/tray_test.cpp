@@ -1,12 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The chat's tray icon under a real tray host: trayer on an Xvfb of the
 // test's own, clicked through xdotool. Skipped where one of them is missing.
-#include "config.h"
+#include "chatwindow.h"
 #include "configtable.h"
-#include "contactlist.h"
-#include "emoticons.h"
-#include "langcontrol.h"
-#include "mainform.h"
 #include "mainframe.h"
 #include "messageeditor.h"
 #include "xvfbserver.h"
@@ -43,24 +39,6 @@ bool ClickAt(const QRect &r, int count = 1) {
 
 // The tray host, ended by the test that takes the tray away.
 QProcess *Host = nullptr;
-
-// The chat's window with the default settings (tray icon, no taskbar button
-// while minimised), no hotkey and no autostart entry; `change` adjusts them.
-struct TChatWindow {
-  explicit TChatWindow(const std::function<void(TConfig &)> &change = {}) {
-    Config.SetInt(ChatCfg::hot_key, 0);
-    Config.SetBool(ChatCfg::autorun_chat, false);
-    if (change)
-      change(Config);
-    Form = std::make_unique<TMainForm>(Config, Lang, Contacts, Emoticons);
-    Form->ApplyPreferences();
-  }
-  TConfig Config{ChatConfigProfile(u"windows-1252"_s)};
-  const TLangControl Lang{u"/nonexistent-quillo/"_s};
-  TContactList Contacts;
-  const TEmoticonStorage Emoticons;
-  std::unique_ptr<TMainForm> Form;
-};
 
 } // namespace
 
