@@ -4,6 +4,11 @@
 //
 //   tools/with-xvfb.sh build/bin/quillo_screenshots docs/screenshots
 //
+// Where a notification service runs on the session bus, it also takes the
+// picture of a desktop notification from the screen:
+//
+//   tools/with-xvfb.sh dbus-run-session -- sh -c 'dunst & build/bin/quillo_screenshots docs/screenshots'
+//
 // Everything it needs (settings, a copy of a language file) lives in a
 // temporary folder; the programs' own settings are not touched.
 #include "aboutbox.h"
@@ -16,16 +21,21 @@
 #include "mainframe.h"
 #include "mainfrontend.h"
 #include "messageeditor.h"
+#include "messagenotifier.h"
 #include "popupmsg.h"
 #include "translatorform.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWindow>
 
 #include <cstdio>
@@ -128,6 +138,50 @@ bool Chat(const QString &out) {
   return ShowAndSettle(about) && about.grab().save(out + u"/about.png"_s);
 }
 
+// Waits for the event loop to run for a while: the notification service
+// draws in a process of its own, so there is no event of ours to wait on.
+void Wait(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// The part of the screen that is not the empty (black) background.
+QRect DrawnPart(const QImage &screen) {
+  QRect drawn;
+  for (int y = 0; y < screen.height(); ++y)
+    for (int x = 0; x < screen.width(); ++x)
+      if ((screen.pixel(x, y) & 0xFFFFFF) != 0)
+        drawn |= QRect(x, y, 1, 1);
+  return drawn;
+}
+
+bool ServiceRuns() {
+  const auto *bus = QDBusConnection::sessionBus().interface();
+  return bus && bus->isServiceRegistered(u"org.freedesktop.Notifications"_s).value();
+}
+
+// A private message as the desktop's notification service shows it, sent
+// by the chat's own notifier with the setting on.
+bool Notification(const QString &out) {
+  TConfig config(ChatConfigProfile(u"windows-1252"_s));
+  config.OpenKey(QString::fromLatin1(ChatKeyPath));
+  config.SetInt(ChatCfg::notification_style, 2);
+  const TLangControl lang(QStringLiteral(QUILLO_ASSETS "/"));
+  TContactList contacts;
+  contacts.AddContact(QByteArrayView("Anna"), 1);
+  const TEmoticonStorage emoticons;
+  TMainForm form(config, lang, contacts, emoticons);
+  form.Notifier().Show(
+      {u"Anna"_s, u"Could you send me the notes after the meeting? :)"_s, 0x00A00000, true, 30, false});
+  Wait(1500);
+  const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+  const QRect drawn = DrawnPart(screen);
+  if (drawn.isEmpty())
+    return false;
+  return screen.copy(drawn.adjusted(-12, -12, 12, 12)).save(out + u"/notification.png"_s);
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -140,7 +194,7 @@ int main(int argc, char *argv[]) {
     return 2;
   }
   const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-  if (!QDir().mkpath(out) || !Chat(out) || !Glossmith(work.path(), out)) {
+  if (!QDir().mkpath(out) || !Chat(out) || !Glossmith(work.path(), out) || (ServiceRuns() && !Notification(out))) {
     std::fprintf(stderr, "could not make the pictures\n");
     return 1;
   }
