@@ -9,6 +9,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   libxcb1-dev libxcb-xtest0-dev libreadline-dev
+  libwayland-dev wayland-protocols qt6-base-private-dev
   # tests, benchmarks, fuzzing and the sanitizer build
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev llvm-14 clang-format
@@ -18,8 +19,9 @@ PACKAGES=(
   # a window manager that frames windows, for the placement tests
   openbox
   # a session bus of the tests' own, for the desktop notification and tray
-  # tests, and a headless Wayland compositor with Qt's Wayland plugin
-  dbus-daemon weston qt6-wayland
+  # tests, and headless Wayland compositors with Qt's Wayland plugin (sway
+  # marks a window that asks for attention)
+  dbus-daemon weston sway qt6-wayland
   # a saved session must open in a word processor: converted and inspected
   libreoffice-writer-nogui poppler-utils fonts-dejavu-core
   # the Debian package and the validators of its desktop files

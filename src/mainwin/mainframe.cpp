@@ -9,6 +9,7 @@
 #include "popupmsg.h"
 #include "portalshortcut.h"
 #include "stickywindow.h"
+#include "waylandattention.h"
 #include "windowstack.h"
 
 #include <QApplication>
@@ -188,4 +189,11 @@ void TMainFrame::ShowUnread() {
   TrayIcon.SetToolTip(title);
 }
 
-void TMainFrame::FlashTaskbarButton() { QApplication::alert(&Window); }
+void TMainFrame::FlashTaskbarButton() {
+  QApplication::alert(&Window);
+  // Qt's alert does nothing on Wayland; ask the compositor ourselves, and
+  // only while the window is not the active one (a compositor would grant
+  // an active program's request and raise the window).
+  if (OnWayland() && !Window.isActiveWindow() && Window.windowHandle())
+    RequestWaylandAttention(*Window.windowHandle());
+}

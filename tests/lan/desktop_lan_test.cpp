@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The chat program with the desktop's notifications, on Wayland (weston's
-// headless compositor) and on X11 (Xvfb), with a session bus of the test's
+// The chat program with the desktop's notifications, on Wayland (the
+// headless compositors of weston and sway) and on X11 (Xvfb), with a session bus of the test's
 // own where fake_desktop plays the notification service, and a quillo-term
 // peer on a simulated LAN. A message while the window is away raises a
 // notification; its click brings the window up on the message's page;
-// "QuilloChat --toggle" hides and shows the window. Skipped, with the
-// reason, where weston, Qt's Wayland plugin, Xvfb or dbus-daemon is missing
+// "QuilloChat --toggle" hides and shows the window; under sway, the window
+// of a chat that another program hides asks for attention. Skipped, with the
+// reason, where weston or sway, Qt's Wayland plugin, Xvfb or dbus-daemon is missing
 // or the namespaces cannot be made.
 #include "chatseed.h"
+#include "compositor.h"
 #include "config.h"
 #include "configtable.h"
 #include "netns.h"
@@ -19,7 +21,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLibraryInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -34,51 +35,27 @@ namespace {
 const QString Term = QStringLiteral(QUILLO_TERM);
 const QString Chat = QStringLiteral(QUILLO_CHAT);
 const QString FakeDesktop = QStringLiteral(FAKE_DESKTOP);
+const QString Glossmith = QStringLiteral(GLOSSMITH);
+// Without a keyboard (none on a headless compositor), Qt learns that its
+// window is no longer active only from a later configure, which it may
+// apply late; a chat window that never had the focus leaves no doubt.
+const QByteArray ChatNeverFocused = "no_focus [app_id=\"^org\\.example\\.QuilloChat$\"]\n";
 
 QByteArray ReadFile(const QString &path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// weston with its headless back end, on a socket in a folder of the test's.
-class TCompositor {
-public:
-  bool Start(const QString &folder) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"XDG_RUNTIME_DIR"_s, folder);
-    Weston.setProcessEnvironment(env);
-    Weston.setProcessChannelMode(QProcess::MergedChannels);
-    Weston.start(u"weston"_s, {u"--backend=headless-backend.so"_s, u"--socket=wayland-quillo"_s, u"--width=1280"_s,
-                               u"--height=800"_s, u"--idle-time=0"_s});
-    if (!Weston.waitForStarted(10000))
-      return false;
-    Socket = folder + u"/wayland-quillo"_s;
-    // It is up once its socket is there (bounded: 10 s).
-    for (int i = 0; i < 100 && !QFile::exists(Socket); ++i)
-      Weston.waitForReadyRead(100);
-    return QFile::exists(Socket);
-  }
-  ~TCompositor() {
-    if (Weston.state() == QProcess::NotRunning)
-      return;
-    Weston.terminate();
-    if (!Weston.waitForFinished(5000))
-      Weston.kill();
-  }
-  QString Socket;
-  QProcess Weston;
-};
-
 } // namespace
 
 class DesktopLan : public ::testing::TestWithParam<const char *> {
 protected:
-  bool Wayland() const { return std::string_view(GetParam()) == "wayland"; }
+  bool Sway() const { return std::string_view(GetParam()) == "sway"; }
+  bool Wayland() const { return Sway() || std::string_view(GetParam()) == "wayland"; }
   void SetUp() override {
-    if (Wayland() && QStandardPaths::findExecutable(u"weston"_s).isEmpty())
-      GTEST_SKIP() << "needs weston (tools/deps.sh installs it)";
-    if (Wayland() &&
-        !QFile::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) + u"/platforms/libqwayland-generic.so"_s))
+    if (Wayland() && QStandardPaths::findExecutable(Sway() ? u"sway"_s : u"weston"_s).isEmpty())
+      GTEST_SKIP() << "needs " << (Sway() ? "sway" : "weston") << " (tools/deps.sh installs it)";
+    if (Wayland() && !TCompositor::QtCanSpeakWayland())
       GTEST_SKIP() << "needs Qt's Wayland plugin, qt6-wayland (tools/deps.sh installs it)";
     if (!Wayland() && !MissingProgram({u"Xvfb"_s, u"openbox"_s}).isEmpty())
       GTEST_SKIP() << "needs Xvfb and openbox (tools/deps.sh installs them)";
@@ -89,8 +66,9 @@ protected:
       GTEST_SKIP() << "LAN test skipped: " << Sandbox->WhyNot().toStdString();
     QFile::setPermissions(Shared.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (Wayland()) {
-      if (!Compositor.Start(Shared.path()))
-        GTEST_SKIP() << "weston's headless compositor did not start: " << Compositor.Weston.readAll().constData();
+      if (!(Sway() ? Compositor.StartSway(Runtime.path(), ChatNeverFocused) : Compositor.StartWeston(Shared.path())))
+        GTEST_SKIP() << GetParam()
+                     << "'s headless compositor did not start: " << Compositor.Process.readAll().constData();
       // What the programs the sandbox starts inherit: the compositor by its
       // full path (their runtime folders are their own).
       qputenv("WAYLAND_DISPLAY", Compositor.Socket.toUtf8());
@@ -146,6 +124,7 @@ protected:
 
   std::unique_ptr<TLanSandbox> Sandbox;
   QTemporaryDir Shared;
+  QTemporaryDir Runtime; // sway's, which may belong to another user
   TCompositor Compositor;
   TXvfbServer Server;
   QProcess Manager;
@@ -163,9 +142,31 @@ TEST_P(DesktopLan, NotificationsAndTheToggleCommand) {
   TPeer alice{&peer, {}};
   ASSERT_TRUE(alice.WaitFor(u"<Alice> entering chat..."_s));
 
+  // sway: another program has the keyboard, and keeps it when the chat
+  // comes (sway is told not to focus the chat's window on its own).
+  if (Sway()) {
+    ASSERT_TRUE(Compositor.WatchWindows());
+    QProcess &glossmith = Sandbox->Start(1, Glossmith, {});
+    ASSERT_TRUE(glossmith.waitForStarted(10000));
+    ASSERT_TRUE(Compositor.WaitForWindowEvent(u"focus"_s, u"org.example.QuilloChat.Glossmith"_s))
+        << glossmith.readAll().constData();
+  }
+
   QProcess &chat = Sandbox->Start(0, Chat, {});
   ASSERT_TRUE(chat.waitForStarted(10000));
   ASSERT_TRUE(alice.WaitFor(u"<Quill> entering chat..."_s)) << chat.readAllStandardError().constData();
+
+  // sway: a message raises a notification and the chat asks for attention,
+  // which sway shows by marking its window urgent (Qt's own alert does
+  // nothing on Wayland). The window is in its place, so the toggle puts it
+  // away. The rest of the walk is weston's.
+  if (Sway()) {
+    alice.Say("/p Quill: psst");
+    EXPECT_TRUE(Desktop.WaitFor(u"notify "_s)) << chat.readAllStandardError().constData();
+    EXPECT_TRUE(Compositor.WaitForWindowEvent(u"urgent"_s, u"org.example.QuilloChat"_s));
+    EXPECT_EQ(Toggle(), u"hidden"_s);
+    return;
+  }
 
   // Away with the window, as the hotkey would do it; and back.
   EXPECT_EQ(Toggle(), u"hidden"_s) << chat.readAllStandardError().constData();
@@ -201,5 +202,5 @@ TEST_P(DesktopLan, NotificationsAndTheToggleCommand) {
   EXPECT_TRUE(ReadFile(settings).contains("\"active_page\"=dword:00000001")) << ReadFile(settings).constData();
 }
 
-INSTANTIATE_TEST_SUITE_P(Displays, DesktopLan, ::testing::Values("wayland", "x11"),
+INSTANTIATE_TEST_SUITE_P(Displays, DesktopLan, ::testing::Values("wayland", "sway", "x11"),
                          [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });

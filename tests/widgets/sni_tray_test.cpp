@@ -3,8 +3,11 @@
 // StatusNotifierItem protocol of KDE Plasma, GNOME's AppIndicator extension
 // and Wayland desktops) rather than in an X11 tray: a watcher and host
 // played by fake_desktop on a session bus of the test's own, on an Xvfb
-// without any X11 tray. Skipped where Xvfb or dbus-daemon is missing.
+// without any X11 tray, or with --wayland on weston's headless compositor.
+// Skipped where Xvfb (weston, Qt's Wayland plugin) or dbus-daemon is
+// missing.
 #include "chatwindow.h"
+#include "compositor.h"
 #include "configtable.h"
 #include "mainframe.h"
 #include "sessionbus.h"
@@ -15,7 +18,10 @@
 #include <QSystemTrayIcon>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -64,8 +70,25 @@ private Q_SLOTS:
 };
 
 int main(int argc, char *argv[]) {
-  if (const QString missing = MissingProgram({u"Xvfb"_s, u"dbus-daemon"_s}); !missing.isEmpty()) {
+  // --wayland: on weston rather than Xvfb (the option is ours, not QTest's).
+  std::vector<char *> args(argv, argv + argc);
+  const auto wayland =
+      std::find_if(args.begin(), args.end(), [](const char *a) { return std::strcmp(a, "--wayland") == 0; });
+  const bool onWayland = wayland != args.end();
+  if (onWayland)
+    args.erase(wayland);
+  argc = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  argv = args.data();
+
+  if (const QString missing = MissingProgram({onWayland ? u"weston"_s : u"Xvfb"_s, u"dbus-daemon"_s});
+      !missing.isEmpty()) {
     std::printf("SKIP: the D-Bus tray test needs %s (tools/deps.sh installs it)\n", qPrintable(missing));
+    return 0;
+  }
+  if (onWayland && !TCompositor::QtCanSpeakWayland()) {
+    std::puts(
+        "SKIP: the D-Bus tray test on Wayland needs Qt's Wayland plugin, qt6-wayland (tools/deps.sh installs it)");
     return 0;
   }
   TPrivateSessionBus bus;
@@ -74,11 +97,16 @@ int main(int argc, char *argv[]) {
     return 1;
   }
   TXvfbServer server;
-  if (!server.StartForQt(u"800x600x24"_s)) {
-    std::puts("FAIL: Xvfb did not start");
+  TCompositor compositor;
+  if (onWayland ? !compositor.StartWestonForQt() : !server.StartForQt(u"800x600x24"_s)) {
+    std::printf("FAIL: %s did not start\n", onWayland ? "weston" : "Xvfb");
     return 1;
   }
   QApplication app(argc, argv);
+  if (onWayland != QGuiApplication::platformName().startsWith(u"wayland"_s)) {
+    std::printf("FAIL: running on %s\n", qPrintable(QGuiApplication::platformName()));
+    return 1;
+  }
   // The watcher is there before the first tray icon, as on a desktop (the
   // process is made with the application, whose event loop reads it).
   QProcess desktop;
