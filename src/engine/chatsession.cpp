@@ -36,7 +36,7 @@ void TChatSession::Attach(IConsoleView &console, IAttentionView *attention) {
 void TChatSession::ApplyNetworkAndHistory() {
   AdapterList.RefreshUsable();
   QString broadcast = Config.GetStr(ChatCfg::broadcast_ip);
-  UdpTransport.SetDestination(ChooseDestination(broadcast, AdapterList));
+  UdpTransport.SetDestinations(ChooseDestinations(broadcast, AdapterList));
   Config.SetStr(ChatCfg::broadcast_ip, broadcast);
   History->SetLogFileName(Config.GetStr(ChatCfg::history_file_name));
   History->SetSizeLimitKb(Config.GetBool(ChatCfg::history_limited) ? Config.GetInt(ChatCfg::history_fsize_limit) : 0);

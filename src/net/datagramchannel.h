@@ -3,12 +3,16 @@
 
 #include "datagram.h"
 
+#include <cstdint>
+
 // One read from the socket: a datagram, or (Error != 0) the errno of a read
 // that failed, in its place among the datagrams.
 struct TReceivedDatagram {
   TChatDatagram Datagram;
   int Error = 0;
-  int Length = 0; // bytes received
+  int Length = 0;    // bytes received
+  uint32_t From = 0; // the sender's address (network order) and port
+  uint16_t FromPort = 0;
 };
 
 // Where the chat engine gets its datagrams from and sends them to: the

@@ -2,6 +2,8 @@
 #include "receivenotifier.h"
 
 #include <cerrno>
+#include <chrono>
+#include <span>
 
 namespace {
 constexpr int BatchSize = 64;
@@ -66,6 +68,15 @@ void TReceiveNotifier::StopReading() {
   Waiter.reset();
 }
 
+void TReceiveNotifier::DropRepeats(std::vector<TReceivedDatagram> &batch) {
+  const int64_t now =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  std::erase_if(batch, [&](const TReceivedDatagram &r) {
+    return r.Error == 0 && Repeats.IsRepeat(r.From, r.FromPort,
+                                            std::span(r.Datagram.Bytes.data(), static_cast<size_t>(r.Length)), now);
+  });
+}
+
 void TReceiveNotifier::ReadLoop(int handle, const TReadWaiter &waiter) {
   std::vector<TReceivedDatagram> batch;
   batch.reserve(BatchSize);
@@ -95,6 +106,7 @@ void TReceiveNotifier::ReadLoop(int handle, const TReadWaiter &waiter) {
       }
       if (n == 0)
         batch.push_back({{}, error});
+      DropRepeats(batch);
       bool post = false;
       {
         const std::lock_guard guard(Lock);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "readwaiter.h"
+#include "repeatfilter.h"
 #include "udptransport.h"
 
 #include <QElapsedTimer>
@@ -27,6 +28,9 @@
 // painting stay live during a burst; SliceBegan and SliceEnded frame
 // each slice, for work done once per slice instead of once per datagram.
 // The handler is never re-entered, not even from a modal loop it runs.
+//
+// A datagram that arrives again from the same sender within a moment (a
+// sender's destinations overlap) is handed over once (TRepeatFilter).
 //
 // What cannot be kept (the queue is full, or the system dropped datagrams
 // before they were read) is counted and told through DatagramsLost once the burst
@@ -77,6 +81,9 @@ private:
   void StartReading(int handle);
   void StopReading();
   void ReadLoop(int handle, const TReadWaiter &waiter);
+  // Drops the datagrams of the batch that already came within a moment
+  // (several destinations of one sender that overlap).
+  void DropRepeats(std::vector<TReceivedDatagram> &batch);
   // Handles what is queued for at most SliceMs; schedules the next slice.
   void Slice();
 
@@ -92,6 +99,7 @@ private:
 
   std::thread Reader;
   std::unique_ptr<TReadWaiter> Waiter; // the reader's sleep, and its wake-up
+  TRepeatFilter Repeats;               // the reading thread's own
 
   // Shared with the reading thread.
   std::mutex Lock;

@@ -3,6 +3,8 @@
 
 #include "netinterfaces.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -24,7 +26,13 @@ void TUdpTransport::ResetSocketState() {
   Socket.Close(error);
 }
 
-void TUdpTransport::SetDestination(uint32_t address) { Destination = address; }
+void TUdpTransport::SetDestinations(const std::vector<uint32_t> &addresses) {
+  Targets.clear();
+  for (const uint32_t a : addresses)
+    if (std::find(Targets.begin(), Targets.end(), a) == Targets.end())
+      Targets.push_back(a);
+  TargetFailing.assign(Targets.size(), false);
+}
 
 bool TUdpTransport::OpenSocket(int &error) {
   if (IsOpen())
@@ -80,23 +88,55 @@ int TUdpTransport::ReceiveBatch(std::vector<TReceivedDatagram> &out, int max, in
   for (int i = 0; i < max; ++i)
     slots[i] = {out[first + static_cast<size_t>(i)].Datagram.Bytes.data(), DatagramSize};
   const int n = Socket.ReceiveMany(slots, max, error, systemDrops);
-  out.resize(first + static_cast<size_t>(n));
+  // What was passed on comes back through the loopback broadcast; the
+  // rest keeps its place, in order.
+  size_t kept = first;
   for (int i = 0; i < n; ++i) {
-    TReceivedDatagram &r = out[first + static_cast<size_t>(i)];
+    if (slots[i].ToThisHostOnly && !slots[i].Truncated && PassOnToThisHost(slots[i]))
+      continue;
+    TReceivedDatagram &r = out[kept];
+    if (kept != first + static_cast<size_t>(i))
+      r = std::move(out[first + static_cast<size_t>(i)]);
+    r.From = slots[i].From;
+    r.FromPort = slots[i].FromPort;
     if (slots[i].Truncated) {
       ClearDatagram(r.Datagram);
       r.Error = EMSGSIZE;
     } else {
+      r.Error = 0;
       r.Length = slots[i].Length;
       ClampTextToReceived(r.Datagram, r.Length);
     }
+    ++kept;
   }
-  return n;
+  out.resize(kept);
+  if (n > 0 && kept == first)
+    error = EAGAIN; // all passed on: nothing to hand over yet, nothing wrong
+  return static_cast<int>(kept - first);
 }
 
 bool TUdpTransport::SendDatagram(const TChatDatagram &datagram, int &error) {
-  return Socket.SendTo(Destination, WirePort(RunPort), datagram.Bytes.data(), static_cast<size_t>(WireLength(datagram)),
-                       error);
+  const auto length = static_cast<size_t>(WireLength(datagram));
+  std::vector<int> errors(Targets.size(), 0);
+  bool anySent = false;
+  for (size_t i = 0; i < Targets.size(); ++i)
+    anySent = Socket.SendTo(Targets[i], WirePort(RunPort), datagram.Bytes.data(), length, errors[i]) || anySent;
+  if (!anySent) {
+    error = errors.empty() ? ENOTCONN : errors.front();
+    return false; // the caller tells of the message that did not go
+  }
+  for (size_t i = 0; i < Targets.size(); ++i) {
+    const bool failed = errors[i] != 0;
+    if (failed && !TargetFailing[i])
+      Q_EMIT DestinationFailed(Targets[i], errors[i]);
+    TargetFailing[i] = failed;
+  }
+  return true;
+}
+
+bool TUdpTransport::PassOnToThisHost(const TReceiveSlot &slot) {
+  int error = 0;
+  return Socket.SendToThisHost(WirePort(RunPort), slot.Data, static_cast<size_t>(slot.Length), error);
 }
 
 bool TUdpTransport::CloseSocket(int &error) {
@@ -106,10 +146,21 @@ bool TUdpTransport::CloseSocket(int &error) {
   return Socket.Close(error);
 }
 
-uint32_t ChooseDestination(QString &broadcastIp, const TNetInterfaceInfoList &adapters) {
-  if (broadcastIp.trimmed().isEmpty())
+QStringList DestinationEntries(const QString &broadcastIp) {
+  static const QRegularExpression separators(u"[,\\s]+"_s);
+  return broadcastIp.split(separators, Qt::SkipEmptyParts);
+}
+
+std::vector<uint32_t> ChooseDestinations(QString &broadcastIp, const TNetInterfaceInfoList &adapters) {
+  QStringList entries = DestinationEntries(broadcastIp);
+  if (entries.isEmpty()) {
     broadcastIp = adapters.Count() > 0 ? DottedAddress(adapters.Items(0).Broadcast) : u"255.255.255.255"_s;
-  return ParseDottedAddress(broadcastIp.trimmed());
+    entries = {broadcastIp};
+  }
+  std::vector<uint32_t> addresses;
+  for (const QString &entry : entries)
+    addresses.push_back(ParseDottedAddress(entry));
+  return addresses;
 }
 
 void ReportReceiveBuffer(const char *program, const TUdpTransport &transport) {

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -15,10 +16,18 @@
 class TNetInterfaceInfoList;
 
 // The chat's one UDP socket: bound to the chat port on all local addresses,
-// allowed to broadcast, sending every datagram to one destination. Every
-// operation that can fail returns false and sets `error` to the errno value.
-// Used from the main thread, except that one other thread may receive
-// (ReceiveBatch) while the socket is open.
+// a port other copies on this machine may share, allowed to broadcast,
+// sending every datagram to each of its destinations. Every operation that
+// can fail returns false and sets `error` to the errno value. Used from the
+// main thread, except that one other thread may receive (ReceiveBatch)
+// while the socket is open.
+//
+// The system gives a broadcast to every socket on the port but a datagram
+// sent to this machine's own address to one of them only. Such a datagram
+// is passed on to the loopback broadcast address (127.255.255.255), which
+// every copy on this machine receives, this one included, and is handled
+// from there: byte for byte the same datagram, so every copy here sees
+// what the machine got.
 class TUdpTransport : public QObject, public IDatagramChannel {
   Q_OBJECT
 
@@ -36,8 +45,11 @@ public:
   static uint16_t WirePort(int32_t runPort);
 
   void ResetSocketState();
-  void SetDestination(uint32_t address); // network order
-  uint32_t DestinationAddress() const { return Destination; }
+  // Addresses in network order; a repeated address is sent to once.
+  void SetDestinations(const std::vector<uint32_t> &addresses);
+  void SetDestination(uint32_t address) { SetDestinations({address}); }
+  const std::vector<uint32_t> &Destinations() const { return Targets; }
+  uint32_t DestinationAddress() const { return Targets.empty() ? 0xFFFFFFFF : Targets.front(); }
   uint16_t DestinationPort() const { return WirePort(RunPort); }
 
   bool OpenSocket(int &error);
@@ -52,6 +64,9 @@ public:
   // `systemDrops` gets the count of datagrams the system dropped since the
   // socket opened (its receive buffer was full), as last reported.
   int ReceiveBatch(std::vector<TReceivedDatagram> &out, int max, int &error, uint32_t &systemDrops);
+  // Sends to every destination. Fails, with the first error, only when no
+  // destination took the datagram; a destination that fails while others
+  // work is told once through DestinationFailed, until it works again.
   bool SendDatagram(const TChatDatagram &datagram, int &error) override;
   // The receive buffer asked for at opening, and what the system granted
   // (it caps the request at net.core.rmem_max; a user cannot force more).
@@ -68,22 +83,32 @@ public:
 Q_SIGNALS:
   // The socket's handle after it opens, and -1 before it closes.
   void SocketChanged(int handle);
+  // One of several destinations refused a datagram the others took.
+  void DestinationFailed(quint32 address, int error);
 
 private:
   void ReadLocalHost();
+  // Passes a datagram sent to this machine alone on to every copy here;
+  // false when it could not, and it is to be handled as it is.
+  bool PassOnToThisHost(const TReceiveSlot &slot);
 
   TUdpSocket Socket;
   int32_t RunPort = 0;
-  uint32_t Destination = 0xFFFFFFFF;
+  std::vector<uint32_t> Targets{0xFFFFFFFF};
+  std::vector<bool> TargetFailing; // told through DestinationFailed
   QString HostName;
   QString HostAddress;
 };
 
-// The destination of all datagrams from the `broadcast_ip` setting: blanks
-// trimmed; when that leaves nothing, the setting becomes the first adapter's
-// broadcast address (or 255.255.255.255 without adapters). Returns the
-// address in network order; text that does not parse gives 255.255.255.255.
-uint32_t ChooseDestination(QString &broadcastIp, const TNetInterfaceInfoList &adapters);
+// The destinations of all datagrams from the `broadcast_ip` setting: one
+// address or several, separated by commas or blanks. When it holds none,
+// the setting becomes the first adapter's broadcast address (or
+// 255.255.255.255 without adapters). Returns the addresses in network
+// order, in the setting's order; an entry that does not parse gives
+// 255.255.255.255.
+std::vector<uint32_t> ChooseDestinations(QString &broadcastIp, const TNetInterfaceInfoList &adapters);
+// The entries of a `broadcast_ip` text, as written.
+QStringList DestinationEntries(const QString &broadcastIp);
 
 // Says on stderr, once a run, when the system granted less receive buffer
 // than asked for (its net.core.rmem_max is lower), with what it granted.

@@ -12,10 +12,17 @@ struct TReceiveSlot {
   size_t Capacity = 0;
   int Length = 0;         // bytes received
   bool Truncated = false; // the datagram was longer than the room (and is gone)
+  uint32_t From = 0;      // the sender's address (network order) and port
+  uint16_t FromPort = 0;
+  // Sent to one of this machine's own addresses rather than to a broadcast
+  // address: the system gives such a datagram to only one of the sockets
+  // that share the port.
+  bool ToThisHostOnly = false;
 };
 
 // An IPv4 UDP socket bound to one port on all local addresses, allowed to
-// broadcast. Addresses are in network order, ports in host order. Every
+// broadcast. Several sockets, of this program or others, may share the
+// port: each receives every broadcast. Addresses are in network order, ports in host order. Every
 // call that can fail returns false (or 0) and sets `error` to the errno
 // value. Reads never wait. One other thread may read while the socket is
 // open; opening and closing belong to the owner's thread.
@@ -37,6 +44,9 @@ public:
 
   // Sends on directly attached networks only (no routing), as the chat does.
   bool SendTo(uint32_t address, uint16_t port, const uint8_t *data, size_t length, int &error);
+  // Sends to every socket on this machine bound to the port, this one
+  // included: to the loopback broadcast address.
+  bool SendToThisHost(uint16_t port, const uint8_t *data, size_t length, int &error);
   bool ReceiveOne(TReceiveSlot &slot, int &error);
   // Reads up to `count` queued datagrams in one call; returns how many.
   // `systemDrops` gets the count of datagrams the system dropped since the

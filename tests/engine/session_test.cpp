@@ -93,10 +93,8 @@ TEST_F(Session, SaysGoodbyeOnlyWhenAsked) {
 }
 
 TEST_F(Session, APortInUseLeavesTheSessionWaitingWithTheReason) {
-  TUdpTransport holder;
-  holder.SetRunPort(RunPortFor(WirePort));
-  int error = 0;
-  ASSERT_TRUE(holder.OpenSocket(error));
+  const TUnsharedPort holder(WirePort); // another program's, not a copy of the chat
+  ASSERT_TRUE(holder.IsHeld());
   EXPECT_FALSE(Chat->Start(TChatSession::TRegistration::Ask));
   EXPECT_EQ(FrontEnd.CallsStartingWith(u"error"_s),
             QStringList{u"error Conference %1 #%2"_s.arg(DefaultText(108)).arg(EADDRINUSE)});

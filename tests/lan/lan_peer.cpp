@@ -61,7 +61,7 @@ int main(int argc, char *argv[]) {
   QString broadcast = parser.value(u"broadcast"_s);
   TNetInterfaceInfoList adapters;
   adapters.RefreshUsable();
-  const uint32_t destination = ChooseDestination(broadcast, adapters);
+  const uint32_t destination = ChooseDestinations(broadcast, adapters).front();
   if (parser.isSet(u"raw"_s))
     return SendRaw(destination, TUdpTransport::WirePort(runPort), parser.value(u"raw"_s).toInt());
 

@@ -66,6 +66,26 @@ TEST(ReceiveNotifier, HandlesNothingUntilResumed) {
   EXPECT_TRUE(r.WaitFor(1));
 }
 
+// A sender whose destinations overlap reaches a copy twice with each
+// datagram; the handler sees each once, and a message sent again later
+// still comes again.
+TEST(ReceiveNotifier, OverlappingDestinationsDeliverEachDatagramOnce) {
+  Receiver r;
+  int error = 0;
+  ASSERT_TRUE(OpenLoopback(r.Transport, error));
+  r.Transport.SetDestinations({htonl(INADDR_LOOPBACK), htonl(0x7FFFFFFF)}); // 127.0.0.1 and 127.255.255.255
+  r.Notifier.Resume();
+  for (int n = 0; n < 20; ++n)
+    ASSERT_TRUE(r.Send(n));
+  ASSERT_TRUE(r.WaitFor(20));
+  for (int n = 0; n < 20; ++n)
+    EXPECT_EQ(r.Handled[n], QByteArray::number(n));
+  // A last one: if any repeat had got through, it would come before it.
+  QTimer::singleShot(TRepeatFilter::WindowMs * 2, [&] { r.Send(99); });
+  ASSERT_TRUE(r.WaitFor(21));
+  EXPECT_EQ(r.Handled.last(), QByteArray("99"));
+}
+
 TEST(ReceiveNotifier, OneDatagramPerCallInArrivalOrder) {
   Receiver r;
   int error = 0;

@@ -4,6 +4,9 @@
 
 #include "qtgtest.h"
 #include <cerrno>
+#include <algorithm>
+#include <span>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -35,7 +38,7 @@ TEST(UdpTransport, WirePortSwapsTheTwoLowBytes) {
     EXPECT_EQ(TUdpTransport::WirePort(setting), wire) << setting;
 }
 
-TEST(UdpTransport, ChoosesTheDestinationFromTheSetting) {
+TEST(UdpTransport, ChoosesTheDestinationsFromTheSetting) {
   TNetInterfaceInfoList none([] { return std::optional(std::vector<TRawNetInterface>{}); });
   TNetInterfaceInfoList lan([] {
     return std::optional(
@@ -46,19 +49,26 @@ TEST(UdpTransport, ChoosesTheDestinationFromTheSetting) {
     QString setting;
     const TNetInterfaceInfoList &adapters;
     QString storedAfter;
-    const char *destination;
+    QStringList destinations;
   };
   const Case cases[] = {
-      {QString(), none, u"255.255.255.255"_s, "255.255.255.255"},
-      {u"   "_s, lan, u"192.168.1.255"_s, "192.168.1.255"},
-      {u" 10.0.0.255 "_s, lan, u" 10.0.0.255 "_s, "10.0.0.255"},
-      {u"300.1.1.1"_s, lan, u"300.1.1.1"_s, "255.255.255.255"},
+      {QString(), none, u"255.255.255.255"_s, {u"255.255.255.255"_s}},
+      {u"   "_s, lan, u"192.168.1.255"_s, {u"192.168.1.255"_s}},
+      {u" , "_s, lan, u"192.168.1.255"_s, {u"192.168.1.255"_s}},
+      {u" 10.0.0.255 "_s, lan, u" 10.0.0.255 "_s, {u"10.0.0.255"_s}},
+      {u"300.1.1.1"_s, lan, u"300.1.1.1"_s, {u"255.255.255.255"_s}},
+      // Several: commas, blanks or both between them, in the setting's order.
+      {u"10.1.0.255, 10.2.0.255"_s, lan, u"10.1.0.255, 10.2.0.255"_s, {u"10.1.0.255"_s, u"10.2.0.255"_s}},
+      {u"10.2.0.255 10.1.0.255"_s, lan, u"10.2.0.255 10.1.0.255"_s, {u"10.2.0.255"_s, u"10.1.0.255"_s}},
+      {u"10.1.0.255,,300.1.1.1\t"_s, lan, u"10.1.0.255,,300.1.1.1\t"_s, {u"10.1.0.255"_s, u"255.255.255.255"_s}},
   };
   for (const Case &c : cases) {
     QString setting = c.setting;
-    const uint32_t address = ChooseDestination(setting, c.adapters);
+    QStringList destinations;
+    for (const uint32_t address : ChooseDestinations(setting, c.adapters))
+      destinations << DottedAddress(address);
     EXPECT_EQ(setting, c.storedAfter);
-    EXPECT_EQ(DottedAddress(address), QString::fromLatin1(c.destination));
+    EXPECT_EQ(destinations, c.destinations) << c.setting.toStdString();
   }
 }
 
@@ -88,14 +98,92 @@ TEST(UdpTransport, OpensOnTheWirePortWithBroadcastAllowed) {
   EXPECT_FALSE(transport.IsOpen());
 }
 
-TEST(UdpTransport, ABusyPortFailsWithItsErrorNumber) {
-  TUdpTransport first, second;
+TEST(UdpTransport, APortHeldByAProgramThatDoesNotShareFails) {
+  const uint16_t wire = FreeWirePort();
+  const TUnsharedPort other(wire);
+  ASSERT_TRUE(other.IsHeld());
+  TUdpTransport transport;
+  transport.SetRunPort(RunPortFor(wire));
   int error = 0;
-  ASSERT_TRUE(OpenLoopback(first, error));
-  second.SetRunPort(first.GetRunPort());
-  EXPECT_FALSE(second.OpenSocket(error));
+  EXPECT_FALSE(transport.OpenSocket(error));
   EXPECT_EQ(error, EADDRINUSE);
-  EXPECT_FALSE(second.IsOpen());
+  EXPECT_FALSE(transport.IsOpen());
+}
+
+// Copies on one machine share the port. Each gets every broadcast, and a
+// datagram sent to the machine's own address, which the system gives to
+// one of them only, reaches each through the copy that got it.
+TEST(UdpTransport, CopiesOnOneMachineEachGetEveryDatagram) {
+  TUdpTransport copies[3];
+  int error = 0;
+  ASSERT_TRUE(OpenLoopback(copies[0], error)) << error;
+  const uint16_t wire = TUdpTransport::WirePort(copies[0].GetRunPort());
+  for (TUdpTransport &copy : std::span(copies).subspan(1)) {
+    copy.SetRunPort(copies[0].GetRunPort());
+    ASSERT_TRUE(copy.OpenSocket(error)) << error;
+  }
+  const TChatDatagram broadcast = MakeMessage(dtPublicMsg, {"Ann", 1, 255, false, false, {}}, "to all", false);
+  const TChatDatagram alone = MakeMessage(dtPublicMsg, {"Ann", 1, 255, false, false, {}}, "to the host", false);
+  ASSERT_TRUE(SendRaw(wire, broadcast, htonl(0x7FFFFFFF))); // 127.255.255.255
+  ASSERT_TRUE(SendRaw(wire, alone, htonl(INADDR_LOOPBACK)));
+  // Each copy reads what it has; the one the system chose passes the
+  // second on, and then all of them read it (bounded: 50 rounds of at most
+  // 5 s).
+  std::vector<QByteArray> texts[3];
+  for (int round = 0; round < 50; ++round) {
+    pollfd waits[3];
+    for (size_t i = 0; i < 3; ++i)
+      waits[i] = {copies[i].SocketHandle(), POLLIN, 0};
+    if (::poll(waits, 3, 5000) <= 0)
+      break;
+    for (size_t i = 0; i < 3; ++i) {
+      std::vector<TReceivedDatagram> batch;
+      uint32_t drops = 0;
+      if (waits[i].revents & POLLIN)
+        copies[i].ReceiveBatch(batch, 64, error, drops);
+      for (const TReceivedDatagram &r : batch)
+        texts[i].push_back(GetText(r.Datagram));
+    }
+    if (std::all_of(std::begin(texts), std::end(texts), [](const auto &t) { return t.size() >= 2; }))
+      break;
+  }
+  for (const auto &t : texts)
+    EXPECT_EQ(t, (std::vector<QByteArray>{"to all", "to the host"}));
+  for (const TUdpTransport &copy : copies)
+    EXPECT_FALSE(HasDatagram(copy));
+}
+
+// Every datagram goes to each destination; one that fails while another
+// works is told once, and again only after it worked in between.
+TEST(UdpTransport, SendsToEachDestinationAndTellsAFailingOneOnce) {
+  TUdpTransport transport;
+  int error = 0;
+  ASSERT_TRUE(OpenLoopback(transport, error)) << error;
+  const uint32_t loopback = htonl(INADDR_LOOPBACK);
+  const uint32_t unreachable = htonl(0x0A630001); // 10.99.0.1: no such network here, never routed
+  transport.SetDestinations({loopback, loopback, unreachable});
+  EXPECT_EQ(transport.Destinations().size(), 2u); // the repeat is sent to once
+  std::vector<std::pair<QString, int>> failed;
+  QObject::connect(&transport, &TUdpTransport::DestinationFailed,
+                   [&](quint32 address, int e) { failed.emplace_back(DottedAddress(address), e); });
+  const TChatDatagram d = MakeCommand(dtEnter, QByteArrayView("Ann"), 0);
+  EXPECT_TRUE(transport.SendDatagram(d, error));
+  EXPECT_TRUE(transport.SendDatagram(d, error));
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_EQ(failed[0].first, u"10.99.0.1"_s);
+  EXPECT_EQ(failed[0].second, ENETUNREACH);
+  // Both heard on loopback, each once.
+  int heard = 0;
+  for (int i = 0; i < 50 && heard < 2 && WaitReadable(transport); ++i) {
+    std::vector<TReceivedDatagram> batch;
+    uint32_t drops = 0;
+    heard += transport.ReceiveBatch(batch, 64, error, drops);
+  }
+  EXPECT_EQ(heard, 2);
+  // With every destination failing, the send fails as it always did.
+  transport.SetDestinations({unreachable});
+  EXPECT_FALSE(transport.SendDatagram(d, error));
+  EXPECT_EQ(error, ENETUNREACH);
 }
 
 TEST(UdpTransport, AClosedSocketRefusesEverything) {

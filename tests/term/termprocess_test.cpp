@@ -113,13 +113,13 @@ TEST_F(TermProcess, PrivateLinesAreMarkedAndMistakesExplained) {
 // A port that another program holds: the error line gives the system's
 // reason beside its number.
 TEST_F(TermProcess, ASocketErrorSaysWhy) {
-  StartTerm();
-  ASSERT_TRUE(WaitFor("<Me> entering chat..."));
-  QProcess second;
-  StartTerm(second, WirePort);
-  ASSERT_TRUE(second.waitForFinished(10000));
-  EXPECT_NE(second.exitCode(), 0);
-  const QByteArray out = second.readAllStandardOutput();
+  const uint16_t port = FreeWirePort();
+  const TUnsharedPort other(port); // a program that does not share the port
+  ASSERT_TRUE(other.IsHeld());
+  StartTerm(Term, port);
+  ASSERT_TRUE(Term.waitForFinished(10000));
+  EXPECT_NE(Term.exitCode(), 0);
+  const QByteArray out = Term.readAllStandardOutput();
   EXPECT_TRUE(out.contains("#98 (Address already in use)")) << out.constData();
 }
 
