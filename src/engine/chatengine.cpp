@@ -2,8 +2,10 @@
 #include "chatengine.h"
 #include "stringids.h"
 
+#include "netinterfaces.h"
 #include "receivenotifier.h"
 #include "textformat.h"
+#include "udptransport.h"
 
 #include <cerrno>
 
@@ -25,6 +27,16 @@ void TChatEngine::ListenTo(TReceiveNotifier &receiver) {
     line.Kind = TLineKind::Error;
     line.Text = FillPlaceholder(Ctx.String(Str::MessagesLost), QString::number(lost));
     line.Error = ENOBUFS;
+    Ctx.Write(line);
+  });
+}
+
+void TChatEngine::ListenTo(TUdpTransport &transport) {
+  QObject::connect(&transport, &TUdpTransport::DestinationFailed, &PresencePart, [this](quint32 address, int error) {
+    TConsoleLine line;
+    line.Kind = TLineKind::Error;
+    line.Text = FillPlaceholder(Ctx.String(Str::DataSendErrorTo), DottedAddress(address));
+    line.Error = error;
     Ctx.Write(line);
   });
 }

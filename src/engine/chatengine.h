@@ -8,6 +8,7 @@
 #include "presence.h"
 
 class TReceiveNotifier;
+class TUdpTransport;
 
 // The chat engine: the sending side, the presence protocol, the receive
 // dispatcher and the notification policy over one shared context. The
@@ -31,6 +32,8 @@ public:
   // Takes the datagrams `receiver` hands over, slice by slice, and tells
   // the user of any it had to drop.
   void ListenTo(TReceiveNotifier &receiver);
+  // Tells, once each, of a destination that refuses datagrams the others take.
+  void ListenTo(TUdpTransport &transport);
 
 private:
   TChatContext Ctx;

@@ -31,6 +31,7 @@ void TChatSession::Attach(IConsoleView &console, IAttentionView *attention) {
   ChatEngine = std::make_unique<TChatEngine>(Config, UdpTransport, *ContactList, *History, Lang, *Codes, console, Now);
   ChatEngine->Notifications().SetView(attention);
   ChatEngine->ListenTo(*ReceivePath);
+  ChatEngine->ListenTo(UdpTransport);
 }
 
 void TChatSession::ApplyNetworkAndHistory() {

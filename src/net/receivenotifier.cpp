@@ -70,10 +70,11 @@ void TReceiveNotifier::StopReading() {
 
 void TReceiveNotifier::DropRepeats(std::vector<TReceivedDatagram> &batch) {
   const int64_t now =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count();
   std::erase_if(batch, [&](const TReceivedDatagram &r) {
-    return r.Error == 0 && Repeats.IsRepeat(r.From, r.FromPort,
-                                            std::span(r.Datagram.Bytes.data(), static_cast<size_t>(r.Length)), now);
+    return r.Error == 0 &&
+           Repeats.IsRepeat(r.From, r.FromPort, std::span(r.Datagram.Bytes.data(), static_cast<size_t>(r.Length)), now);
   });
 }
 

@@ -12,8 +12,8 @@ uint64_t KeyOf(uint32_t from, uint16_t fromPort, std::span<const uint8_t> bytes)
   };
   for (const uint8_t b : bytes)
     mix(b);
-  for (const uint64_t part : {static_cast<uint64_t>(bytes.size()), static_cast<uint64_t>(from),
-                              static_cast<uint64_t>(fromPort)})
+  for (const uint64_t part :
+       {static_cast<uint64_t>(bytes.size()), static_cast<uint64_t>(from), static_cast<uint64_t>(fromPort)})
     for (int shift = 0; shift < 64; shift += 8)
       mix((part >> shift) & 0xFF);
   return h;

@@ -185,4 +185,5 @@ inline constexpr int ShowMessagesAs = 175;
 inline constexpr int AsTheDesktopSuits = 176;
 inline constexpr int SlidingPopup = 177;
 inline constexpr int DesktopNotifications = 178;
+inline constexpr int DataSendErrorTo = 179;
 } // namespace Str

@@ -103,3 +103,15 @@ TEST_F(Session, APortInUseLeavesTheSessionWaitingWithTheReason) {
   Chat->Leave();
   EXPECT_EQ(HistoryText(), QByteArray()); // no session began, none ends
 }
+
+// Several destinations: one that refuses while another takes the datagrams
+// gets one error line with its address, not one per datagram.
+TEST_F(Session, ADestinationThatFailsIsToldOnce) {
+  Config.SetStr(ChatCfg::broadcast_ip, u"127.0.0.1, 10.99.0.1"_s); // the second is on no network here
+  Chat->ApplyNetworkAndHistory();
+  ASSERT_TRUE(Chat->Start(TChatSession::TRegistration::WithNick)); // the registration query
+  Chat->Engine().Presence().QueryUniqueTimerEvent();               // the entering
+  Chat->Leave();                                                   // the goodbye
+  EXPECT_EQ(FrontEnd.CallsStartingWith(u"error"_s),
+            QStringList{u"error Conference Data send error to 10.99.0.1. #%1"_s.arg(ENETUNREACH)});
+}

@@ -21,14 +21,13 @@ struct TArrival {
 TEST(RepeatFilter, DropsOnlyTheSameDatagramOfTheSameSenderWithinTheWindow) {
   constexpr uint32_t A = 0x0100000A, B = 0x0200000A; // 10.0.0.1, 10.0.0.2
   const TArrival arrivals[] = {
-      {"hello", A, 24357, 1000, false},
-      {"hello", A, 24357, 1001, true},  // the second destination's copy
-      {"hello", A, 24357, 1050, true},  // still within the window
-      {"hello", B, 24357, 1002, false}, // another sender
-      {"hello", A, 24358, 1003, false}, // another socket of the same machine
-      {"hellO", A, 24357, 1004, false}, // other bytes
-      {"hell", A, 24357, 1005, false},  // fewer bytes
-      {"hello", A, 24357, 1120, false}, // sent again after the flood control's pause
+      {"hello", A, 24357, 1000, false}, {"hello", A, 24357, 1001, true}, // the second destination's copy
+      {"hello", A, 24357, 1050, true},                                   // still within the window
+      {"hello", B, 24357, 1002, false},                                  // another sender
+      {"hello", A, 24358, 1003, false},                                  // another socket of the same machine
+      {"hellO", A, 24357, 1004, false},                                  // other bytes
+      {"hell", A, 24357, 1005, false},                                   // fewer bytes
+      {"hello", A, 24357, 1120, false},                                  // sent again after the flood control's pause
       {"hello", A, 24357, 1121, true},
   };
   TRepeatFilter filter;

@@ -3,8 +3,8 @@
 #include "netinterfaces.h"
 
 #include "qtgtest.h"
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <span>
 #include <vector>
 
