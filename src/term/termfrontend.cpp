@@ -32,6 +32,8 @@ void TTermFrontEnd::Line(const QString &text) { Write(Out, text); }
 void TTermFrontEnd::Status(const QString &text) { Write(Err, text); }
 
 void TTermFrontEnd::WriteLine(const TConsoleLine &l) {
+  if (l.Kind == TLineKind::Error)
+    ++Errors;
   const QString stamp = l.WithTime ? TimeStamp(QDateTime::currentDateTime()) : QString();
   switch (l.Kind) {
   case TLineKind::Message: {

@@ -26,6 +26,8 @@ public:
   void Write(std::FILE *stream, const QString &text);
   void Line(const QString &text);   // a line on standard output
   void Status(const QString &text); // a line on standard error
+  // How many error lines were written so far.
+  int ErrorLines() const { return Errors; }
 
 private:
   QString Text(int id) const;
@@ -34,4 +36,5 @@ private:
   std::FILE *Err;
   const TLangControl *Lang;
   TLineInput *Input;
+  int Errors = 0;
 };

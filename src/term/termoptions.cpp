@@ -38,11 +38,18 @@ At end of input, /quit, SIGINT or SIGTERM it leaves the chat properly.
 When another computer already uses the nick, it asks for another one if
 standard input is a terminal, and otherwise ends with status 3.
 
+With --send it reads no input: it registers, sends the one message (to
+everybody, or with --private to one nick), waits until every part of it
+is out, leaves the chat and ends; the status tells whether it was sent.
+
 Options:
   --nick NAME          the nick (default: the chat's, else your login name)
   --gender G           male, female or undefined (or 0, 1, 2)
   --broadcast IP       where datagrams go (default: the chat's setting, else
-                       the first network adapter's broadcast address)
+                       the first network adapter's broadcast address); give
+                       it more than once to send to several addresses
+  --send TEXT          send TEXT, leave and end (for scripts)
+  --private NICK       with --send: send TEXT to NICK alone
   --port N             the chat port as the chat's preferences show it
                        (default 9567, which is UDP port 24357 on the wire)
   --codepage NAME      the 8-bit code page of texts on the wire, e.g.
@@ -52,8 +59,10 @@ Options:
   -h, --help           show this text
   --version            show the version
 
-Exit status: 0 after leaving, 1 on a bad option or when the chat socket
-cannot be opened, 3 when the nick is taken and no other can be asked for.
+Exit status: 0 after leaving (with --send: the message was sent), 1 on a
+bad option or when the chat socket cannot be opened, 3 when the nick is
+taken and no other can be asked for, 4 when --send could not send (the
+nick of --private is not in the chat, or the network refused it).
 )"_s;
 }
 
@@ -62,9 +71,9 @@ std::optional<TTermOptions> TTermOptions::Parse(const QStringList &arguments, QS
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   const QCommandLineOption nick(u"nick"_s, {}, u"name"_s), gender(u"gender"_s, {}, u"g"_s),
       broadcast(u"broadcast"_s, {}, u"ip"_s), port(u"port"_s, {}, u"n"_s), codepage(u"codepage"_s, {}, u"name"_s),
-      history(u"history"_s, {}, u"file"_s), noHistory(u"no-history"_s, {}), help({u"h"_s, u"help"_s}, {}),
-      version(u"version"_s, {});
-  parser.addOptions({nick, gender, broadcast, port, codepage, history, noHistory, help, version});
+      history(u"history"_s, {}, u"file"_s), noHistory(u"no-history"_s, {}), send(u"send"_s, {}, u"text"_s),
+      privateTo(u"private"_s, {}, u"nick"_s), help({u"h"_s, u"help"_s}, {}), version(u"version"_s, {});
+  parser.addOptions({nick, gender, broadcast, port, codepage, history, noHistory, send, privateTo, help, version});
   helpOrVersion = false;
   if (!parser.parse(arguments)) {
     error = parser.errorText();
@@ -107,7 +116,7 @@ std::optional<TTermOptions> TTermOptions::Parse(const QStringList &arguments, QS
     }
   }
   if (parser.isSet(broadcast))
-    options.Broadcast = parser.value(broadcast);
+    options.Broadcast = parser.values(broadcast).join(u", "_s);
   if (parser.isSet(port)) {
     bool ok = false;
     const int n = parser.value(port).toInt(&ok);
@@ -122,6 +131,20 @@ std::optional<TTermOptions> TTermOptions::Parse(const QStringList &arguments, QS
   if (parser.isSet(history))
     options.History = parser.value(history);
   options.NoHistory = parser.isSet(noHistory);
+  if (parser.isSet(send)) {
+    options.Send = parser.value(send);
+    if (options.Send->trimmed().isEmpty()) {
+      error = u"--send needs a text"_s;
+      return std::nullopt;
+    }
+  }
+  if (parser.isSet(privateTo)) {
+    options.PrivateTo = parser.value(privateTo).trimmed();
+    if (!options.Send || options.PrivateTo->isEmpty()) {
+      error = u"--private takes a nick, and goes with --send"_s;
+      return std::nullopt;
+    }
+  }
   return options;
 }
 

@@ -18,6 +18,9 @@ struct TTermOptions {
   std::optional<QString> Codepage;
   std::optional<QString> History;
   bool NoHistory = false;
+  // One message, then leave: the text, and the nick for a private one.
+  std::optional<QString> Send;
+  std::optional<QString> PrivateTo;
 
   // Parses the arguments; on a mistake returns nullopt and sets `error`.
   static std::optional<TTermOptions> Parse(const QStringList &arguments, QString &error, bool &helpOrVersion);

@@ -35,8 +35,9 @@ TConfig &PrepareSettings(TConfig &config, const TTermOptions &options) {
 
 TTermSession::TTermSession(const TTermOptions &options, QObject *parent)
     : QObject(parent), ProgramFolder(::ProgramFolder()), Config(ChatConfigProfile(UserAnsiCodepage())),
-      Lang(ProgramFolder), Session(PrepareSettings(Config, options), Lang), FrontEnd(stdout, stderr, &Lang, &Input),
-      Input(TLineInput::StandardInput, true) {
+      Lang(ProgramFolder), Session(PrepareSettings(Config, options), Lang),
+      Input(options.Send ? nullptr : std::make_unique<TLineInput>(TLineInput::StandardInput, true)),
+      FrontEnd(stdout, stderr, &Lang, Input.get()), OneMessage(options.Send.has_value()) {
   Session.Attach(FrontEnd);
   StartLanguage(Config, Lang);
   connect(&Session.Log(), &TChatLog::WriteFailed, this, [this](const QString &file, const QString &reason) {
@@ -51,14 +52,22 @@ TTermSession::TTermSession(const TTermOptions &options, QObject *parent)
   connect(&presence, &TPresence::RegistrationRequested, this,
           [this](bool, const QString &warning) { AskForNick(warning); });
   connect(&Session.Engine().Sender(), &TChatSender::Idle, this, &TTermSession::Drain);
-  connect(&Input, &TLineInput::LineEntered, this, &TTermSession::InputLine);
-  connect(&Input, &TLineInput::InputEnded, this, [this] {
+  if (Input) {
+    connect(Input.get(), &TLineInput::LineEntered, this, &TTermSession::InputLine);
+    connect(Input.get(), &TLineInput::InputEnded, this, [this] {
+      InputEnded = true;
+      if (AskingNick)
+        Leave(ExitNickTaken);
+      else
+        Drain();
+    });
+  } else {
+    // The one message waits for the Ready state like a typed line; then
+    // the session ends, as at the end of input.
+    Queue.push_back(options.PrivateTo ? TInput{TInput::Private, *options.PrivateTo + u": "_s + *options.Send}
+                                      : TInput{TInput::Public, *options.Send});
     InputEnded = true;
-    if (AskingNick)
-      Leave(ExitNickTaken);
-    else
-      Drain();
-  });
+  }
   Signals = std::make_unique<TSignalWatcher>();
   connect(Signals.get(), &TSignalWatcher::EndRequested, this, [this] { Leave(0); });
 }
@@ -118,12 +127,15 @@ void TTermSession::Drain() {
     if (Session.Engine().Context().ChatState != csReady || sender.IsBusy())
       return; // the state change or the sender's Idle brings us back
     Queue.pop_front();
+    ErrorsBeforeSending = FrontEnd.ErrorLines();
+    TSendOutcome outcome = TSendOutcome::NoRecipient;
     if (input.What == TInput::Public) {
-      sender.SendPublic(input.Text, {});
+      outcome = sender.SendPublic(input.Text, {});
     } else if (CanSendPrivately(input.Text)) {
       const TAddressForm form = ParseAddressForm(input.Text);
-      sender.SendPrivate(form.Address, form.Body, {});
+      outcome = sender.SendPrivate(form.Address, form.Body, {});
     }
+    NotSent = NotSent || outcome != TSendOutcome::Sent;
   }
   if (InputEnded && !sender.IsBusy())
     Leave(0);
@@ -137,6 +149,9 @@ void TTermSession::Leave(int status) {
     return;
   }
   Leaving = true;
+  // --send: a part the network refused shows as an error line.
+  if (OneMessage && status == 0 && (NotSent || FrontEnd.ErrorLines() > ErrorsBeforeSending || !Queue.empty()))
+    status = ExitNotSent;
   Session.Leave(status != ExitNickTaken);
   QCoreApplication::exit(status);
 }
@@ -145,14 +160,14 @@ void TTermSession::AskForNick(const QString &warning) {
   if (!warning.isEmpty())
     FrontEnd.Status(warning);
   const QString taken = Config.GetStr(ChatCfg::user_name);
-  if (!Input.IsTerminal()) {
+  if (!Input || !Input->IsTerminal()) {
     FrontEnd.Status(u"quillo-term: the nick \"%1\" is already used on this network; "
                     "start again with another --nick"_s.arg(taken));
     Leave(ExitNickTaken);
     return;
   }
   AskingNick = true;
-  Input.Ask(u"Another nick: "_s);
+  Input->Ask(u"Another nick: "_s);
 }
 
 void TTermSession::AnswerNick(const QString &line) {
@@ -160,11 +175,11 @@ void TTermSession::AnswerNick(const QString &line) {
   if (const QString refused = RefusedNickCharacters(line); !refused.isEmpty())
     FrontEnd.Status(u"quillo-term: a nick cannot hold "_s + refused);
   if (nick.isEmpty() || !RefusedNickCharacters(line).isEmpty()) {
-    Input.Ask(u"Another nick: "_s);
+    Input->Ask(u"Another nick: "_s);
     return;
   }
   AskingNick = false;
-  Input.EndQuestion();
+  Input->EndQuestion();
   Session.AnswerRegistration(nick, static_cast<uint8_t>(Config.GetInt(ChatCfg::user_gender)));
 }
 

@@ -32,6 +32,7 @@ public:
   void Leave(int status);
 
   static constexpr int ExitNickTaken = 3;
+  static constexpr int ExitNotSent = 4; // --send: the message did not go
 
 private:
   struct TInput {
@@ -51,8 +52,11 @@ private:
   TConfig Config;
   TLangControl Lang;
   TChatSession Session;
+  std::unique_ptr<TLineInput> Input; // none with --send
   TTermFrontEnd FrontEnd;
-  TLineInput Input;
+  bool OneMessage = false; // --send
+  bool NotSent = false;    // --send: refused, or an error line came
+  int ErrorsBeforeSending = 0;
   std::unique_ptr<TSignalWatcher> Signals;
   std::deque<TInput> Queue;
   bool InputEnded = false;

@@ -37,10 +37,32 @@ TEST(TermOptions, OverrideTheSettingsForThisRun) {
   EXPECT_EQ(config.GetStr(ChatCfg::history_file_name), u"/tmp/h.history"_s);
 }
 
+TEST(TermOptions, SeveralDestinationsAndAScriptsMessage) {
+  QString error;
+  const auto options = Parse({u"--broadcast"_s, u"10.1.0.255"_s, u"--broadcast"_s, u"10.2.0.255"_s, u"--send"_s,
+                              u"disk full"_s, u"--private"_s, u" Admin "_s},
+                             error);
+  ASSERT_TRUE(options) << error.toStdString();
+  TConfig config(ChatConfigProfile(u"windows-1252"_s));
+  options->ApplyTo(config);
+  EXPECT_EQ(config.GetStr(ChatCfg::broadcast_ip), u"10.1.0.255, 10.2.0.255"_s);
+  EXPECT_EQ(options->Send, u"disk full"_s);
+  EXPECT_EQ(options->PrivateTo, u"Admin"_s);
+}
+
 TEST(TermOptions, RefuseMistakes) {
-  const QStringList mistakes[] = {{u"--gender"_s, u"other"_s}, {u"--port"_s, u"0"_s},   {u"--port"_s, u"x"_s},
-                                  {u"--nick"_s, u"  "_s},      {u"--bogus"_s},          {u"extra"_s},
-                                  {u"--nick"_s, u"a<b"_s},     {u"--nick"_s, u"x,y"_s}, {u"--nick"_s, u"Boss>"_s}};
+  const QStringList mistakes[] = {{u"--gender"_s, u"other"_s},
+                                  {u"--port"_s, u"0"_s},
+                                  {u"--port"_s, u"x"_s},
+                                  {u"--nick"_s, u"  "_s},
+                                  {u"--bogus"_s},
+                                  {u"extra"_s},
+                                  {u"--nick"_s, u"a<b"_s},
+                                  {u"--nick"_s, u"x,y"_s},
+                                  {u"--nick"_s, u"Boss>"_s},
+                                  {u"--send"_s, u" "_s},
+                                  {u"--private"_s, u"Ann"_s},
+                                  {u"--send"_s, u"x"_s, u"--private"_s, u" "_s}};
   for (const QStringList &args : mistakes) {
     QString error;
     EXPECT_FALSE(Parse(args, error)) << args.join(u' ').toStdString();

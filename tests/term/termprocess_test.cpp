@@ -22,6 +22,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+constexpr int TTermExitNotSent = 4; // quillo-term --help: "could not send"
+
 class TermProcess : public ::testing::Test {
 protected:
   QTemporaryDir Home;
@@ -32,7 +34,8 @@ protected:
 
   // Starts quillo-term as "Me" on a free port of 127.0.0.1 (or the port
   // given), in `process`.
-  void StartTerm(QProcess &process, uint16_t wirePort = 0) {
+  void StartTerm(QProcess &process, uint16_t wirePort = 0, const QStringList &more = {},
+                 const QString &broadcast = u"127.0.0.1"_s) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"HOME"_s, Home.path());
     env.insert(u"XDG_CONFIG_HOME"_s, Home.filePath(u"config"_s));
@@ -41,8 +44,10 @@ protected:
     WirePort = wirePort ? wirePort : FreeWirePort();
     Out.clear();
     Err.clear();
-    process.start(QStringLiteral(QUILLO_TERM), {u"--nick"_s, u"Me"_s, u"--broadcast"_s, u"127.0.0.1"_s, u"--port"_s,
-                                                QString::number(RunPortFor(WirePort)), u"--history"_s, History});
+    const QStringList arguments{u"--nick"_s,    u"Me"_s,     u"--broadcast"_s,
+                                broadcast,      u"--port"_s, QString::number(RunPortFor(WirePort)),
+                                u"--history"_s, History};
+    process.start(QStringLiteral(QUILLO_TERM), arguments + more);
   }
   void StartTerm() { StartTerm(Term); }
   // Reads standard output until a line holds `text` (at most 10 s).
@@ -171,4 +176,46 @@ TEST_F(TermProcess, ArrivingLinesLeaveTheTypedLineWhole) {
   ASSERT_EQ(::write(master, "lo\r", 3), 3);
   EXPECT_TRUE(waitFor("<Me> hello", arrived)) << screen.constData();
   ::close(master);
+}
+
+// A script's one message: the terminal client registers, sends, leaves and
+// tells by its status whether the message went. A copy of the test's own
+// on the same port hears what went out (the loopback broadcast reaches it
+// even after the client is gone).
+TEST_F(TermProcess, SendsOneMessageForAScript) {
+  struct Case {
+    QStringList Args;
+    int Status;
+    QByteArray Heard; // the text of the message datagram, or nothing
+    QByteArray Said;  // on standard error
+  };
+  const Case cases[] = {
+      {{u"--send"_s, u"backup done"_s}, 0, "backup done", {}},
+      {{u"--send"_s, u"just you"_s, u"--private"_s, u"Me"_s}, 0, "just you", {}},
+      {{u"--send"_s, u"hello?"_s, u"--private"_s, u"Ghost"_s}, TTermExitNotSent, {}, "\"Ghost\" is not in the chat"},
+  };
+  for (const Case &c : cases) {
+    QFile::remove(History);
+    TUdpTransport listener;
+    listener.SetRunPort(RunPortFor(FreeWirePort()));
+    int error = 0;
+    ASSERT_TRUE(listener.OpenSocket(error)) << error;
+    StartTerm(Term, TUdpTransport::WirePort(listener.GetRunPort()), c.Args, u"127.255.255.255"_s);
+    Term.closeWriteChannel(); // its input is never read
+    ASSERT_TRUE(Term.waitForFinished(20000));
+    EXPECT_EQ(Term.exitCode(), c.Status) << c.Args.join(u' ').toStdString();
+    EXPECT_TRUE(Term.readAllStandardError().contains(c.Said));
+    QList<QByteArray> heard;
+    std::vector<TReceivedDatagram> batch;
+    uint32_t drops = 0;
+    while (listener.ReceiveBatch(batch, 64, error, drops) > 0) {
+    }
+    for (const TReceivedDatagram &r : batch)
+      if (GetMsgType(r.Datagram) == dtPublicMsg || GetMsgType(r.Datagram) == dtPrivateMsg)
+        heard << GetText(r.Datagram);
+    EXPECT_EQ(heard, c.Heard.isEmpty() ? QList<QByteArray>() : QList<QByteArray>{c.Heard});
+    QFile file(History);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().endsWith(" Session finished\r\n\r\n")); // it left properly
+  }
 }
