@@ -8,7 +8,7 @@
 namespace {
 
 // The named ids cover the table, the last one last.
-static_assert(Str::DataSendErrorTo == DefaultStringCount - 1);
+static_assert(Str::RemoveAddress == DefaultStringCount - 1);
 
 constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "English",                                                                                  // 0
@@ -191,6 +191,8 @@ constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "a sliding popup",                                                                          // 177
     "desktop notifications",                                                                    // 178
     "Data send error to %s.",                                                                   // 179
+    "&Add",                                                                                     // 180
+    "&Remove",                                                                                  // 181
 };
 
 static_assert(DefaultStrings[107].find(ProductHomePage) != std::string_view::npos, "string 107 names the home page");

@@ -3,8 +3,6 @@
 
 #include "netinterfaces.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -146,13 +144,8 @@ bool TUdpTransport::CloseSocket(int &error) {
   return Socket.Close(error);
 }
 
-QStringList DestinationEntries(const QString &broadcastIp) {
-  static const QRegularExpression separators(u"[,\\s]+"_s);
-  return broadcastIp.split(separators, Qt::SkipEmptyParts);
-}
-
 std::vector<uint32_t> ChooseDestinations(QString &broadcastIp, const TNetInterfaceInfoList &adapters) {
-  QStringList entries = DestinationEntries(broadcastIp);
+  QStringList entries = AddressListEntries(broadcastIp);
   if (entries.isEmpty()) {
     broadcastIp = adapters.Count() > 0 ? DottedAddress(adapters.Items(0).Broadcast) : u"255.255.255.255"_s;
     entries = {broadcastIp};

@@ -107,8 +107,6 @@ private:
 // order, in the setting's order; an entry that does not parse gives
 // 255.255.255.255.
 std::vector<uint32_t> ChooseDestinations(QString &broadcastIp, const TNetInterfaceInfoList &adapters);
-// The entries of a `broadcast_ip` text, as written.
-QStringList DestinationEntries(const QString &broadcastIp);
 
 // Says on stderr, once a run, when the system granted less receive buffer
 // than asked for (its net.core.rmem_max is lower), with what it granted.

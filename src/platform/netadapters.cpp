@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "netadapters.h"
 
+#include <QRegularExpression>
+
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -20,6 +22,11 @@ uint32_t ParseDottedAddress(const QString &text) {
   if (inet_aton(text.toLatin1().constData(), &a) == 0)
     return INADDR_NONE;
   return a.s_addr;
+}
+
+QStringList AddressListEntries(const QString &list) {
+  static const QRegularExpression separators(QStringLiteral("[,\\s]+"));
+  return list.split(separators, Qt::SkipEmptyParts);
 }
 
 std::optional<std::vector<TRawNetInterface>> QuerySystemAdapters() {

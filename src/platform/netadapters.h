@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -25,3 +26,6 @@ QString DottedAddress(uint32_t address);
 // Parses dotted text the way the system's address parser does; text that
 // does not parse gives 255.255.255.255, as it did for the peers we talk to.
 uint32_t ParseDottedAddress(const QString &text);
+// The addresses of a list such as the `broadcast_ip` setting holds: one or
+// several, separated by commas or blanks; as written, empty ones left out.
+QStringList AddressListEntries(const QString &list);

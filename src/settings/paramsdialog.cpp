@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "paramsdialog.h"
+#include "addresslistedit.h"
 
 #include "settingbinding.h"
 #include "stringids.h"
@@ -286,9 +287,8 @@ QWidget *TFormParams::BuildNetwork() {
   TPageBuilder b(page);
   cbAdapters = new QComboBox;
   lblIP = new QLabel;
-  edIP = new QLineEdit;
-  // A dotted address: up to four numbers of up to three digits.
-  edIP->setValidator(new QRegularExpressionValidator(QRegularExpression(u"(\\d{1,3}(\\.\\d{0,3}){0,3})?"_s), edIP));
+  edIP = new TAddressListEdit;
+  edIP->setObjectName(u"edIP"_s);
   lblIP->setBuddy(edIP);
   btDefIP = new QPushButton;
   lblPort = new QLabel;
@@ -300,18 +300,20 @@ QWidget *TFormParams::BuildNetwork() {
   auto *grid = new QGridLayout;
   grid->setHorizontalSpacing(4);
   grid->setVerticalSpacing(16);
-  grid->addWidget(lblIP, 0, 0);
+  grid->addWidget(lblIP, 0, 0, Qt::AlignTop);
   grid->addWidget(lblPort, 1, 0);
   grid->setColumnMinimumWidth(1, 12); // with the spacing, 16 right of the wider label
-  for (int row = 0; row < 2; ++row) {
-    QWidget *field = row == 0 ? static_cast<QWidget *>(edIP) : sePort;
-    QPushButton *button = row == 0 ? btDefIP : btDefPort;
-    field->setFixedWidth(buttonWidth + 32);
+  // The addresses: a short list with its own Add and Remove beside it.
+  edIP->List->setFixedHeight(edIP->List->sizeHintForRow(0) > 0 ? edIP->List->sizeHintForRow(0) * 4 + 6 : 84);
+  for (QPushButton *button : {btDefIP, btDefPort, edIP->AddButton, edIP->RemoveButton})
     button->setFixedWidth(buttonWidth);
-    grid->addWidget(field, row, 2);
-    grid->addWidget(button, row, 3);
-  }
-  grid->setColumnStretch(4, 1);
+  edIP->List->setFixedWidth(buttonWidth + 32);
+  sePort->setFixedWidth(buttonWidth + 32);
+  grid->addWidget(edIP, 0, 2, 1, 2, Qt::AlignLeft);
+  grid->addWidget(btDefIP, 0, 4, Qt::AlignTop);
+  grid->addWidget(sePort, 1, 2);
+  grid->addWidget(btDefPort, 1, 3);
+  grid->setColumnStretch(5, 1);
   auto *row = new QHBoxLayout;
   row->addLayout(grid);
   b.AddRow(row, 16);
@@ -436,6 +438,7 @@ void TFormParams::ApplyTexts() {
   const int styles[] = {Str::AsTheDesktopSuits, Str::SlidingPopup, Str::DesktopNotifications};
   for (int i = 0; i < 3; ++i)
     cbNotificationStyle->setItemText(i, Text(styles[i]));
+  edIP->SetButtonTexts(Text(Str::AddAddress), Text(Str::RemoveAddress));
 }
 
 void TFormParams::LoadControls() {
@@ -480,9 +483,9 @@ void TFormParams::UpdateEnabling() {
 void TFormParams::SelectedAdapterToIP() {
   const int i = cbAdapters->currentIndex();
   if (AdapterBroadcasts.isEmpty())
-    edIP->setText(u"255.255.255.255"_s); // with no adapter, the whole network
+    edIP->SetFirst(u"255.255.255.255"_s); // with no adapter, the whole network
   else if (i >= 0 && i < AdapterBroadcasts.size())
-    edIP->setText(AdapterBroadcasts[i]);
+    edIP->SetFirst(AdapterBroadcasts[i]);
 }
 
 void TFormParams::SelectSoundFile() {

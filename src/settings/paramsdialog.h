@@ -20,6 +20,7 @@ class QSpinBox;
 class QTabWidget;
 class QToolButton;
 class QTreeWidget;
+class TAddressListEdit;
 class TConfig;
 class THotKeyEdit;
 
@@ -102,7 +103,7 @@ public:
   QPushButton *btSelectSoundFile = nullptr;
   // Network
   QComboBox *cbAdapters = nullptr;
-  QLineEdit *edIP = nullptr;
+  TAddressListEdit *edIP = nullptr; // where datagrams go: one address or several
   QSpinBox *sePort = nullptr;
   QPushButton *btDefIP = nullptr, *btDefPort = nullptr;
   // History

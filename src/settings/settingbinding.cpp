@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settingbinding.h"
 
+#include "addresslistedit.h"
 #include "config.h"
 #include "hotkeyedit.h"
 
@@ -32,7 +33,12 @@ void LoadBindings(std::span<const TSettingBinding> table, const TConfig &config)
                    else if (auto *hotkey = qobject_cast<THotKeyEdit *>(w))
                      hotkey->SetShortcut(static_cast<uint16_t>(value));
                  },
-                 [&](TSetting<QString> key) { qobject_cast<QLineEdit *>(w)->setText(config.GetStr(key)); }},
+                 [&](TSetting<QString> key) {
+                   if (auto *list = qobject_cast<TAddressListEdit *>(w))
+                     list->SetText(config.GetStr(key));
+                   else
+                     qobject_cast<QLineEdit *>(w)->setText(config.GetStr(key));
+                 }},
         b.Setting);
   }
 }
@@ -51,7 +57,12 @@ void StoreBindings(std::span<const TSettingBinding> table, TConfig &config) {
                    else if (auto *hotkey = qobject_cast<THotKeyEdit *>(w))
                      config.SetInt(key, hotkey->Shortcut());
                  },
-                 [&](TSetting<QString> key) { config.SetStr(key, qobject_cast<QLineEdit *>(w)->text()); }},
+                 [&](TSetting<QString> key) {
+                   if (auto *list = qobject_cast<TAddressListEdit *>(w))
+                     config.SetStr(key, list->Text());
+                   else
+                     config.SetStr(key, qobject_cast<QLineEdit *>(w)->text());
+                 }},
         b.Setting);
   }
 }

@@ -186,4 +186,6 @@ inline constexpr int AsTheDesktopSuits = 176;
 inline constexpr int SlidingPopup = 177;
 inline constexpr int DesktopNotifications = 178;
 inline constexpr int DataSendErrorTo = 179;
+inline constexpr int AddAddress = 180;
+inline constexpr int RemoveAddress = 181;
 } // namespace Str

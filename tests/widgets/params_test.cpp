@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "addresslistedit.h"
 #include "config.h"
 #include "configtable.h"
 #include "defaultstrings.h"
@@ -249,18 +250,50 @@ private Q_SLOTS:
     Dialog->show();
     QCOMPARE(Dialog->cbAdapters->count(), 2);
     QCOMPARE(Dialog->cbAdapters->currentIndex(), 0);
-    QCOMPARE(Dialog->edIP->text(), u"10.9.9.9"_s);
+    QCOMPARE(Dialog->edIP->Text(), u"10.9.9.9"_s);
     Dialog->btDefPort->click();
     QCOMPARE(Dialog->sePort->value(), 9567);
     Dialog->btDefIP->click();
-    QCOMPARE(Dialog->edIP->text(), u"10.1.255.255"_s);
+    QCOMPARE(Dialog->edIP->Text(), u"10.1.255.255"_s);
     // Choosing another adapter puts its broadcast address into the field.
     Dialog->cbAdapters->setFocus();
     QTest::keyClick(Dialog->cbAdapters, Qt::Key_Down);
-    QCOMPARE(Dialog->edIP->text(), u"10.2.0.255"_s);
+    QCOMPARE(Dialog->edIP->Text(), u"10.2.0.255"_s);
     Dialog->btOK->click();
     QCOMPARE(Config->GetStr(broadcast_ip), u"10.2.0.255"_s);
     QCOMPARE(Config->GetInt(udp_port), 9567);
+  }
+
+  // Several destinations: Default IP sets the first, Add and Remove edit
+  // the rest by the keyboard, and OK stores them as one list.
+  void theAddressesAreEditedAsAList() {
+    Config->SetStr(broadcast_ip, u"10.9.9.9, 192.168.7.255"_s);
+    Adapters.Selected = 0;
+    Dialog->show();
+    Dialog->pcPref->setCurrentIndex(TFormParams::pgNetwork);
+    QListWidget *list = Dialog->edIP->List;
+    QCOMPARE(list->count(), 2);
+    Dialog->btDefIP->click();
+    QCOMPARE(list->item(0)->text(), u"10.1.255.255"_s);
+    QTest::mouseClick(Dialog->edIP->AddButton, Qt::LeftButton);
+    auto *editor = list->viewport()->findChild<QLineEdit *>(); // the new row opens for typing
+    QVERIFY(editor);
+    QTest::keyClicks(editor, u"10.2.0.2x55"_s); // the letter is refused
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(list->count(), 3);
+    QTRY_COMPARE(list->item(2)->text(), u"10.2.0.255"_s); // the row takes the text after the key
+
+    // Remove the second row.
+    const QRect second = list->visualItemRect(list->item(1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+    QTest::mouseClick(Dialog->edIP->RemoveButton, Qt::LeftButton);
+    // An added row left empty is no address.
+    QTest::mouseClick(Dialog->edIP->AddButton, Qt::LeftButton);
+    QTRY_VERIFY(list->viewport()->findChild<QLineEdit *>());
+    QTest::keyClick(list->viewport()->findChild<QLineEdit *>(), Qt::Key_Return);
+    QTRY_VERIFY(!list->viewport()->findChild<QLineEdit *>());
+    Dialog->btOK->click();
+    QCOMPARE(Config->GetStr(broadcast_ip), u"10.1.255.255, 10.2.0.255"_s);
   }
 
   void defaultIpWithoutAdapters() {
@@ -268,9 +301,9 @@ private Q_SLOTS:
     Config->SetStr(broadcast_ip, u"10.9.9.9"_s);
     Dialog->show();
     QCOMPARE(Dialog->cbAdapters->count(), 0);
-    QCOMPARE(Dialog->edIP->text(), u"10.9.9.9"_s);
+    QCOMPARE(Dialog->edIP->Text(), u"10.9.9.9"_s);
     Dialog->btDefIP->click();
-    QCOMPARE(Dialog->edIP->text(), u"255.255.255.255"_s);
+    QCOMPARE(Dialog->edIP->Text(), u"255.255.255.255"_s);
   }
 
   void anUnusableHistoryNameKeepsTheDialogOpen() {
