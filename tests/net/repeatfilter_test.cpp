@@ -20,15 +20,22 @@ struct TArrival {
 
 TEST(RepeatFilter, DropsOnlyTheSameDatagramOfTheSameSenderWithinTheWindow) {
   constexpr uint32_t A = 0x0100000A, B = 0x0200000A; // 10.0.0.1, 10.0.0.2
+  constexpr uint32_t Here = 0x0100007F;              // 127.0.0.1: passed on by a copy here
   const TArrival arrivals[] = {
-      {"hello", A, 24357, 1000, false}, {"hello", A, 24357, 1001, true}, // the second destination's copy
-      {"hello", A, 24357, 1050, true},                                   // still within the window
-      {"hello", B, 24357, 1002, false},                                  // another sender
-      {"hello", A, 24358, 1003, false},                                  // another socket of the same machine
-      {"hellO", A, 24357, 1004, false},                                  // other bytes
-      {"hell", A, 24357, 1005, false},                                   // fewer bytes
-      {"hello", A, 24357, 1120, false},                                  // sent again after the flood control's pause
+      {"hello", A, 24357, 1000, false},
+      {"hello", A, 24357, 1001, true},  // the second destination's copy
+      {"hello", A, 24357, 1050, true},  // still within the window
+      {"hello", B, 24357, 1002, false}, // another sender
+      {"hello", A, 24358, 1003, false}, // another socket of the same machine
+      {"hellO", A, 24357, 1004, false}, // other bytes
+      {"hell", A, 24357, 1005, false},  // fewer bytes
+      {"hello", A, 24357, 1120, false}, // sent again after the flood control's pause
       {"hello", A, 24357, 1121, true},
+      // Sent to this machine and passed on here, besides the broadcast.
+      {"bye", A, 24357, 2000, false},
+      {"bye", Here, 24357, 2001, true},
+      {"bye!", Here, 24357, 2100, false},
+      {"bye!", B, 24357, 2101, true},
   };
   TRepeatFilter filter;
   for (const TArrival &a : arrivals) {
