@@ -39,6 +39,51 @@ TLanSandbox::TLanSandbox(int hosts) : Prefix(u"qclan%1-"_s.arg(::getpid())) {
         !Run({u"-n"_s, host, u"link"_s, u"set"_s, u"lo"_s, u"up"_s}))
       return;
   }
+  MakeHomes();
+}
+
+TLanSandbox::TLanSandbox(TTwoSubnets) : Prefix(u"qcrt%1-"_s.arg(::getpid())) {
+  if (::geteuid() != 0) {
+    Error = u"network namespaces need root"_s;
+    return;
+  }
+  const QString a = Namespace(u"h0"_s), router = Namespace(u"h1"_s), b = Namespace(u"h2"_s);
+  if (!AddHost(a) || !AddHost(router) || !AddHost(b))
+    return;
+  // One cable from each side's host to the router, and a way through it.
+  if (!Run({u"-n"_s, a, u"link"_s, u"add"_s, u"eth0"_s, u"type"_s, u"veth"_s, u"peer"_s, u"name"_s, u"eth0"_s,
+            u"netns"_s, router}) ||
+      !Run({u"-n"_s, b, u"link"_s, u"add"_s, u"eth0"_s, u"type"_s, u"veth"_s, u"peer"_s, u"name"_s, u"eth1"_s,
+            u"netns"_s, router}) ||
+      !Run({u"-n"_s, a, u"addr"_s, u"add"_s, u"10.1.0.2/24"_s, u"dev"_s, u"eth0"_s}) ||
+      !Run({u"-n"_s, b, u"addr"_s, u"add"_s, u"10.2.0.2/24"_s, u"dev"_s, u"eth0"_s}) ||
+      !Run({u"-n"_s, router, u"addr"_s, u"add"_s, u"10.1.0.1/24"_s, u"dev"_s, u"eth0"_s}) ||
+      !Run({u"-n"_s, router, u"addr"_s, u"add"_s, u"10.2.0.1/24"_s, u"dev"_s, u"eth1"_s}))
+    return;
+  for (const auto &[host, device] : {std::pair{a, u"eth0"_s}, {b, u"eth0"_s}, {router, u"eth0"_s}, {router, u"eth1"_s}})
+    if (!Run({u"-n"_s, host, u"link"_s, u"set"_s, device, u"up"_s}))
+      return;
+  if (!Run({u"-n"_s, a, u"route"_s, u"add"_s, u"default"_s, u"via"_s, u"10.1.0.1"_s}) ||
+      !Run({u"-n"_s, b, u"route"_s, u"add"_s, u"default"_s, u"via"_s, u"10.2.0.1"_s}))
+    return;
+  // Forwarding on, as on a router; broadcasts are never forwarded by it.
+  QProcess sysctl;
+  sysctl.start(u"ip"_s, {u"netns"_s, u"exec"_s, router, u"sysctl"_s, u"-qw"_s, u"net.ipv4.ip_forward=1"_s});
+  if (!sysctl.waitForFinished(10000) || sysctl.exitCode() != 0) {
+    Error = u"cannot turn forwarding on in the router's namespace"_s;
+    return;
+  }
+  MakeHomes();
+}
+
+bool TLanSandbox::AddHost(const QString &name) {
+  if (!Run({u"netns"_s, u"add"_s, name}))
+    return false;
+  Created.append(name);
+  return Run({u"-n"_s, name, u"link"_s, u"set"_s, u"lo"_s, u"up"_s});
+}
+
+void TLanSandbox::MakeHomes() {
   QTemporaryDir homes;
   homes.setAutoRemove(false);
   Homes = homes.path();
@@ -74,11 +119,13 @@ bool TLanSandbox::Run(const QStringList &arguments) {
   return true;
 }
 
-QString TLanSandbox::Home(int host) const { return Homes + u"/h%1"_s.arg(host); }
+QString TLanSandbox::Home(int host, int user) const {
+  return user == 0 ? Homes + u"/h%1"_s.arg(host) : Homes + u"/h%1u%2"_s.arg(host).arg(user);
+}
 
-QProcess &TLanSandbox::Start(int host, const QString &program, const QStringList &arguments) {
+QProcess &TLanSandbox::Start(int host, const QString &program, const QStringList &arguments, int user) {
   auto process = std::make_unique<QProcess>();
-  const QString home = Home(host);
+  const QString home = Home(host, user);
   QDir().mkpath(home + u"/tmp"_s);
   QDir().mkpath(home + u"/run"_s);
   QFile::setPermissions(home + u"/run"_s, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
