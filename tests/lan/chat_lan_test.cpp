@@ -4,6 +4,7 @@
 #include "chatseed.h"
 #include "config.h"
 #include "configtable.h"
+#include "lanfiles.h"
 #include "netns.h"
 #include "termpeer.h"
 
@@ -89,23 +90,6 @@ private:
   int Min = 0, PerCode = 0;
   std::vector<xcb_keysym_t> Syms;
 };
-
-QByteArray ReadFile(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WaitForFileText(const QString &path, const QByteArray &text, QProcess &reader) {
-  // The history is written line by line; each peer line the test waits on
-  // comes after it, so one look after the peer has seen it is enough, with
-  // a bounded second look for the disk.
-  for (int i = 0; i < 50; ++i) {
-    if (ReadFile(path).contains(text))
-      return true;
-    reader.waitForReadyRead(100);
-  }
-  return false;
-}
 
 } // namespace
 

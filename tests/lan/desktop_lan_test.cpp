@@ -12,6 +12,7 @@
 #include "compositor.h"
 #include "config.h"
 #include "configtable.h"
+#include "lanfiles.h"
 #include "netns.h"
 #include "sessionbus.h"
 #include "termpeer.h"
@@ -40,11 +41,6 @@ const QString Glossmith = QStringLiteral(GLOSSMITH);
 // window is no longer active only from a later configure, which it may
 // apply late; a chat window that never had the focus leaves no doubt.
 const QByteArray ChatNeverFocused = "no_focus [app_id=\"^org\\.example\\.QuilloChat$\"]\n";
-
-QByteArray ReadFile(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 // subnets joined by a router that passes no broadcast, bridged by a copy
 // that sends to both. Needs root for the namespaces; skipped otherwise.
 #include "chatseed.h"
+#include "lanfiles.h"
 #include "netns.h"
 #include "termpeer.h"
 
@@ -19,22 +20,6 @@ namespace {
 
 const QString Term = QStringLiteral(QUILLO_TERM);
 const QString Chat = QStringLiteral(QUILLO_CHAT);
-
-QByteArray ReadFile(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The history is written as lines arrive: a bounded look while a peer's
-// output is awaited.
-bool WaitForFileText(const QString &path, const QByteArray &text, QProcess &reader) {
-  for (int i = 0; i < 100; ++i) {
-    if (ReadFile(path).contains(text))
-      return true;
-    reader.waitForReadyRead(100);
-  }
-  return false;
-}
 
 TPeer StartTerm(TLanSandbox &lan, int host, const QString &nick, const QStringList &broadcasts, int user = 0) {
   QStringList args{u"--nick"_s, nick, u"--codepage"_s, u"windows-1252"_s, u"--no-history"_s};

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Three copies of quillo-term on a simulated LAN, talking over real UDP.
+#include "lanfiles.h"
 #include "netns.h"
 #include "termpeer.h"
 
@@ -16,11 +17,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString Term = QStringLiteral(QUILLO_TERM);
-
-QByteArray ReadFile(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class TermLan : public ::testing::Test {
 protected:
