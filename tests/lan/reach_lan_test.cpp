@@ -85,6 +85,15 @@ TEST(ReachLan, SeveralCopiesOnOneHostAreOrdinaryPeers) {
   EXPECT_FALSE(olga.Has(u"psst tom"_s) || olga.Has(u"psst quill"_s));
   EXPECT_FALSE(ReadFile(history).contains("psst quinn"));
 
+  // A nick is unique across copies of one host as across hosts: a script
+  // of the second user that asks for "Tom" is refused.
+  QProcess &clash = lan.Start(
+      0, Term,
+      {u"--nick"_s, u"Tom"_s, u"--broadcast"_s, lan.Broadcast(), u"--no-history"_s, u"--send"_s, u"am I Tom?"_s}, 1);
+  ASSERT_TRUE(clash.waitForFinished(20000));
+  EXPECT_EQ(clash.exitCode(), 3) << clash.readAllStandardError().constData();
+  EXPECT_FALSE(olga.Has(u"am I Tom?"_s));
+
   // Leaving: a copy of one host goes, the others there stay.
   EXPECT_EQ(tina.Finish(), 0);
   for (TPeer *peer : {&olga, &tom})
