@@ -8,14 +8,14 @@
 namespace {
 
 // The named ids cover the table, the last one last.
-static_assert(Str::RemoveAddress == DefaultStringCount - 1);
+static_assert(Str::WirePortNote == DefaultStringCount - 1);
 
 constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "English",                                                                                  // 0
     "default",                                                                                  // 1
     "Conference",                                                                               // 2
     "Private",                                                                                  // 3
-    "Choose your nic",                                                                          // 4
+    "Choose your nick",                                                                         // 4
     "&File",                                                                                    // 5
     "&Edit",                                                                                    // 6
     "&View",                                                                                    // 7
@@ -37,9 +37,9 @@ constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "&Update Contact List",                                                                     // 23
     "&Increase Font Size",                                                                      // 24
     "&Decrease Font Size",                                                                      // 25
-    "Show My &Nic at Status Bar",                                                               // 26
+    "Show My &Nick at Status Bar",                                                              // 26
     "Sort Contact List by &Gender",                                                             // 27
-    "&Sort Contact List by Nic",                                                                // 28
+    "&Sort Contact List by Nick",                                                               // 28
     "&Preferences...",                                                                          // 29
     "&Help Contents",                                                                           // 30
     "Quillo Chat on the &Web",                                                                  // 31
@@ -127,7 +127,7 @@ constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "Session finished",                                                                         // 113
     "Can't close chat socket.",                                                                 // 114
     "(private)",                                                                                // 115
-    "This nic is already used. Enter another nic.",                                             // 116
+    "This nick is already used. Enter another nick.",                                           // 116
     "Incorrect File Name",                                                                      // 117
     "Incorrect history file name",                                                              // 118
     "Please reenter",                                                                           // 119
@@ -179,8 +179,8 @@ constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "Send",                                                                                     // 165
     "Popup when someone entering or leaving chat",                                              // 166
     "&Donate via PayPal",                                                                       // 167
-    "The characters , < and > cannot be used in a nic",                                         // 168
-    "Enter a nic to register with",                                                             // 169
+    "The characters , < and > cannot be used in a nick",                                        // 168
+    "Enter a nick to register with",                                                            // 169
     "Cannot open %s",                                                                           // 170
     "no program on this desktop opens it",                                                      // 171
     "xdg-open is missing (install the package xdg-utils)",                                      // 172
@@ -193,6 +193,7 @@ constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "Data send error to %s.",                                                                   // 179
     "&Add",                                                                                     // 180
     "&Remove",                                                                                  // 181
+    "UDP port %s on the network and in firewall rules",                                         // 182
 };
 
 static_assert(DefaultStrings[107].find(ProductHomePage) != std::string_view::npos, "string 107 names the home page");

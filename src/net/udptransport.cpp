@@ -14,10 +14,7 @@ TUdpTransport::~TUdpTransport() {
   CloseSocket(error);
 }
 
-uint16_t TUdpTransport::WirePort(int32_t runPort) {
-  const auto low16 = static_cast<uint16_t>(runPort & 0xFFFF);
-  return static_cast<uint16_t>((low16 << 8) | (low16 >> 8));
-}
+uint16_t TUdpTransport::WirePort(int32_t runPort) { return WirePortOf(runPort); }
 
 void TUdpTransport::ResetSocketState() {
   int error = 0;

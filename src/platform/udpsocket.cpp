@@ -171,6 +171,11 @@ int TUdpSocket::ReceiveMany(TReceiveSlot *slots, int count, int &error, uint32_t
   return n;
 }
 
+uint16_t WirePortOf(int32_t runPort) {
+  const auto low16 = static_cast<uint16_t>(runPort & 0xFFFF);
+  return static_cast<uint16_t>((low16 << 8) | (low16 >> 8));
+}
+
 QString SystemHostName() {
   char name[512] = {};
   return ::gethostname(name, sizeof name - 1) == 0 ? QString::fromLocal8Bit(name) : QString();

@@ -60,5 +60,9 @@ private:
   int ReceiveBuffer = 0;
 };
 
+// The UDP port a `udp_port` setting gives on the wire: its two low bytes
+// swapped, as the first copies of the chat stored it (9567 -> 24357).
+uint16_t WirePortOf(int32_t runPort);
+
 // This machine's host name, or an empty text.
 QString SystemHostName();

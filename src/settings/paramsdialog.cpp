@@ -9,6 +9,7 @@
 #include "configtable.h"
 #include "hotkeyedit.h"
 #include "programfolder.h"
+#include "udpsocket.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -313,6 +314,10 @@ QWidget *TFormParams::BuildNetwork() {
   grid->addWidget(btDefIP, 0, 4, Qt::AlignTop);
   grid->addWidget(sePort, 1, 2);
   grid->addWidget(btDefPort, 1, 3);
+  lblWirePort = new QLabel; // below the port: a line of its own
+  lblWirePort->setObjectName(u"lblWirePort"_s);
+  lblWirePort->setWordWrap(true);
+  grid->addWidget(lblWirePort, 2, 2, 1, 3);
   grid->setColumnStretch(5, 1);
   auto *row = new QHBoxLayout;
   row->addLayout(grid);
@@ -321,6 +326,7 @@ QWidget *TFormParams::BuildNetwork() {
   connect(cbAdapters, &QComboBox::activated, this, &TFormParams::SelectedAdapterToIP);
   connect(btDefIP, &QPushButton::clicked, this, &TFormParams::SelectedAdapterToIP);
   connect(btDefPort, &QPushButton::clicked, this, [this] { sePort->setValue(DefaultPort); });
+  connect(sePort, &QSpinBox::valueChanged, this, &TFormParams::ShowWirePort);
   return page;
 }
 
@@ -439,6 +445,7 @@ void TFormParams::ApplyTexts() {
   for (int i = 0; i < 3; ++i)
     cbNotificationStyle->setItemText(i, Text(styles[i]));
   edIP->SetButtonTexts(Text(Str::AddAddress), Text(Str::RemoveAddress));
+  ShowWirePort();
 }
 
 void TFormParams::LoadControls() {
@@ -486,6 +493,14 @@ void TFormParams::SelectedAdapterToIP() {
     edIP->SetFirst(u"255.255.255.255"_s); // with no adapter, the whole network
   else if (i >= 0 && i < AdapterBroadcasts.size())
     edIP->SetFirst(AdapterBroadcasts[i]);
+}
+
+void TFormParams::ShowWirePort() {
+  // The setting keeps the first copies' byte order; a firewall sees the port swapped.
+  QString note = Text(Str::WirePortNote);
+  if (const qsizetype at = note.indexOf(u"%s"); at >= 0)
+    note.replace(at, 2, QString::number(WirePortOf(sePort->value())));
+  lblWirePort->setText(note);
 }
 
 void TFormParams::SelectSoundFile() {

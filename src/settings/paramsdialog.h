@@ -106,6 +106,7 @@ public:
   TAddressListEdit *edIP = nullptr; // where datagrams go: one address or several
   QSpinBox *sePort = nullptr;
   QPushButton *btDefIP = nullptr, *btDefPort = nullptr;
+  QLabel *lblWirePort = nullptr; // the port as a firewall rule names it
   // History
   QCheckBox *cHistory = nullptr, *cHistoryLimit = nullptr;
   QLineEdit *edHistoryFile = nullptr;
@@ -133,6 +134,7 @@ private:
   QWidget *BuildAntiboss();
   QWidget *BuildLanguage();
   void SelectedAdapterToIP();
+  void ShowWirePort();
   QString Text(int id) const;
   // Every control that shows a setting or a text: one table for loading,
   // storing and the texts.

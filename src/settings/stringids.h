@@ -188,4 +188,5 @@ inline constexpr int DesktopNotifications = 178;
 inline constexpr int DataSendErrorTo = 179;
 inline constexpr int AddAddress = 180;
 inline constexpr int RemoveAddress = 181;
+inline constexpr int WirePortNote = 182;
 } // namespace Str

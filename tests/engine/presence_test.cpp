@@ -77,7 +77,7 @@ TEST(Presence, ANickClashAsksForAnotherNick) {
   rig.Channel.Sent.clear();
   rig.Receive(MakeCommand(dtNicUsed, QByteArrayView("ME"), 0));
   EXPECT_EQ(rig.FrontEnd.Calls,
-            (QStringList{u"warning This nic is already used. Enter another nic."_s, u"registration dialog again"_s}));
+            (QStringList{u"warning This nick is already used. Enter another nick."_s, u"registration dialog again"_s}));
   ASSERT_EQ(rig.Channel.SentTypes(), Types({dtQueryUnique})); // not entered: no leaving datagram
   EXPECT_EQ(GetNic(rig.Channel.Sent[0]), QByteArray("Me2"));
   EXPECT_EQ(rig.Engine.Context().ChatState, csRegistering);

@@ -251,8 +251,13 @@ private Q_SLOTS:
     QCOMPARE(Dialog->cbAdapters->count(), 2);
     QCOMPARE(Dialog->cbAdapters->currentIndex(), 0);
     QCOMPARE(Dialog->edIP->Text(), u"10.9.9.9"_s);
+    // The port as a firewall sees it, beside the setting, as it changes.
+    auto *onTheWire = Dialog->findChild<QLabel *>(u"lblWirePort"_s);
+    QVERIFY(onTheWire);
+    QVERIFY(onTheWire->text().contains(u" 40975 "_s)); // 4000 = 0x0FA0 -> 0xA00F
     Dialog->btDefPort->click();
     QCOMPARE(Dialog->sePort->value(), 9567);
+    QCOMPARE(onTheWire->text(), u"UDP port 24357 on the network and in firewall rules"_s);
     Dialog->btDefIP->click();
     QCOMPARE(Dialog->edIP->Text(), u"10.1.255.255"_s);
     // Choosing another adapter puts its broadcast address into the field.
