@@ -102,6 +102,11 @@ void TDesktopNotifications::Show(const TDesktopNotification &n) {
       return;
     }
     Shown[n.Kind] = reply.value();
+    if (const auto early = EarlyActions.find(reply.value()); early != EarlyActions.end()) {
+      const QString action = early->second;
+      EarlyActions.erase(early);
+      OnActionInvoked(reply.value(), action);
+    }
   });
 }
 
@@ -115,7 +120,13 @@ std::optional<QString> TDesktopNotifications::KindOf(uint id) const {
 
 void TDesktopNotifications::OnActionInvoked(uint id, const QString &action) {
   const auto kind = KindOf(id);
-  if (kind && action == u"default")
+  if (!kind) {
+    if (EarlyActions.size() >= 8)
+      EarlyActions.erase(EarlyActions.begin());
+    EarlyActions[id] = action;
+    return;
+  }
+  if (action == u"default")
     Q_EMIT Activated(*kind);
 }
 

@@ -58,7 +58,11 @@ private:
 
   QString AppName;
   QString DesktopEntry;
-  std::map<QString, uint> Shown;   // kind -> the id of the one on screen
+  std::map<QString, uint> Shown; // kind -> the id of the one on screen
+  // A click can be read before the answer that gives its notification's id
+  // (both come over the bus, but the answer through a watcher): such a
+  // click waits here, a few at most, for that answer.
+  std::map<uint, QString> EarlyActions;
   std::optional<bool> ReadsMarkup; // unknown until the service has said
   bool Connected = false;
 };
