@@ -142,6 +142,8 @@ void TPortalShortcut::OnResponse(uint response, const QVariantMap &results, cons
 
 void TPortalShortcut::OnActivated(const QDBusObjectPath &session, const QString &shortcut, qulonglong,
                                   const QVariantMap &) {
-  if (Bound && session == Session && shortcut == ShortcutId)
+  // The portal sends this only for a shortcut it bound, and the answer to
+  // the binding may be read after it: the session is enough.
+  if (!Session.path().isEmpty() && session == Session && shortcut == ShortcutId)
     Q_EMIT Pressed();
 }
