@@ -22,8 +22,9 @@ QString TChatContext::String(int id) const { return Lang.GetString(id); }
 
 const TChatContext::TOwnNick &TChatContext::Own() const {
   const QString name = Config.GetStr(ChatCfg::user_name);
-  if (name != OwnCache.Name) {
+  if (name != OwnCache.Name || CodePage.Name() != OwnCache.CodePage) {
     OwnCache.Name = name;
+    OwnCache.CodePage = CodePage.Name();
     OwnCache.Bytes = CodePage.Encode(name).left(MaxNicLen);
     OwnCache.Text = CodePage.Decode(OwnCache.Bytes);
   }

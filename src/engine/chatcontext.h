@@ -64,9 +64,10 @@ struct TChatContext {
   bool Send(const TChatDatagram &datagram) const;
 
 private:
-  // The own nick's forms, renewed when `user_name` changes.
+  // The own nick's forms, renewed when `user_name` or the code page changes.
   struct TOwnNick {
     QString Name;
+    QString CodePage;
     QByteArray Bytes;
     QString Text;
   };

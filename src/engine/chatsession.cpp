@@ -35,6 +35,8 @@ void TChatSession::Attach(IConsoleView &console, IAttentionView *attention) {
 }
 
 void TChatSession::ApplyNetworkAndHistory() {
+  if (Codes->Name().compare(Config.GetStr(ChatCfg::wire_codepage).trimmed(), Qt::CaseInsensitive) != 0)
+    Codes->Use(Config.GetStr(ChatCfg::wire_codepage));
   AdapterList.RefreshUsable();
   QString broadcast = Config.GetStr(ChatCfg::broadcast_ip);
   UdpTransport.SetDestinations(ChooseDestinations(broadcast, AdapterList));

@@ -23,8 +23,8 @@ class TLangControl;
 // quillo-term each compose one and attach their front end to it.
 class TChatSession {
 public:
-  // The settings are read as they stand now: the code page and the port
-  // are fixed for the session.
+  // The settings are read as they stand now: the port is fixed for the
+  // session.
   TChatSession(TConfig &config, const TLangControl &lang, std::function<QDateTime()> now = {});
   ~TChatSession();
   TChatSession(const TChatSession &) = delete;
@@ -34,9 +34,9 @@ public:
   // attention where there is one. Once, before Start.
   void Attach(IConsoleView &console, IAttentionView *attention = nullptr);
 
-  // The destination from `broadcast_ip` (the first adapter's broadcast
-  // when it is blank, written back to the setting) and the history's
-  // file, size limit and switch.
+  // The code page, the destination from `broadcast_ip` (the first
+  // adapter's broadcast when it is blank, written back to the setting) and
+  // the history's file, size limit and switch.
   void ApplyNetworkAndHistory();
   // How the registration begins.
   enum class TRegistration {

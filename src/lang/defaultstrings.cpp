@@ -8,7 +8,7 @@
 namespace {
 
 // The named ids cover the table, the last one last.
-static_assert(Str::WirePortNote == DefaultStringCount - 1);
+static_assert(Str::SendWithQuestionMarks == DefaultStringCount - 1);
 
 constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "English",                                                                                  // 0
@@ -194,6 +194,23 @@ constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "&Add",                                                                                     // 180
     "&Remove",                                                                                  // 181
     "UDP port %s on the network and in firewall rules",                                         // 182
+    "Code &page:",                                                                              // 183
+    "Every copy on the network must use the same code page.",                                   // 184
+    "Western European (windows-1252)",                                                          // 185
+    "Central European (windows-1250)",                                                          // 186
+    "Cyrillic (windows-1251)",                                                                  // 187
+    "Greek (windows-1253)",                                                                     // 188
+    "Turkish (windows-1254)",                                                                   // 189
+    "Hebrew (windows-1255)",                                                                    // 190
+    "Arabic (windows-1256)",                                                                    // 191
+    "Baltic (windows-1257)",                                                                    // 192
+    "Vietnamese (windows-1258)",                                                                // 193
+    "Thai (windows-874)",                                                                       // 194
+    "Unicode (UTF-8) — Linux and newer copies only",                                            // 195
+    "Characters that cannot be sent",                                                           // 196
+    "The marked characters cannot travel in the code page %s and would arrive as ?. "
+    "Send the message anyway?", // 197
+    "Send with &?",             // 198
 };
 
 static_assert(DefaultStrings[107].find(ProductHomePage) != std::string_view::npos, "string 107 names the home page");
@@ -206,5 +223,5 @@ std::string_view DefaultString(int id) {
 
 QString DefaultText(int id) {
   const std::string_view text = DefaultString(id);
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }

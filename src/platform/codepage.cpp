@@ -66,7 +66,9 @@ QByteArray Utf32Le(char32_t c) {
 
 } // namespace
 
-TCodePage::TCodePage(const QString &name) {
+TCodePage::TCodePage(const QString &name) { Use(name); }
+
+void TCodePage::Use(const QString &name) {
   if (!Open(name) && !Open(u"windows-1252"_s))
     ActiveName = u"iso-8859-1"_s; // no iconv modules at all: Latin-1 by hand
 }
@@ -146,6 +148,21 @@ QByteArray TCodePage::Encode(QStringView text) const {
                  });
 }
 
+QList<std::pair<qsizetype, qsizetype>> TCodePage::Unsendable(QStringView text) const {
+  QList<std::pair<qsizetype, qsizetype>> found;
+  qsizetype at = 0;
+  while (at < text.size()) {
+    const qsizetype length =
+        at + 1 < text.size() && text[at].isHighSurrogate() && text[at + 1].isLowSurrogate() ? 2 : 1;
+    const QStringView one = text.sliced(at, length);
+    // ASCII goes through every code page as it is.
+    if ((length > 1 || one[0].unicode() >= 0x80) && Encode(one) == "?")
+      found.append({at, length});
+    at += length;
+  }
+  return found;
+}
+
 QString TCodePage::Decode(QByteArrayView bytes) const {
   if (bytes.isEmpty())
     return {};
@@ -153,8 +170,8 @@ QString TCodePage::Decode(QByteArrayView bytes) const {
     return QString::fromLatin1(bytes);
   const QByteArray utf32 =
       Convert(AsIconv(Decoder), bytes.data(), static_cast<size_t>(bytes.size()), static_cast<size_t>(bytes.size()) * 8,
-              [](const char *bad, size_t, QByteArray &replacement) -> size_t {
-                replacement = Utf32Le(static_cast<uint8_t>(*bad));
+              [](const char *, size_t, QByteArray &replacement) -> size_t {
+                replacement = Utf32Le(QChar::ReplacementCharacter);
                 return 1;
               });
   QString out;

@@ -3,16 +3,20 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QStringView>
 
 #include <bitset>
+#include <utility>
 
-// Converts between Unicode and one single-byte Windows code page
-// ("windows-1252", ...) through iconv. Conversion never fails: a character
-// the code page cannot hold becomes "?", and a byte the code page leaves
-// undefined reads as the Unicode character of the same number, as Windows
-// reads it.
+// Converts between Unicode and the wire's code page: a single-byte Windows
+// code page ("windows-1252", ...) or UTF-8, through iconv. Conversion never
+// fails: a character the code page cannot hold is written as "?", and bytes
+// that are not text in the code page (a byte it leaves undefined, a broken
+// UTF-8 sequence) read as the replacement character U+FFFD. A character of
+// the same number as an undefined byte is written back as that byte, as
+// Windows writes it.
 class TCodePage {
 public:
   // An unknown name falls back to windows-1252.
@@ -24,8 +28,14 @@ public:
   // The code page in use (after any fallback).
   const QString &Name() const { return ActiveName; }
   static bool IsKnown(const QString &name);
+  // Switches to another code page, with the constructor's fallback; every
+  // holder of this object converts with it from now on.
+  void Use(const QString &name);
 
   QByteArray Encode(QStringView text) const;
+  // Where `text` holds characters that Encode would write as "?": the
+  // position (in UTF-16 units) and length of each.
+  QList<std::pair<qsizetype, qsizetype>> Unsendable(QStringView text) const;
   QString Decode(QByteArrayView bytes) const;
 
 private:

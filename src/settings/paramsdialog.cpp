@@ -59,6 +59,21 @@ constexpr std::array<TSoundRow, 3> SoundRows{{
     {Str::SoundPrivateMessage, sound_enabled_incoming_private_msg, sound_file_incoming_private_msg},
 }};
 
+// The code pages texts may travel in, by the names iconv knows them.
+constexpr std::array<std::pair<const char16_t *, int>, 11> WireCodePages{{
+    {u"windows-1252", Str::CodePageWestern},
+    {u"windows-1250", Str::CodePageCentral},
+    {u"windows-1251", Str::CodePageCyrillic},
+    {u"windows-1253", Str::CodePageGreek},
+    {u"windows-1254", Str::CodePageTurkish},
+    {u"windows-1255", Str::CodePageHebrew},
+    {u"windows-1256", Str::CodePageArabic},
+    {u"windows-1257", Str::CodePageBaltic},
+    {u"windows-1258", Str::CodePageVietnamese},
+    {u"windows-874", Str::CodePageThai},
+    {u"UTF-8", Str::CodePageUnicode},
+}};
+
 // Places a page's controls top to bottom at indent levels of 16 pixels with
 // the given gap above each.
 class TPageBuilder {
@@ -322,6 +337,21 @@ QWidget *TFormParams::BuildNetwork() {
   auto *row = new QHBoxLayout;
   row->addLayout(grid);
   b.AddRow(row, 16);
+  // The code page: every copy on the network has to use the same one.
+  lblCodePage = new QLabel;
+  cbCodePage = new QComboBox;
+  cbCodePage->setObjectName(u"cbCodePage"_s);
+  lblCodePage->setBuddy(cbCodePage);
+  for (const auto &[name, text] : WireCodePages)
+    cbCodePage->addItem(QString(), QString::fromUtf16(name));
+  auto *pageRow = new QHBoxLayout;
+  pageRow->setSpacing(16);
+  pageRow->addWidget(lblCodePage);
+  pageRow->addWidget(cbCodePage, 1);
+  b.AddRow(pageRow, 16);
+  lblCodePageNote = new QLabel;
+  lblCodePageNote->setWordWrap(true);
+  b.Add(lblCodePageNote, 1, 4);
   b.End();
   connect(cbAdapters, &QComboBox::activated, this, &TFormParams::SelectedAdapterToIP);
   connect(btDefIP, &QPushButton::clicked, this, &TFormParams::SelectedAdapterToIP);
@@ -415,6 +445,8 @@ void TFormParams::BuildBindings() {
       {edIP, broadcast_ip, Str::BroadcastIP, lblIP},
       {btDefIP, {}, Str::DefaultIP},
       {sePort, udp_port, Str::UDPPort, lblPort},
+      {cbCodePage, wire_codepage, Str::CodePageLabel, lblCodePage},
+      {lblCodePageNote, {}, Str::CodePageNote},
       {btDefPort, {}, Str::DefaultPort},
       {cHistory, history_enabled, Str::EnableHistory},
       {edHistoryFile, history_file_name, Str::HistoryFileName, lblHistoryFileName},
@@ -445,6 +477,8 @@ void TFormParams::ApplyTexts() {
   for (int i = 0; i < 3; ++i)
     cbNotificationStyle->setItemText(i, Text(styles[i]));
   edIP->SetButtonTexts(Text(Str::AddAddress), Text(Str::RemoveAddress));
+  for (int i = 0; i < static_cast<int>(WireCodePages.size()); ++i)
+    cbCodePage->setItemText(i, Text(WireCodePages[static_cast<size_t>(i)].second));
   ShowWirePort();
 }
 

@@ -106,7 +106,8 @@ public:
   TAddressListEdit *edIP = nullptr; // where datagrams go: one address or several
   QSpinBox *sePort = nullptr;
   QPushButton *btDefIP = nullptr, *btDefPort = nullptr;
-  QLabel *lblWirePort = nullptr; // the port as a firewall rule names it
+  QLabel *lblWirePort = nullptr;   // the port as a firewall rule names it
+  QComboBox *cbCodePage = nullptr; // the code page texts travel in
   // History
   QCheckBox *cHistory = nullptr, *cHistoryLimit = nullptr;
   QLineEdit *edHistoryFile = nullptr;
@@ -145,5 +146,5 @@ private:
   QStringList AdapterBroadcasts;
   std::vector<TSettingBinding> Bindings;
   QLabel *lblHotkeyToRestore, *lblSendMsgKey, *lblTimesToBlink, *lblThreshold, *lblSecondsToShowPopup, *lblIP, *lblPort,
-      *lblHistoryFileName, *lblAntibossAction, *lblNotificationStyle, *lblHotkeyNote;
+      *lblHistoryFileName, *lblAntibossAction, *lblNotificationStyle, *lblHotkeyNote, *lblCodePage, *lblCodePageNote;
 };

@@ -16,6 +16,20 @@ namespace {
 template <typename... F> struct TVisitor : F... { using F::operator()...; };
 template <typename... F> TVisitor(F...) -> TVisitor<F...>;
 
+// Selects the item whose data is `value`, letters in either case; a value
+// that no item holds gets an item of its own, named as it stands, so that
+// storing again keeps it.
+void SelectData(QComboBox &combo, const QString &value) {
+  for (int i = 0; i < combo.count(); ++i) {
+    if (combo.itemData(i).toString().compare(value, Qt::CaseInsensitive) == 0) {
+      combo.setCurrentIndex(i);
+      return;
+    }
+  }
+  combo.addItem(value, value);
+  combo.setCurrentIndex(combo.count() - 1);
+}
+
 } // namespace
 
 void LoadBindings(std::span<const TSettingBinding> table, const TConfig &config) {
@@ -36,6 +50,8 @@ void LoadBindings(std::span<const TSettingBinding> table, const TConfig &config)
                  [&](TSetting<QString> key) {
                    if (auto *list = qobject_cast<TAddressListEdit *>(w))
                      list->SetText(config.GetStr(key));
+                   else if (auto *combo = qobject_cast<QComboBox *>(w))
+                     SelectData(*combo, config.GetStr(key));
                    else
                      qobject_cast<QLineEdit *>(w)->setText(config.GetStr(key));
                  }},
@@ -60,6 +76,8 @@ void StoreBindings(std::span<const TSettingBinding> table, TConfig &config) {
                  [&](TSetting<QString> key) {
                    if (auto *list = qobject_cast<TAddressListEdit *>(w))
                      config.SetStr(key, list->Text());
+                   else if (auto *combo = qobject_cast<QComboBox *>(w))
+                     config.SetStr(key, combo->currentData().toString());
                    else
                      config.SetStr(key, qobject_cast<QLineEdit *>(w)->text());
                  }},

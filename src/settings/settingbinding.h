@@ -16,8 +16,9 @@ class TConfig;
 // One row of a settings dialog: a control, the setting it shows and edits
 // (none for a plain button or label), and the text it carries, on itself
 // or on the label in front of it. The control's class says how: a check
-// box holds a boolean, a spin box a number, a combo box an index, a
-// hotkey field a shortcut code, a line edit a text.
+// box holds a boolean, a spin box a number, a combo box an index (or, for
+// a text setting, the chosen item's data), a hotkey field a shortcut code,
+// a line edit a text.
 struct TSettingBinding {
   using TKey = std::variant<std::monostate, TSetting<bool>, TSetting<int32_t>, TSetting<QString>>;
   QWidget *Control = nullptr;

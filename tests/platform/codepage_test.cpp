@@ -37,25 +37,57 @@ TEST(CodePage, CharactersItCannotHoldBecomeQuestionMarks) {
   EXPECT_EQ(cyrillic.Encode(u"ü"_s), QByteArray("?"));
 }
 
-TEST(CodePage, UndefinedBytesReadAsTheSameNumberAndWriteBack) {
-  TCodePage cp(u"windows-1252"_s);
-  const QByteArray undefined("\x81\x8d\x8f\x90\x9d");
-  const QString text = cp.Decode(undefined);
-  EXPECT_EQ(text, u"\u0081\u008d\u008f\u0090\u009d"_s);
-  EXPECT_EQ(cp.Encode(text), undefined);
+TEST(CodePage, BytesThatAreNotTextReadAsTheReplacementCharacter) {
+  struct Case {
+    const char *codepage;
+    QByteArray bytes;
+    QString text;
+  };
+  const Case cases[] = {
+      {"windows-1252", QByteArray("a\x81\x8d\x8f\x90\x9d"), u"a\ufffd\ufffd\ufffd\ufffd\ufffd"_s},
+      {"windows-1251", QByteArray("\xcf\x98"), u"П\ufffd"_s},
+      {"UTF-8", QByteArray("ok \xff \xe2\x82 \xf0\x9f\x98\x80"), u"ok \ufffd \ufffd\ufffd 😀"_s},
+      {"UTF-8", QByteArray("cut \xf0\x9f"), u"cut \ufffd\ufffd"_s},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(TCodePage(QString::fromLatin1(c.codepage)).Decode(c.bytes), c.text) << c.codepage;
+  // A character of an undefined byte's number is still written as that byte.
+  EXPECT_EQ(TCodePage(u"windows-1252"_s).Encode(u"\u0081"_s), QByteArray("\x81"));
 }
 
 // Hebrew and Vietnamese compose letters with marks, so only the code pages
 // without combining marks map byte for byte.
-TEST(CodePage, EveryByteSurvivesARoundTrip) {
-  QByteArray all;
-  for (int b = 0; b < 256; ++b)
-    all.append(static_cast<char>(b));
+TEST(CodePage, EveryDefinedByteSurvivesARoundTrip) {
   for (const char *name : {"windows-1250", "windows-1251", "windows-1252", "windows-1253", "windows-1254",
                            "windows-1256", "windows-1257", "windows-874"}) {
     TCodePage cp(QString::fromLatin1(name));
-    EXPECT_EQ(cp.Encode(cp.Decode(all)), all) << name;
+    QByteArray defined;
+    for (int b = 0; b < 256; ++b) {
+      const char byte = static_cast<char>(b);
+      if (cp.Decode(QByteArrayView(&byte, 1)) != QString(QChar::ReplacementCharacter))
+        defined.append(byte);
+    }
+    EXPECT_GE(defined.size(), 200) << name;
+    EXPECT_EQ(cp.Encode(cp.Decode(defined)), defined) << name;
   }
+}
+
+TEST(CodePage, UnicodeCarriesEveryCharacter) {
+  TCodePage cp(u"UTF-8"_s);
+  const QString text = u"Привет, Grüße, 😀 ไทย"_s;
+  EXPECT_EQ(cp.Encode(text), text.toUtf8());
+  EXPECT_EQ(cp.Decode(text.toUtf8()), text);
+  EXPECT_TRUE(cp.Unsendable(text).isEmpty());
+}
+
+TEST(CodePage, TellsWhichCharactersItCannotCarry) {
+  TCodePage cp(u"windows-1252"_s);
+  using Spans = QList<std::pair<qsizetype, qsizetype>>;
+  EXPECT_EQ(cp.Unsendable(u"a Пр € 😀 b"_s), (Spans{{2, 1}, {3, 1}, {7, 2}}));
+  EXPECT_TRUE(cp.Unsendable(u"Grüße € \u0081"_s).isEmpty());
+  cp.Use(u"windows-1251"_s);
+  EXPECT_EQ(cp.Name(), u"windows-1251"_s);
+  EXPECT_EQ(cp.Unsendable(u"Пр ü"_s), (Spans{{3, 1}}));
 }
 
 TEST(CodePage, VietnameseIsWrittenWithCombiningMarks) {

@@ -34,6 +34,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -428,6 +429,47 @@ private Q_SLOTS:
     QVERIFY(SendRaw(WirePort, MakeMessage(dtPublicMsg, {"Anna", 0, 0, false, false, {}}, "hello", false)));
     QTRY_VERIFY_WITH_TIMEOUT(window.Frame().Popup().isVisible(), 10000);
     QVERIFY(Notifications.Reregister());
+  }
+
+  // The code page is chosen on the Network page, stored, and used at once
+  // for what arrives; a text that is not valid in it shows the
+  // replacement character, never its raw bytes.
+  void theCodePageIsChosenInThePreferences() {
+    Seed([](TConfig &) {});
+    TChatProgram program(Program);
+    program.Start(false);
+    QTRY_VERIFY(program.Form().Page(0).toPlainText().contains(DefaultText(103)));
+    const QByteArray hello("\xcf\xf0\xe8\xe2\xe5\xf2"); // "Привет" in windows-1251
+    QVERIFY(SendRaw(WirePort, MakeMessage(dtPublicMsg, {"Anna", 1, 0, false, false, {}}, hello + " 1", false)));
+    QTRY_VERIFY_WITH_TIMEOUT(program.Form().Page(0).toPlainText().contains(u"Ïðèâåò 1"_s), 10000);
+
+    TFormParams &dialog = program.ParamsDialog();
+    for (int round = 0; round < 2; ++round) {
+      Named<QAction>(program.Form(), "miPreferences").trigger();
+      QTRY_VERIFY(dialog.isVisible());
+      QTabBar *tabs = dialog.pcPref->tabBar();
+      QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TFormParams::pgNetwork).center());
+      auto &chooser = Named<QComboBox>(dialog, "cbCodePage");
+      QVERIFY(chooser.isVisible());
+      if (round == 1) { // the choice was stored
+        QCOMPARE(chooser.currentText(), DefaultText(Str::CodePageCyrillic));
+        break;
+      }
+      QCOMPARE(chooser.currentText(), DefaultText(Str::CodePageWestern));
+      QCOMPARE(chooser.count(), 11);
+      QVERIFY(chooser.itemText(chooser.count() - 1).startsWith(u"Unicode (UTF-8)"_s));
+      chooser.setFocus();
+      QTest::keyClick(&chooser, Qt::Key_Down);
+      QTest::keyClick(&chooser, Qt::Key_Down);
+      QCOMPARE(chooser.currentText(), DefaultText(Str::CodePageCyrillic));
+      QTest::mouseClick(dialog.btOK, Qt::LeftButton);
+      QVERIFY(!dialog.isVisible());
+    }
+    dialog.reject();
+    QVERIFY(SendRaw(WirePort, MakeMessage(dtPublicMsg, {"Anna", 1, 0, false, false, {}}, hello + " 2", false)));
+    QTRY_VERIFY_WITH_TIMEOUT(program.Form().Page(0).toPlainText().contains(u"Привет 2"_s), 10000);
+    QVERIFY(SendRaw(WirePort, MakeMessage(dtPublicMsg, {"Anna", 1, 0, false, false, {}}, "\x98 3", false)));
+    QTRY_VERIFY_WITH_TIMEOUT(program.Form().Page(0).toPlainText().contains(u"\ufffd 3"_s), 10000);
   }
 
   // Where the hotkey cannot be grabbed (here: no X11), the preferences say
