@@ -55,7 +55,7 @@ TChatProgram::TChatProgram(const QString &programFolder)
   connect(&presence, &TPresence::NickRegistered, this, [this] { MainForm->UpdateNickPanel(); });
   connect(&presence, &TPresence::RegistrationRequested, this, &TChatProgram::AskForNick);
 
-  EditorSend = std::make_unique<TEditorSend>(*MainForm, Session->Engine().Sender(), Lang);
+  EditorSend = std::make_unique<TEditorSend>(*MainForm, Session->Engine().Sender(), Lang, Session->CodePage());
   TMainForm *form = MainForm.get();
   connect(form, &TMainForm::SendConferenceRequested, this, [this] { EditorSend->SendConference(); });
   connect(form, &TMainForm::SendPrivateRequested, this, [this] { EditorSend->SendPrivate(); });

@@ -4,16 +4,48 @@
 
 #include "chatcontext.h"
 #include "chatsender.h"
+#include "codepage.h"
 #include "editcommands.h"
 #include "langcontrol.h"
 #include "mainform.h"
 #include "messageeditor.h"
 #include "recipienthint.h"
+#include "textformat.h"
+
+#include <QMessageBox>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
-TEditorSend::TEditorSend(TMainForm &form, TChatSender &sender, const TLangControl &lang)
-    : Form(form), Sender(sender), Lang(lang) {}
+namespace {
+
+// Underlines the characters at `spans` in red, as a spelling checker marks
+// a word, and shades them; the marks go as soon as the text changes.
+void MarkUnsendable(QTextEdit &editor, const QList<std::pair<qsizetype, qsizetype>> &spans) {
+  QList<QTextEdit::ExtraSelection> marks;
+  for (const auto &[at, length] : spans) {
+    QTextEdit::ExtraSelection mark;
+    mark.cursor = QTextCursor(editor.document());
+    mark.cursor.setPosition(static_cast<int>(at));
+    mark.cursor.setPosition(static_cast<int>(at + length), QTextCursor::KeepAnchor);
+    mark.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+    mark.format.setUnderlineColor(Qt::red);
+    mark.format.setBackground(QColor(255, 0, 0, 64));
+    marks.append(mark);
+  }
+  editor.setExtraSelections(marks);
+}
+
+} // namespace
+
+TEditorSend::TEditorSend(TMainForm &form, TChatSender &sender, const TLangControl &lang, const TCodePage &codePage)
+    : Form(form), Sender(sender), Lang(lang), CodePage(codePage) {
+  QTextEdit &editor = Form.Editor();
+  QObject::connect(&editor, &QTextEdit::textChanged, &editor, [&editor] {
+    if (!editor.extraSelections().isEmpty())
+      editor.setExtraSelections({});
+  });
+}
 
 TEditorSend::~TEditorSend() = default;
 
@@ -30,14 +62,53 @@ void TEditorSend::SetEditorText(const QString &text) {
   Form.EditCommands().UpdateEditCommands();
 }
 
+void TEditorSend::WhenSendable(std::function<void()> send) {
+  if (Asking)
+    return; // the question is open: it decides
+  const QList<std::pair<qsizetype, qsizetype>> spans = CodePage.Unsendable(Form.Editor().toPlainText());
+  if (spans.isEmpty()) {
+    send();
+    return;
+  }
+  MarkUnsendable(Form.Editor(), spans);
+  auto *box = new QMessageBox(QMessageBox::Warning, Lang.GetString(Str::UnsendableCaption),
+                              FillPlaceholder(Lang.GetString(Str::UnsendableQuestion), CodePage.Name()),
+                              QMessageBox::NoButton, &Form);
+  box->setObjectName(u"UnsendableQuestion"_s);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  QPushButton *sendAnyway = box->addButton(Lang.GetString(Str::SendWithQuestionMarks), QMessageBox::AcceptRole);
+  sendAnyway->setObjectName(u"btSendAnyway"_s);
+  QPushButton *cancel = box->addButton(Lang.GetString(Str::ParamsCancel), QMessageBox::RejectRole);
+  cancel->setObjectName(u"btCancel"_s);
+  box->setDefaultButton(cancel);
+  box->setEscapeButton(cancel);
+  Asking = true;
+  QObject::connect(box, &QMessageBox::finished, &Form, [this, box, sendAnyway, send = std::move(send)] {
+    Asking = false;
+    if (box->clickedButton() == sendAnyway)
+      send();
+    else
+      Form.Editor().setFocus(); // the marks show what to change
+  });
+  box->open();
+}
+
 void TEditorSend::SendConference() {
+  WhenSendable([this] { SendConferenceNow(); });
+}
+
+void TEditorSend::SendPrivate() {
+  WhenSendable([this] { SendPrivateNow(); });
+}
+
+void TEditorSend::SendConferenceNow() {
   if (Sender.SendPublic(Form.Editor().toPlainText(), Style()) != TSendOutcome::Sent)
     return;
   SetEditorText(QString());
   Form.Editor().setFocus();
 }
 
-void TEditorSend::SendPrivate() {
+void TEditorSend::SendPrivateNow() {
   const TAddressForm form = ParseAddressForm(Form.Editor().toPlainText());
   switch (Sender.SendPrivate(form.Address, form.Body, Style())) {
   case TSendOutcome::Sent:

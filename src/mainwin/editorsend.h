@@ -3,9 +3,11 @@
 
 #include "frontend.h"
 
+#include <functional>
 #include <memory>
 
 class TChatSender;
+class TCodePage;
 class TLangControl;
 class TMainForm;
 class TRecipientHint;
@@ -13,10 +15,12 @@ class TRecipientHint;
 // The send commands of the message editor: what the user typed goes to
 // the engine, and the editor shows what became of it (emptied when the
 // message went, kept when it cannot go now, a hint when the recipient is
-// missing).
+// missing). Nothing is lost unseen: characters the wire's code page
+// cannot carry are marked in the editor, and the user is asked whether the
+// message goes with "?" in their place.
 class TEditorSend {
 public:
-  TEditorSend(TMainForm &form, TChatSender &sender, const TLangControl &lang);
+  TEditorSend(TMainForm &form, TChatSender &sender, const TLangControl &lang, const TCodePage &codePage);
   ~TEditorSend();
 
   void SendConference();
@@ -25,9 +29,17 @@ public:
 private:
   TMessageStyle Style() const;
   void SetEditorText(const QString &text);
+  // Runs `send` at once when the code page carries the whole text;
+  // otherwise marks what it cannot carry and runs `send` only when the
+  // user answers the question with "send".
+  void WhenSendable(std::function<void()> send);
+  void SendConferenceNow();
+  void SendPrivateNow();
 
   TMainForm &Form;
   TChatSender &Sender;
   const TLangControl &Lang;
+  const TCodePage &CodePage;
+  bool Asking = false;
   std::unique_ptr<TRecipientHint> Hint; // made when first needed
 };

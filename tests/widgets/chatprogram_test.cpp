@@ -10,6 +10,7 @@
 #include "loopback.h"
 #include "mainform.h"
 #include "mainframe.h"
+#include "messageeditor.h"
 #include "messagenotifier.h"
 #include "namedchild.h"
 #include "nameeditdialog.h"
@@ -18,6 +19,7 @@
 #include "statuspanels.h"
 #include "stringids.h"
 #include "testhome.h"
+#include "typetext.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -40,6 +42,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -470,6 +473,44 @@ private Q_SLOTS:
     QTRY_VERIFY_WITH_TIMEOUT(program.Form().Page(0).toPlainText().contains(u"Привет 2"_s), 10000);
     QVERIFY(SendRaw(WirePort, MakeMessage(dtPublicMsg, {"Anna", 1, 0, false, false, {}}, "\x98 3", false)));
     QTRY_VERIFY_WITH_TIMEOUT(program.Form().Page(0).toPlainText().contains(u"\ufffd 3"_s), 10000);
+  }
+
+  // Characters the code page cannot carry are marked and asked about
+  // before anything goes: Cancel keeps the text, "Send with ?" sends it.
+  void unsendableCharactersAreMarkedAndAskedAbout() {
+    Seed([](TConfig &) {});
+    TChatProgram program(Program);
+    program.Start(false);
+    QTRY_COMPARE_WITH_TIMEOUT(program.Form().Status().Panel(TStatusPanels::State), DefaultText(Str::Ready), 10000);
+    QTextEdit &editor = program.Form().Editor();
+    editor.setFocus();
+    TypeText(&editor, u"Привет € 1"_s);
+    for (const bool send : {false, true}) {
+      QTest::keyClick(&editor, Qt::Key_Return, Qt::ControlModifier);
+      QMessageBox *question = nullptr;
+      QTRY_VERIFY((question = program.Form().findChild<QMessageBox *>(u"UnsendableQuestion"_s)));
+      QVERIFY(question->text().contains(u"windows-1252"_s));
+      // The six Cyrillic letters are marked; the euro sign goes as it is.
+      const QList<QTextEdit::ExtraSelection> marks = editor.extraSelections();
+      QString marked;
+      for (const QTextEdit::ExtraSelection &mark : marks)
+        marked += mark.cursor.selectedText();
+      QCOMPARE(marked, u"Привет"_s);
+      QTest::mouseClick(&Named<QPushButton>(*question, send ? "btSendAnyway" : "btCancel"), Qt::LeftButton);
+      QTRY_VERIFY(!program.Form().findChild<QMessageBox *>(u"UnsendableQuestion"_s));
+      if (!send) {
+        QCOMPARE(editor.toPlainText(), u"Привет € 1"_s);
+        QVERIFY(!program.Form().Page(0).toPlainText().contains(u"€ 1"_s));
+      }
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(program.Form().Page(0).toPlainText().contains(u"?????? € 1"_s), 10000);
+    QVERIFY(editor.toPlainText().isEmpty());
+    QVERIFY(editor.extraSelections().isEmpty());
+    // What the code page carries goes without a question.
+    TypeText(&editor, u"Grüße 2"_s);
+    QTest::keyClick(&editor, Qt::Key_Return, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(program.Form().Page(0).toPlainText().contains(u"Grüße 2"_s), 10000);
+    QVERIFY(!program.Form().findChild<QMessageBox *>(u"UnsendableQuestion"_s));
   }
 
   // Where the hotkey cannot be grabbed (here: no X11), the preferences say

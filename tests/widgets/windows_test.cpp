@@ -347,7 +347,7 @@ private Q_SLOTS:
     TMainFrontEnd frontEnd(*Form);
     session.Attach(frontEnd, &frontEnd);
     session.Engine().Presence().SetChatState(csReady);
-    TEditorSend send(*Form, session.Engine().Sender(), *Lang);
+    TEditorSend send(*Form, session.Engine().Sender(), *Lang, session.CodePage());
     connect(Form.get(), &TMainForm::SendPrivateRequested, this, [&send] { send.SendPrivate(); });
     Form->activateWindow();
     Named<QTabWidget>(*Form, "PageCtrlMessages").setCurrentIndex(1);
