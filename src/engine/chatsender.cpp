@@ -95,11 +95,9 @@ void TChatSender::TellIfIdle() {
 void TChatSender::TransmitPublic() {
   if (Ctx.CanSend()) {
     const QString text = TrimBlanks(NextPublic.Text).toString();
-    // Public texts are cut by characters before conversion.
-    QList<QByteArray> parts;
-    for (qsizetype from = 0; from < text.size() || parts.isEmpty(); from += MaxTextBytes)
-      parts.append(Ctx.CodePage.Encode(QStringView(text).mid(from, MaxTextBytes)));
-    SendParts(dtPublicMsg, Header(NextPublic.Style), parts);
+    // A part holds at most what a datagram carries, and never half a
+    // character: with a byte per character, 450 characters.
+    SendParts(dtPublicMsg, Header(NextPublic.Style), Ctx.CodePage.EncodeParts(text, MaxTextBytes));
   }
   TellIfIdle();
 }
@@ -108,7 +106,7 @@ void TChatSender::TransmitPrivate() {
   if (Ctx.CanSend()) {
     const TOutgoing &out = NextPrivate;
     TMessageHeader header = Header(out.Style);
-    header.Recipient = Ctx.CodePage.Encode(out.Recipient).left(MaxNicLen);
+    header.Recipient = Ctx.CodePage.EncodeAtMost(out.Recipient, MaxNicLen);
     const QByteArray body = Ctx.CodePage.Encode(out.Text);
 
     // The own line goes to the Private page and the history before anything is sent.
@@ -125,11 +123,7 @@ void TChatSender::TransmitPrivate() {
     Ctx.Log.LogMessage(header.Nic,
                        Ctx.CodePage.Encode(Ctx.String(Str::PrivateMark) + u' ' + out.Recipient + u": "_s + out.Text));
 
-    // Private texts are cut by bytes after conversion.
-    QList<QByteArray> parts;
-    for (qsizetype from = 0; from < body.size() || parts.isEmpty(); from += MaxTextBytes)
-      parts.append(body.mid(from, MaxTextBytes));
-    SendParts(dtPrivateMsg, header, parts);
+    SendParts(dtPrivateMsg, header, Ctx.CodePage.EncodeParts(out.Text, MaxTextBytes));
   }
   TellIfIdle();
 }

@@ -105,7 +105,7 @@ void TPresence::ApplyAnswer() {
   if (nick == question.OldNick && gender == question.OldGender && IsEntered)
     return;
   if (IsEntered) {
-    SendCommand(Ctx, dtLeave, Ctx.CodePage.Encode(question.OldNick).left(MaxNicLen),
+    SendCommand(Ctx, dtLeave, Ctx.CodePage.EncodeAtMost(question.OldNick, MaxNicLen),
                 static_cast<uint8_t>(question.OldGender));
     IsEntered = false;
   }

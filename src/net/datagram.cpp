@@ -40,7 +40,7 @@ TChatDatagram MakeCommand(uint8_t type, QByteArrayView nick, uint8_t gender) {
 }
 
 TChatDatagram MakeCommand(uint8_t type, const QString &nick, uint8_t gender, const TCodePage &codePage) {
-  return MakeCommand(type, codePage.Encode(nick), gender);
+  return MakeCommand(type, codePage.EncodeAtMost(nick, MaxNicLen), gender);
 }
 
 TChatDatagram MakeMessage(uint8_t type, const TMessageHeader &header, QByteArrayView textPart, bool isNextPart) {

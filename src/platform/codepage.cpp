@@ -148,6 +148,34 @@ QByteArray TCodePage::Encode(QStringView text) const {
                  });
 }
 
+QList<QByteArray> TCodePage::EncodeParts(QStringView text, qsizetype maxBytes) const {
+  Q_ASSERT(maxBytes >= 4); // room for the longest character
+  const QByteArray all = Encode(text);
+  qsizetype characters = text.size();
+  for (const QChar c : text)
+    characters -= c.isLowSurrogate() ? 1 : 0;
+  QList<QByteArray> parts;
+  if (all.size() == characters) { // a byte per character: any cut is between characters
+    for (qsizetype from = 0; from < all.size(); from += maxBytes)
+      parts.append(all.mid(from, maxBytes));
+  } else { // character by character
+    QByteArray part;
+    qsizetype at = 0;
+    while (at < text.size()) {
+      const qsizetype length = text[at].isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
+      const QByteArray one = Encode(text.sliced(at, length));
+      if (part.size() + one.size() > maxBytes && !part.isEmpty())
+        parts.append(std::exchange(part, {}));
+      part += one.first(std::min(one.size(), maxBytes));
+      at += length;
+    }
+    parts.append(part);
+  }
+  if (parts.isEmpty())
+    parts.append(QByteArray());
+  return parts;
+}
+
 QList<std::pair<qsizetype, qsizetype>> TCodePage::Unsendable(QStringView text) const {
   QList<std::pair<qsizetype, qsizetype>> found;
   qsizetype at = 0;

@@ -33,6 +33,14 @@ public:
   void Use(const QString &name);
 
   QByteArray Encode(QStringView text) const;
+  // `text` converted and cut into parts of at most `maxBytes` bytes, never
+  // through the bytes of one character (UTF-8 writes several for one); at
+  // least one part, empty for an empty text.
+  QList<QByteArray> EncodeParts(QStringView text, qsizetype maxBytes) const;
+  // The first such part: the most of `text` that fits into `maxBytes`.
+  QByteArray EncodeAtMost(QStringView text, qsizetype maxBytes) const {
+    return EncodeParts(text, maxBytes).constFirst();
+  }
   // Where `text` holds characters that Encode would write as "?": the
   // position (in UTF-16 units) and length of each.
   QList<std::pair<qsizetype, qsizetype>> Unsendable(QStringView text) const;

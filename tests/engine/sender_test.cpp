@@ -76,6 +76,40 @@ TEST_F(Sending, LongTextsGoOutInPartsWithAPauseAfterEach) {
   EXPECT_EQ(TChatSender::PartPauseMs, 120);
 }
 
+// In UTF-8 a part counts bytes, and no part ends inside a character: the
+// parts put together are the text again, part by part valid.
+TEST_F(Sending, UnicodePartsCountBytesAndKeepCharactersWhole) {
+  const QString emoji = u"😀"_s; // four bytes
+  const struct {
+    QString text;
+    std::vector<int> parts;
+  } cases[] = {
+      {emoji.repeated(112) + u"ab"_s, {450}},   // 448 + 2 bytes: one full part
+      {u"a"_s + emoji.repeated(113), {449, 4}}, // 453 bytes: the emoji that would cross 450 moves on
+      {u"я"_s.repeated(226), {450, 2}},         // two bytes each
+      {u"€"_s.repeated(300), {450, 450}},       // three bytes each, 150 to a part
+  };
+  for (const bool isPrivate : {false, true}) {
+    for (const auto &c : cases) {
+      TEngineRig rig;
+      rig.CodePage.Use(u"UTF-8"_s);
+      rig.SetState(csReady);
+      rig.Contacts.AddContact("Anna", 1);
+      EXPECT_EQ(isPrivate ? rig.SendPrivate(u"Anna: "_s + c.text) : rig.SendPublic(c.text), TSendOutcome::Sent);
+      rig.FinishParts();
+      ASSERT_EQ(rig.Channel.Sent.size(), c.parts.size()) << c.text.size();
+      QByteArray whole;
+      for (size_t i = 0; i < c.parts.size(); ++i) {
+        const QByteArray part = GetText(rig.Channel.Sent[i]);
+        EXPECT_EQ(part.size(), c.parts[i]);
+        EXPECT_TRUE(QUtf8StringView(part).isValidUtf8()) << i;
+        whole += part;
+      }
+      EXPECT_EQ(QString::fromUtf8(whole), c.text);
+    }
+  }
+}
+
 TEST_F(Sending, NothingGoesOutOfTurn) {
   EXPECT_EQ(Rig.SendPublic(u"   "_s), TSendOutcome::Empty); // blanks only: nothing sent
   for (uint8_t state : {csConnecting, csStarting, csRegistering}) {

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <xcb/xcb.h>
@@ -75,9 +76,35 @@ public:
         Chord({c.unicode()});
     }
   }
+  // Types any text: a character without a key of its own is put on a spare
+  // key for the moment, as an input method gives it.
+  void TypeAny(const QString &text) {
+    for (const char32_t c : text.toUcs4()) {
+      if (c < 0x80) {
+        Type(QString(QChar(c)));
+        continue;
+      }
+      const uint32_t sym = 0x01000000 | c; // a keysym for any Unicode character
+      const uint8_t spare = SpareKey();
+      std::vector<xcb_keysym_t> syms(static_cast<size_t>(PerCode), 0);
+      syms[0] = syms[1] = sym;
+      xcb_change_keyboard_mapping(C, 1, spare, static_cast<uint8_t>(PerCode), syms.data());
+      std::copy(syms.begin(), syms.end(), Syms.begin() + (spare - Min) * PerCode);
+      Chord({sym});
+    }
+  }
   static constexpr uint32_t ShiftL = 0xffe1, ControlL = 0xffe3, Return = 0xff0d, Tab = 0xff09;
 
 private:
+  // The last key that carries no symbol.
+  uint8_t SpareKey() const {
+    for (size_t code = Syms.size() / static_cast<size_t>(PerCode); code-- > 0;) {
+      const auto first = Syms.begin() + static_cast<std::ptrdiff_t>(code * static_cast<size_t>(PerCode));
+      if (std::all_of(first, first + PerCode, [](xcb_keysym_t s) { return s == 0; }))
+        return static_cast<uint8_t>(Min + code);
+    }
+    return 0;
+  }
   std::pair<uint8_t, bool> Find(uint32_t sym) const {
     for (size_t i = 0; i < Syms.size(); ++i) {
       if (Syms[i] == sym && i % static_cast<size_t>(PerCode) < 2)
@@ -109,19 +136,20 @@ protected:
     Sandbox.reset();
     Server.Stop();
   }
-  TPeer StartPeer(int host, const QString &nick) {
-    QProcess &p = Sandbox->Start(host, Term,
-                                 {u"--nick"_s, nick, u"--broadcast"_s, Sandbox->Broadcast(), u"--codepage"_s,
-                                  u"windows-1252"_s, u"--no-history"_s});
+  TPeer StartPeer(int host, const QString &nick, const QString &codepage = u"windows-1252"_s) {
+    QProcess &p = Sandbox->Start(
+        host, Term,
+        {u"--nick"_s, nick, u"--broadcast"_s, Sandbox->Broadcast(), u"--codepage"_s, codepage, u"--no-history"_s});
     p.setReadChannel(QProcess::StandardOutput);
     return TPeer{&p, {}};
   }
   QString ChatConfigFile() const {
     return TRegistryKey::FileForKeyPath(QString::fromLatin1(ChatKeyPath), Sandbox->Home(0) + u"/.config"_s);
   }
-  void SeedChatSettings() {
-    ASSERT_TRUE(SeedChat(Sandbox->Home(0), Sandbox->Broadcast(), [this](TConfig &config) {
+  void SeedChatSettings(const QString &codepage = u"windows-1252"_s) {
+    ASSERT_TRUE(SeedChat(Sandbox->Home(0), Sandbox->Broadcast(), [this, codepage](TConfig &config) {
       using namespace ChatCfg;
+      config.SetStr(wire_codepage, codepage);
       config.SetBool(history_enabled, true);
       config.SetStr(history_file_name, History());
       config.SetInt(window_x, 0);
@@ -210,4 +238,31 @@ TEST_F(ChatLan, TheChatProgramTalksWithTerminalPeers) {
   EXPECT_TRUE(settings.contains("\"user_name\"=hex:51,00,75,00,69,00,6c,00,6c,00,00,00")) << settings.constData();
   EXPECT_TRUE(settings.contains("\"window_width\"=dword:"));
   EXPECT_TRUE(ReadFile(History()).contains("Session finished"));
+}
+
+// With UTF-8 chosen everywhere, any character travels: emoji and Cyrillic
+// typed into the chat program reach a terminal peer, and a peer's text of
+// several parts reaches the chat program's history byte for byte.
+TEST_F(ChatLan, UnicodeTravelsBetweenCopies) {
+  SeedChatSettings(u"UTF-8"_s);
+  TPeer alice = StartPeer(1, u"Alice"_s, u"UTF-8"_s);
+  ASSERT_TRUE(alice.WaitFor(u"<Alice> entering chat..."_s)) << alice.Process->readAllStandardError().constData();
+  QProcess &chat = Sandbox->Start(0, Chat, {});
+  ASSERT_TRUE(chat.waitForStarted(10000));
+  ASSERT_TRUE(alice.WaitFor(u"<Quill> entering chat..."_s)) << chat.readAllStandardError().constData();
+
+  TKeyboard keys(Display);
+  ASSERT_TRUE(keys.Ok());
+  keys.Click(150, 430);
+  keys.TypeAny(u"Привет 😀 🎉 ok"_s);
+  keys.Chord({TKeyboard::Return});
+  ASSERT_TRUE(alice.WaitFor(u"<Quill> Привет 😀 🎉 ok"_s)) << alice.Out.join(u'\n').toStdString();
+
+  // 150 emoji and a tail: 610 bytes, two parts that split no character.
+  const QString longText = u"😀"_s.repeated(150) + u" конец"_s;
+  alice.Say(longText.toUtf8());
+  EXPECT_TRUE(WaitForFileText(History(), "<Alice> " + longText.left(200).toUtf8(), *alice.Process));
+  EXPECT_TRUE(WaitForFileText(History(), u" конец\r\n"_s.toUtf8(), *alice.Process));
+  EXPECT_FALSE(ReadFile(History()).contains("\xef\xbf\xbd")); // no replacement character anywhere
+  EXPECT_TRUE(ReadFile(History()).contains(u"<Quill> Привет 😀 🎉 ok\r\n"_s.toUtf8()));
 }
