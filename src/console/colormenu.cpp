@@ -148,7 +148,7 @@ void TColorMenuCtrl::ShowColorOnButton(int32_t value) {
   p.setPen(ColorButton->palette().color(QPalette::ButtonText));
   p.drawText(QRect(0, 0, 16, 12), Qt::AlignCenter, u"A"_s);
   p.setPen(Qt::gray);
-  p.setBrush(ToQColor(value, ColorButton->palette()));
+  p.setBrush(ShownColor(value, ColorButton->palette()));
   p.drawRect(QRectF(1.5, 12.5, 13, 3));
   p.end();
   ColorButton->setIcon(pixmap);

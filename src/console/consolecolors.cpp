@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "consolecolors.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // Windows' system colour indexes and the palette roles closest to them.
@@ -63,4 +66,46 @@ QColor ToQColor(int32_t value, const QPalette &palette) {
 int32_t FromQColor(const QColor &color) {
   return static_cast<int32_t>(static_cast<uint32_t>(color.red()) | (static_cast<uint32_t>(color.green()) << 8) |
                               (static_cast<uint32_t>(color.blue()) << 16));
+}
+
+namespace {
+
+double Linear(double channel) {
+  return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(const QColor &c) {
+  return 0.2126 * Linear(c.redF()) + 0.7152 * Linear(c.greenF()) + 0.0722 * Linear(c.blueF());
+}
+
+} // namespace
+
+double ContrastRatio(const QColor &a, const QColor &b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor ReadableOn(const QColor &color, const QColor &background) {
+  if (ContrastRatio(color, background) >= ReadableContrast)
+    return color;
+  // Lightness moves away from the background's; the least move that
+  // reads is found by halving, on the colour as it will be drawn.
+  const bool lighter = Luminance(background) < 0.18; // the middle of the contrast scale
+  const QColor hsl = color.toHsl();
+  const auto at = [&](double lightness) {
+    return QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), static_cast<float>(lightness)).toRgb();
+  };
+  double near = hsl.lightnessF(), far = lighter ? 1.0 : 0.0;
+  if (ContrastRatio(at(far), background) < ReadableContrast)
+    return lighter ? QColor(Qt::white) : QColor(Qt::black); // no shade of this hue reads
+  for (int step = 0; step < 12; ++step) {
+    const double middle = (near + far) / 2;
+    (ContrastRatio(at(middle), background) >= ReadableContrast ? far : near) = middle;
+  }
+  return at(far);
+}
+
+QColor ShownColor(int32_t value, const QPalette &palette, QPalette::ColorRole background) {
+  const QColor color = value == 0 ? palette.color(QPalette::Text) : ToQColor(value, palette);
+  return ReadableOn(color, palette.color(background));
 }

@@ -13,3 +13,19 @@
 QColor ToQColor(int32_t value, const QPalette &palette);
 // The stored form of an RGB colour.
 int32_t FromQColor(const QColor &color);
+
+// The contrast ratio of two colours, from 1 (the same) to 21 (black on
+// white), as the accessibility guidelines compute it from their relative
+// luminance.
+double ContrastRatio(const QColor &a, const QColor &b);
+// The least contrast a line keeps against its background.
+inline constexpr double ReadableContrast = 4.5;
+// `color` itself where it reads well on `background`; otherwise the same
+// hue made lighter (on a dark background) or darker (on a light one) just
+// until it does.
+QColor ReadableOn(const QColor &color, const QColor &background);
+// How a stored colour is drawn on `background` of `palette`: black, the
+// default of every message colour, is the palette's text colour, so that
+// it reads on a dark desktop as on a light one; every colour keeps the
+// readable contrast. The stored values stay as they are.
+QColor ShownColor(int32_t value, const QPalette &palette, QPalette::ColorRole background = QPalette::Base);

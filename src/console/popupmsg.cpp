@@ -177,7 +177,7 @@ void TFormPopupMsg::paintEvent(QPaintEvent *) {
 // The text word-wrapped, "&" as itself; a line too long for the width ends
 // with an ellipsis, and what passes the bottom is cut off.
 void TFormPopupMsg::PaintText(QPainter &painter, const QRect &area) const {
-  painter.setPen(ToQColor(TextColor, palette()));
+  painter.setPen(ShownColor(TextColor, palette(), QPalette::ToolTipBase));
   painter.setClipRect(area);
   const QFontMetrics metrics(font());
   qreal y = area.y();

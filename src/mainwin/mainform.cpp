@@ -226,8 +226,9 @@ void TMainForm::ApplyImages() {
 void TMainForm::SetMessageColor(int32_t color) {
   OwnColor = color;
   TMessageEditor &editor = Editor();
+  // From the window's own palette: the editor's holds the last colour.
   QPalette palette = editor.palette();
-  palette.setColor(QPalette::Text, ToQColor(OwnColor, palette));
+  palette.setColor(QPalette::Text, ShownColor(OwnColor, this->palette()));
   editor.setPalette(palette);
 }
 

@@ -232,7 +232,7 @@ private Q_SLOTS:
         continue;
       }
       QVERIFY(!format.fontUnderline());
-      QCOMPARE(format.foreground().color(), QColor(255, 0, 0));
+      QCOMPARE(format.foreground().color(), ReadableOn(QColor(255, 0, 0), conference.palette().color(QPalette::Base)));
     }
     QVERIFY(sawPicture);
     QVERIFY(sawLink);

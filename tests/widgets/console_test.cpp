@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "colormenu.h"
 #include "consolecolors.h"
 #include "consolepage.h"
 #include "consolewriter.h"
@@ -49,6 +50,8 @@ class ConsoleTest : public QObject {
   std::unique_ptr<TConsoleWriter> Writer;
   std::unique_ptr<TConsolePage> Page;
 
+  // A colour as the page draws it: readable on its background.
+  QColor Drawn(const QColor &stored) const { return ReadableOn(stored, Page->palette().color(QPalette::Base)); }
   void Message(const QString &nick, const QString &text, bool continuation = false, int32_t color = 0x0000FF) {
     Writer->WriteMessageLine(*Page, true, Writer->AutoScroll, color, nick, QString(), text, false, false, continuation);
   }
@@ -66,6 +69,50 @@ private Q_SLOTS:
   void cleanup() {
     Page.reset();
     Writer.reset();
+  }
+
+  // Every line colour reads on the page under a light and a dark palette:
+  // the stored colours of the colour menu and of the fixed lines are drawn
+  // with a contrast of at least 4.5:1, and the default message colour
+  // (black) is the palette's text colour.
+  void everyLineColourReadsOnLightAndDark_data() {
+    QTest::addColumn<QColor>("base");
+    QTest::addColumn<QColor>("text");
+    QTest::newRow("light") << QColor(Qt::white) << QColor(Qt::black);
+    QTest::newRow("dark") << QColor(0x2a, 0x2e, 0x32) << QColor(0xee, 0xee, 0xec); // Breeze Dark's view
+    QTest::newRow("Adwaita dark") << QColor(0x24, 0x24, 0x24) << QColor(Qt::white);
+    QTest::newRow("grey") << QColor(0x80, 0x80, 0x80) << QColor(Qt::black);
+  }
+  void everyLineColourReadsOnLightAndDark() {
+    QFETCH(QColor, base);
+    QFETCH(QColor, text);
+    QPalette palette = Page->palette();
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::Text, text);
+    Page->setPalette(palette);
+    QList<int32_t> colors = {0};
+    for (const TMenuColor &c : MenuColors)
+      colors.append(c.Value);
+    for (const int32_t color : colors)
+      Message(u"Ann"_s, u"in %1"_s.arg(color, 6, 16, QChar(u'0')), false, color);
+    Writer->WriteSystemLine(*Page, true, true, u"system"_s);
+    Writer->WriteNoticeLine(*Page, true, u"notice"_s);
+    Writer->WriteErrorLine(*Page, true, u"error"_s, 10054);
+    int checked = 0;
+    for (QTextBlock b = Page->document()->begin(); b.isValid(); b = b.next()) {
+      for (auto it = b.begin(); !it.atEnd(); ++it) {
+        const QColor drawn = it.fragment().charFormat().foreground().color();
+        QVERIFY2(ContrastRatio(drawn, base) >= 4.5, qPrintable(it.fragment().text() + u' ' + drawn.name()));
+        ++checked;
+      }
+    }
+    QCOMPARE_GE(checked, 2 * colors.size() + 3);
+    // Black, the default, is the palette's text colour; a colour that reads
+    // as it is stays as it is.
+    QCOMPARE(FormatAt(*Page, Page->toPlainText().indexOf(u"in 000000"_s)).foreground().color(), text);
+    const QColor green(0, 0x80, 0);
+    if (ContrastRatio(green, base) >= 4.5)
+      QCOMPARE(Drawn(green), green);
   }
 
   void lineForms_data() {
@@ -89,8 +136,8 @@ private Q_SLOTS:
     QVERIFY(text.startsWith(u'['));
     QCOMPARE(text.section(u"] "_s, 1), shown);
     const int stampLength = static_cast<int>(text.indexOf(u"] "_s)) + 2;
-    QCOMPARE(FormatAt(*Page, 0).foreground().color(), QColor(0x80, 0x80, 0x80));
-    QCOMPARE(FormatAt(*Page, stampLength).foreground().color(), QColor(255, 0, 0));
+    QCOMPARE(FormatAt(*Page, 0).foreground().color(), Drawn(QColor(0x80, 0x80, 0x80)));
+    QCOMPARE(FormatAt(*Page, stampLength).foreground().color(), Drawn(QColor(255, 0, 0)));
     // Only the nick's characters are a link.
     const bool nickPart = shown.startsWith(u'<');
     QCOMPARE(FormatAt(*Page, stampLength).isAnchor(), false);
@@ -110,11 +157,11 @@ private Q_SLOTS:
     QCOMPARE(lines[1], u"Welcome"_s);
     QCOMPARE(lines[2], u"Network error! Data send error. #10054"_s);
     const int system = static_cast<int>(lines[0].indexOf(u'<'));
-    QCOMPARE(FormatAt(*Page, system).foreground().color(), QColor(0, 0x80, 0));
+    QCOMPARE(FormatAt(*Page, system).foreground().color(), Drawn(QColor(0, 0x80, 0)));
     QVERIFY(!FormatAt(*Page, system + 1).isAnchor()); // a nick in a system line is plain text
-    QCOMPARE(FormatAt(*Page, static_cast<int>(lines[0].size()) + 1).foreground().color(), QColor(255, 0, 255));
+    QCOMPARE(FormatAt(*Page, static_cast<int>(lines[0].size()) + 1).foreground().color(), Drawn(QColor(255, 0, 255)));
     QCOMPARE(FormatAt(*Page, static_cast<int>(lines[0].size() + lines[1].size()) + 2).foreground().color(),
-             QColor(255, 0, 0));
+             Drawn(QColor(255, 0, 0)));
   }
 
   void systemColorsComeFromThePalette() {
