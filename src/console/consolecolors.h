@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QPalette>
+#include <QTextFormat>
 
 #include <cstdint>
 
@@ -29,3 +30,6 @@ QColor ReadableOn(const QColor &color, const QColor &background);
 // it reads on a dark desktop as on a light one; every colour keeps the
 // readable contrast. The stored values stay as they are.
 QColor ShownColor(int32_t value, const QPalette &palette, QPalette::ColorRole background = QPalette::Base);
+// The text format property that keeps a line's colour as it was stored,
+// beside the readable one it is drawn in: a saved session carries it.
+inline constexpr int StoredColorProperty = QTextFormat::UserProperty + 1;

@@ -224,6 +224,7 @@ void TConsoleWriter::Append(TConsolePage &page, QTextCursor &cursor, bool isCont
   for (const TPart &part : parts) {
     QTextCharFormat format;
     format.setForeground(ShownColor(part.Color, page.palette()));
+    format.setProperty(StoredColorProperty, ToQColor(part.Color, page.palette()));
     if (part.IsLink) {
       format.setAnchor(true);
       format.setAnchorHref(part.Text);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rtfwriter.h"
 
+#include "consolecolors.h"
+
 #include "savefile.h"
 
 #include <QBuffer>
@@ -102,8 +104,11 @@ QByteArray DocumentToRtf(const QTextDocument &document) {
       const QStringList families = format.fontFamilies().toStringList();
       const QString family = families.isEmpty() ? base.family() : families.first();
       const qreal points = format.fontPointSize() > 0 ? format.fontPointSize() : base.pointSizeF();
-      const int color =
-          format.hasProperty(QTextFormat::ForegroundBrush) ? tables.Color(format.foreground().color()) : 0;
+      // The colour as the line was given it, not as this desktop's palette draws it.
+      const int color = format.hasProperty(StoredColorProperty)
+                            ? tables.Color(format.colorProperty(StoredColorProperty))
+                        : format.hasProperty(QTextFormat::ForegroundBrush) ? tables.Color(format.foreground().color())
+                                                                           : 0;
       const bool bold =
           format.hasProperty(QTextFormat::FontWeight) ? format.fontWeight() >= QFont::DemiBold : base.bold();
       const bool italic = format.hasProperty(QTextFormat::FontItalic) ? format.fontItalic() : base.italic();

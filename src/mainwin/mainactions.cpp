@@ -3,6 +3,7 @@
 #include "stringids.h"
 
 #include "colormenu.h"
+#include "commandicons.h"
 #include "editcommands.h"
 #include "fontcommands.h"
 #include "shortcutcodes.h"
@@ -19,10 +20,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QKeySequence Shortcut(uint16_t code) { return QKeySequence(ShortcutToKey(code)); }
-
-QIcon ThemeIcon(const char *name, QStyle::StandardPixmap fallback) {
-  return QIcon::fromTheme(QString::fromLatin1(name), QApplication::style()->standardIcon(fallback));
-}
 
 } // namespace
 
@@ -121,24 +118,24 @@ TMainActions::TMainActions(QMainWindow &window, TEditCommands &edit, TFontComman
 }
 
 void TMainActions::ApplyImages() {
-  const std::pair<QAction *, std::pair<const char *, QStyle::StandardPixmap>> images[] = {
-      {Font.ActFontSizeMinus, {"zoom-out", QStyle::SP_ArrowDown}},
-      {Font.ActFontSizePlus, {"zoom-in", QStyle::SP_ArrowUp}},
-      {Font.ActFont, {"preferences-desktop-font", QStyle::SP_FileDialogDetailedView}},
-      {miAntiboss, {"window-minimize", QStyle::SP_TitleBarMinButton}},
-      {Edit.ActCut, {"edit-cut", QStyle::SP_DialogDiscardButton}},
-      {Edit.ActCopy, {"edit-copy", QStyle::SP_FileDialogNewFolder}},
-      {Edit.ActPaste, {"edit-paste", QStyle::SP_DialogApplyButton}},
-      {Edit.ActSaveSession, {"document-save-as", QStyle::SP_DialogSaveButton}},
-      {miUpdateClients, {"view-refresh", QStyle::SP_BrowserReload}},
-      {miSortByGender, {"view-sort-descending", QStyle::SP_ArrowDown}},
-      {miSortByNic, {"view-sort-ascending", QStyle::SP_ArrowUp}},
-      {miPreferences, {"preferences-system", QStyle::SP_FileDialogDetailedView}},
-      {miWeb, {"applications-internet", QStyle::SP_DriveNetIcon}},
-      {miAbout, {"help-about", QStyle::SP_MessageBoxInformation}},
+  const std::pair<QAction *, TCommandIcon> images[] = {
+      {Font.ActFontSizeMinus, TCommandIcon::ZoomOut},
+      {Font.ActFontSizePlus, TCommandIcon::ZoomIn},
+      {Font.ActFont, TCommandIcon::Font},
+      {miAntiboss, TCommandIcon::Minimize},
+      {Edit.ActCut, TCommandIcon::Cut},
+      {Edit.ActCopy, TCommandIcon::Copy},
+      {Edit.ActPaste, TCommandIcon::Paste},
+      {Edit.ActSaveSession, TCommandIcon::SaveAs},
+      {miUpdateClients, TCommandIcon::Refresh},
+      {miSortByGender, TCommandIcon::SortDescending},
+      {miSortByNic, TCommandIcon::SortAscending},
+      {miPreferences, TCommandIcon::Preferences},
+      {miWeb, TCommandIcon::Web},
+      {miAbout, TCommandIcon::About},
   };
   for (const auto &[a, image] : images)
-    a->setIcon(ThemeIcon(image.first, image.second));
+    a->setIcon(CommandIcon(image));
 }
 
 void TMainActions::ApplyTexts(const std::function<QString(int)> &s) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "translatorform.h"
 
+#include "commandicons.h"
+
 #include "ansicodepage.h"
 #include "config.h"
 #include "configtable.h"
@@ -258,19 +260,19 @@ void TTranslatorForm::Build() {
   Splitter2->addWidget(PanelTransComment);
 
   // The tool bar along the bottom: 24 x 24 buttons.
-  const auto toolButton = [this](const char *themeName, QStyle::StandardPixmap fallback, const QString &hint) {
+  const auto toolButton = [](TCommandIcon icon, const QString &hint) {
     auto *button = new QToolButton;
-    button->setIcon(QIcon::fromTheme(QString::fromLatin1(themeName), style()->standardIcon(fallback)));
+    button->setIcon(CommandIcon(icon));
     button->setToolTip(hint);
     button->setAutoRaise(true);
     button->setFixedSize(24, 24);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
   };
-  btBack = toolButton("go-previous", QStyle::SP_ArrowBack, u"Previous string"_s);
-  btNext = toolButton("go-next", QStyle::SP_ArrowForward, u"Next string"_s);
-  btGenerate = toolButton("document-save", QStyle::SP_DialogSaveButton, u"Generate language file (Ctrl+S)"_s);
-  btHomePage = toolButton("go-home", QStyle::SP_DirHomeIcon, u"Quillo Chat home page"_s);
+  btBack = toolButton(TCommandIcon::Back, u"Previous string"_s);
+  btNext = toolButton(TCommandIcon::Forward, u"Next string"_s);
+  btGenerate = toolButton(TCommandIcon::Save, u"Generate language file (Ctrl+S)"_s);
+  btHomePage = toolButton(TCommandIcon::Web, u"Quillo Chat home page"_s); // a web page, not a folder
   ToolBar = new QWidget;
   auto *tools = new QHBoxLayout(ToolBar);
   tools->setContentsMargins(0, 2, 0, 0);

@@ -46,6 +46,8 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QDir>
+#include <QImage>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -371,6 +373,65 @@ private Q_SLOTS:
     QCOMPARE(QApplication::focusWidget(), &Form->Editor()); // the editor keeps the focus
     hint->HintTimerEvent();
     QVERIFY(!hint->isVisible());
+  }
+
+  // Every command's picture means that command: the desktop theme's icon of
+  // the command's freedesktop name where the theme has one, otherwise a
+  // picture of our own, and no two commands share a picture.
+  void everyCommandShowsItsOwnPicture() {
+    const std::pair<const char *, const char *> commands[] = {
+        {"ActCut", "edit-cut"},
+        {"ActCopy", "edit-copy"},
+        {"ActPaste", "edit-paste"},
+        {"ActSaveSession", "document-save-as"},
+        {"ActFont", "preferences-desktop-font"},
+        {"ActFontSizePlus", "zoom-in"},
+        {"ActFontSizeMinus", "zoom-out"},
+        {"miAntiboss", "window-minimize"},
+        {"miUpdateClients", "view-refresh"},
+        {"miSortByGender", "view-sort-descending"},
+        {"miSortByNic", "view-sort-ascending"},
+        {"miPreferences", "preferences-system"},
+        {"miWeb", "applications-internet"},
+        {"miAbout", "help-about"},
+    };
+    const auto picture = [](const QAction &a) { return a.icon().pixmap(16, 16).toImage(); };
+    QTRY_VERIFY(!Named<QAction>(*Form, "ActCut").icon().isNull()); // the pictures come after the first show
+    QList<QImage> seen;
+    for (const auto &[action, name] : commands) {
+      const QImage image = picture(Named<QAction>(*Form, action));
+      QVERIFY2(!image.isNull(), action);
+      QVERIFY2(!seen.contains(image), action);
+      seen.append(image);
+    }
+    // A theme with some of the icons: those come from it.
+    QTemporaryDir themes;
+    const QString theme = themes.filePath(u"testtheme"_s);
+    QVERIFY(QDir().mkpath(theme + u"/16x16/actions"_s));
+    QFile index(theme + u"/index.theme"_s);
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=testtheme\nDirectories=16x16/actions\n\n[16x16/actions]\nSize=16\n");
+    index.close();
+    for (const char *name : {"edit-cut", "help-about"}) {
+      QImage red(16, 16, QImage::Format_ARGB32);
+      red.fill(Qt::red);
+      QVERIFY(red.save(theme + u"/16x16/actions/"_s + QString::fromLatin1(name) + u".png"_s));
+    }
+    const QStringList paths = QIcon::themeSearchPaths();
+    const QString name = QIcon::themeName();
+    QIcon::setThemeSearchPaths({themes.path()});
+    QIcon::setThemeName(u"testtheme"_s);
+    Form.reset();
+    Form = std::make_unique<TMainForm>(*Config, *Lang, *Contacts, Emoticons);
+    Form->show();
+    QTRY_VERIFY(!Named<QAction>(*Form, "ActCut").icon().isNull());
+    for (const auto &[action, iconName] : commands) {
+      const bool themed = QByteArray(iconName) == "edit-cut" || QByteArray(iconName) == "help-about";
+      QCOMPARE(Named<QAction>(*Form, action).icon().name(), themed ? QString::fromLatin1(iconName) : QString());
+    }
+    QCOMPARE(picture(Named<QAction>(*Form, "ActCut")).pixelColor(8, 8), QColor(Qt::red));
+    QIcon::setThemeName(name);
+    QIcon::setThemeSearchPaths(paths);
   }
 
   // A click on a present contact in the list addresses the next message to
