@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chatlog.h"
+#include "stringids.h"
 
 #include "filelock.h"
 #include "visibletext.h"
@@ -65,17 +66,23 @@ QString TChatLog::DefaultHistoryFileName() {
   return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + u"/QuilloChat.history"_s;
 }
 
-bool TChatLog::IsUsableHistoryFileName(const QString &path) {
-  // An existing file will do; a folder of that name would leave the
-  // history off without a word.
-  if (const QFileInfo info(path); info.exists())
-    return info.isFile();
+TChatLog::TNameProblem TChatLog::HistoryFileNameProblem(const QString &path) {
+  if (path.trimmed().isEmpty())
+    return {Str::HistoryNameEmpty, {}};
+  const QFileInfo info(path);
+  // A folder of that name would leave the history off without a word.
+  if (info.isDir())
+    return {Str::HistoryNameIsFolder, {}};
+  if (!info.exists() && !info.dir().exists())
+    return {Str::HistoryNameNoFolder, QDir::toNativeSeparators(info.absolutePath())};
   QFile file(path);
-  if (!file.open(QIODevice::ReadWrite | QIODevice::NewOnly))
-    return false;
+  const bool existed = info.exists();
+  if (!file.open(existed ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::ReadWrite | QIODevice::NewOnly))
+    return {Str::HistoryNameNotWritable, file.errorString()};
   file.close();
-  file.remove();
-  return true;
+  if (!existed)
+    file.remove();
+  return {};
 }
 
 bool TChatLog::OpenFile() {

@@ -55,8 +55,15 @@ Q_SIGNALS:
 public:
   // QuilloChat.history in the user's documents folder.
   static QString DefaultHistoryFileName();
-  // True when the file exists or can be created (it is removed again).
-  static bool IsUsableHistoryFileName(const QString &path);
+  // What is wrong with a history file name: a text id (none when the file
+  // exists and can be written, or can be created, and is removed again)
+  // and what fills its "%s".
+  struct TNameProblem {
+    int TextId = -1;
+    QString Argument;
+  };
+  static TNameProblem HistoryFileNameProblem(const QString &path);
+  static bool IsUsableHistoryFileName(const QString &path) { return HistoryFileNameProblem(path).TextId < 0; }
 
   // Drops whole lines from the top of `path` while it is at or above
   // `limitKb` KB: size / 1280 lines at a time, moving the rest to the front

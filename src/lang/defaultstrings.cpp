@@ -8,7 +8,7 @@
 namespace {
 
 // The named ids cover the table, the last one last.
-static_assert(Str::SendWithQuestionMarks == DefaultStringCount - 1);
+static_assert(Str::PlaySound == DefaultStringCount - 1);
 
 constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "English",                                                                                  // 0
@@ -209,8 +209,13 @@ constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "Unicode (UTF-8) — Linux and newer copies only",                                            // 195
     "Characters that cannot be sent",                                                           // 196
     "The marked characters cannot travel in the code page %s and would arrive as ?. "
-    "Send the message anyway?", // 197
-    "Send with &?",             // 198
+    "Send the message anyway?",              // 197
+    "Send with &?",                          // 198
+    "No file name is given.",                // 199
+    "This is a folder, not a file.",         // 200
+    "The folder %s does not exist.",         // 201
+    "The file cannot be written there: %s.", // 202
+    "&Play",                                 // 203
 };
 
 static_assert(DefaultStrings[107].find(ProductHomePage) != std::string_view::npos, "string 107 names the home page");

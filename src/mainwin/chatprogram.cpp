@@ -113,7 +113,10 @@ void TChatProgram::CreateParams() {
   params.ChooseHistoryFile = [this](const QString &current, std::function<void(const QString &)> answer) {
     MainForm->History().ChooseHistoryFile(current, std::move(answer));
   };
-  params.IsUsableHistoryFileName = [](const QString &name) { return TChatLog::IsUsableHistoryFileName(name); };
+  params.HistoryFileNameProblem = [](const QString &name) {
+    const TChatLog::TNameProblem problem = TChatLog::HistoryFileNameProblem(name);
+    return std::pair(problem.TextId, problem.Argument);
+  };
   params.Adapters = [this](const QString &broadcast) {
     TNetInterfaceInfoList &Adapters = Session->Adapters();
     Adapters.RefreshUsable();

@@ -9,6 +9,7 @@
 #include "configtable.h"
 #include "hotkeyedit.h"
 #include "programfolder.h"
+#include "sound.h"
 #include "udpsocket.h"
 
 #include <QBoxLayout>
@@ -284,16 +285,21 @@ QWidget *TFormParams::BuildSounds() {
   }
   lvSoundFiles->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   btSelectSoundFile = new QPushButton;
+  btPlaySound = new QPushButton;
+  btPlaySound->setObjectName(u"btPlaySound"_s);
   const QSize button = logicalDpiX() == 96 ? QSize(104, 28) : QSize(130, 35);
   btSelectSoundFile->setFixedSize(button.width() * 3 / 2, button.height());
+  btPlaySound->setMinimumSize(button);
   b.Add(cEnableSounds, 1, 16);
   b.Add(cSoundIfInactive, 2, 16);
   b.Add(lvSoundFiles, 2, 16);
   auto *row = new QHBoxLayout;
   row->addStretch();
+  row->addWidget(btPlaySound);
   row->addWidget(btSelectSoundFile);
   b.AddRow(row, 4);
   connect(btSelectSoundFile, &QPushButton::clicked, this, &TFormParams::SelectSoundFile);
+  connect(btPlaySound, &QPushButton::clicked, this, &TFormParams::PlaySelectedSound);
   connect(lvSoundFiles, &QTreeWidget::itemDoubleClicked, this, &TFormParams::SelectSoundFile);
   return page;
 }
@@ -442,6 +448,7 @@ void TFormParams::BuildBindings() {
       {cEnableSounds, enable_sounds, Str::EnableSounds},
       {cSoundIfInactive, sound_only_if_chat_inactive, Str::SoundsOnlyIfInactive},
       {btSelectSoundFile, {}, Str::SelectFile},
+      {btPlaySound, {}, Str::PlaySound},
       {edIP, broadcast_ip, Str::BroadcastIP, lblIP},
       {btDefIP, {}, Str::DefaultIP},
       {sePort, udp_port, Str::UDPPort, lblPort},
@@ -510,7 +517,7 @@ void TFormParams::UpdateEnabling() {
   SetEnabled({cPopupOnPrivate, lblSecondsToShowPopup, seTimeToShowPopup, cAnimatedPopups, lblNotificationStyle,
               cbNotificationStyle},
              cPopups->isChecked());
-  SetEnabled({cSoundIfInactive, lvSoundFiles, btSelectSoundFile}, cEnableSounds->isChecked());
+  SetEnabled({cSoundIfInactive, lvSoundFiles, btSelectSoundFile, btPlaySound}, cEnableSounds->isChecked());
   const bool history = cHistory->isChecked();
   SetEnabled({lblHistoryFileName, edHistoryFile, btHistoryFileSelect, cHistoryLimit}, history);
   seFileSizeLimit->setEnabled(history && cHistoryLimit->isChecked());
@@ -565,13 +572,37 @@ void TFormParams::SelectSoundFile() {
   dialog->open();
 }
 
+void TFormParams::PlaySelectedSound() {
+  const QTreeWidgetItem *row =
+      lvSoundFiles->currentItem() ? lvSoundFiles->currentItem() : lvSoundFiles->topLevelItem(0);
+  const QString path = row->text(1).trimmed();
+  if (path.isEmpty())
+    return;
+  if (Hooks.PlaySound) {
+    Hooks.PlaySound(path);
+    return;
+  }
+  if (!Player) {
+    Player = new TSoundPlayer;
+    Player->setParent(this);
+  }
+  Player->Play(path);
+}
+
 bool TFormParams::CheckHistoryFileName() {
   if (!cHistory->isChecked())
     return true;
   const QString name = edHistoryFile->text();
-  if (Hooks.IsUsableHistoryFileName && Hooks.IsUsableHistoryFileName(name))
+  const auto [problem, argument] =
+      Hooks.HistoryFileNameProblem ? Hooks.HistoryFileNameProblem(name) : std::pair(-1, QString());
+  if (problem < 0)
     return true;
-  const QString text = Text(Str::IncorrectHistoryFileName) + u'\n' + name + u'\n' + Text(Str::PleaseReenter);
+  // What is wrong, in words, between the name and the request.
+  QString reason = Text(problem);
+  if (const qsizetype at = reason.indexOf(u"%s"); at >= 0)
+    reason.replace(at, 2, argument);
+  const QString text =
+      Text(Str::IncorrectHistoryFileName) + u'\n' + name + u'\n' + reason + u'\n' + Text(Str::PleaseReenter);
   if (Hooks.Warn)
     Hooks.Warn(this, Text(Str::IncorrectFileName), text);
   else

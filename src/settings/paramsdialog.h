@@ -21,6 +21,7 @@ class QTabWidget;
 class QToolButton;
 class QTreeWidget;
 class TAddressListEdit;
+class TSoundPlayer;
 class TConfig;
 class THotKeyEdit;
 
@@ -45,7 +46,10 @@ struct TParamsHooks {
   // so that the dialog goes on meanwhile.
   using TFileAnswer = std::function<void(const QString &)>;
   std::function<void(const QString &current, TFileAnswer)> ChooseHistoryFile;
-  std::function<bool(const QString &)> IsUsableHistoryFileName;
+  // What is wrong with a history file name: a text id (-1: nothing) and
+  // what fills its "%s".
+  std::function<std::pair<int, QString>(const QString &)> HistoryFileNameProblem;
+  std::function<void(const QString &path)> PlaySound;                  // a sound row's file, to listen to
   std::function<TAdapterChoices(const QString &broadcastIp)> Adapters; // enumerated again at each call
   std::function<TLanguageChoices()> Languages;
   std::function<void(int selected, const QString &shownName)> StoreLanguage;
@@ -79,6 +83,7 @@ public:
   // Every enabling rule, as after loading.
   void UpdateEnabling();
   void SelectSoundFile();
+  void PlaySelectedSound();
 
   bool SettingsStored = false;
 
@@ -100,7 +105,7 @@ public:
   // Sounds
   QCheckBox *cEnableSounds = nullptr, *cSoundIfInactive = nullptr;
   QTreeWidget *lvSoundFiles = nullptr;
-  QPushButton *btSelectSoundFile = nullptr;
+  QPushButton *btSelectSoundFile = nullptr, *btPlaySound = nullptr;
   // Network
   QComboBox *cbAdapters = nullptr;
   TAddressListEdit *edIP = nullptr; // where datagrams go: one address or several
@@ -144,6 +149,7 @@ private:
   TConfig &Config;
   TParamsHooks Hooks;
   QStringList AdapterBroadcasts;
+  TSoundPlayer *Player = nullptr; // made at the first sound played
   std::vector<TSettingBinding> Bindings;
   QLabel *lblHotkeyToRestore, *lblSendMsgKey, *lblTimesToBlink, *lblThreshold, *lblSecondsToShowPopup, *lblIP, *lblPort,
       *lblHistoryFileName, *lblAntibossAction, *lblNotificationStyle, *lblHotkeyNote, *lblCodePage, *lblCodePageNote;

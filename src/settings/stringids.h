@@ -205,4 +205,9 @@ inline constexpr int CodePageUnicode = 195;
 inline constexpr int UnsendableCaption = 196;
 inline constexpr int UnsendableQuestion = 197;
 inline constexpr int SendWithQuestionMarks = 198;
+inline constexpr int HistoryNameEmpty = 199;
+inline constexpr int HistoryNameIsFolder = 200;
+inline constexpr int HistoryNameNoFolder = 201;
+inline constexpr int HistoryNameNotWritable = 202;
+inline constexpr int PlaySound = 203;
 } // namespace Str

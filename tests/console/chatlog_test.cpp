@@ -5,13 +5,18 @@
 #include "smalldisk.h"
 #include "timestamp.h"
 
+#include "stringids.h"
+
 #include "qtgtest.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -221,19 +226,39 @@ TEST_F(History, ANewFileNameWaitsForTheNextOpening) {
   EXPECT_TRUE(Content().endsWith("<Anna> still here\r\n"));
 }
 
-TEST(HistoryFileName, DefaultsToTheDocumentsFolder) {
+TEST(HistoryFileName, SaysWhatIsWrongWithAName) {
   EXPECT_TRUE(TChatLog::DefaultHistoryFileName().endsWith(u"/QuilloChat.history"_s));
   QTemporaryDir dir;
   const QString path = dir.filePath(u"new.history"_s);
-  EXPECT_TRUE(TChatLog::IsUsableHistoryFileName(path));
-  EXPECT_FALSE(QFile::exists(path)); // created and removed again
-  EXPECT_FALSE(TChatLog::IsUsableHistoryFileName(dir.filePath(u"missing/x.history"_s)));
-  // A folder of that name exists, but no history can be written to it.
-  EXPECT_FALSE(TChatLog::IsUsableHistoryFileName(dir.path()));
+  const QString readOnly = dir.filePath(u"readonly"_s);
+  ASSERT_TRUE(QDir().mkpath(readOnly));
+  ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+  const bool root = ::geteuid() == 0; // root writes anywhere
+  const struct {
+    QString name;
+    int problem;
+    QString argument;
+  } cases[] = {
+      {path, -1, {}}, // can be created (and is removed again)
+      {u"  "_s, Str::HistoryNameEmpty, {}},
+      {dir.path(), Str::HistoryNameIsFolder, {}},
+      {dir.filePath(u"missing/x.history"_s), Str::HistoryNameNoFolder, dir.filePath(u"missing"_s)},
+      {readOnly + u"/x.history"_s, root ? -1 : int(Str::HistoryNameNotWritable),
+       root ? QString() : u"Permission denied"_s},
+  };
+  for (const auto &c : cases) {
+    const TChatLog::TNameProblem problem = TChatLog::HistoryFileNameProblem(c.name);
+    EXPECT_EQ(problem.TextId, c.problem) << c.name.toStdString();
+    EXPECT_EQ(problem.Argument, c.argument) << c.name.toStdString();
+    EXPECT_EQ(TChatLog::IsUsableHistoryFileName(c.name), c.problem < 0);
+  }
+  EXPECT_FALSE(QFile::exists(path));
   QFile existing(path);
   ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+  existing.write("kept");
   existing.close();
   EXPECT_TRUE(TChatLog::IsUsableHistoryFileName(path));
+  EXPECT_EQ(existing.size(), 4); // an existing history stays as it was
 }
 
 TEST(ConsoleLine, ComposesEachKindOfLine) {

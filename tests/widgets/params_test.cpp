@@ -7,6 +7,7 @@
 #include "paramsdialog.h"
 #include "programfolder.h"
 #include "shortcutcodes.h"
+#include "stringids.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,6 +40,7 @@ class ParamsTest : public QObject {
   QString ChosenSound;
   TAdapterChoices Adapters;
   QList<std::pair<int, QString>> StoredLanguages;
+  QStringList Played;
 
   // Shows the dialog and presses a button once it is up.
   int Run(QPushButton *button) {
@@ -56,7 +58,11 @@ private Q_SLOTS:
     TParamsHooks hooks;
     hooks.Strings = [](int id) { return DefaultText(id); };
     hooks.DefaultHistoryFileName = [] { return u"/home/u/QuilloChat.history"_s; };
-    hooks.IsUsableHistoryFileName = [](const QString &name) { return name.startsWith(u"/ok/"); };
+    hooks.HistoryFileNameProblem = [](const QString &name) {
+      return name.startsWith(u"/ok/"_s) ? std::pair(-1, QString())
+                                        : std::pair(int(Str::HistoryNameNoFolder), name.section(u'/', 0, -2));
+    };
+    hooks.PlaySound = [this](const QString &path) { Played.append(path); };
     hooks.Adapters = [this](const QString &) { return Adapters; };
     hooks.Languages = [] { return TLanguageChoices{{u"English (default)"_s, u"Deutsch (German)"_s}, 1}; };
     hooks.StoreLanguage = [this](int selected, const QString &name) { StoredLanguages.append({selected, name}); };
@@ -74,6 +80,7 @@ private Q_SLOTS:
     SoundDialogs.clear();
     ChosenSound.clear();
     StoredLanguages.clear();
+    Played.clear();
   }
   void cleanup() { Dialog.reset(); }
 
@@ -318,7 +325,7 @@ private Q_SLOTS:
     QVERIFY(Dialog->isVisible());
     QVERIFY(!Dialog->SettingsStored);
     QCOMPARE(Warnings, QStringList{u"Incorrect File Name|Incorrect history file name\n/no/such/folder/h.txt\n"
-                                   u"Please reenter"_s});
+                                   u"The folder /no/such/folder does not exist.\nPlease reenter"_s});
     QCOMPARE(Dialog->pcPref->currentIndex(), int(TFormParams::pgHistory));
     QCOMPARE(Dialog->focusWidget(), Dialog->edHistoryFile);
     // With history off, any name is accepted and stored.
@@ -343,6 +350,12 @@ private Q_SLOTS:
     Dialog->btSelectSoundFile->click();
     QVERIFY(SoundDialogs.last().endsWith(u"|/snd/msg.wav"_s));
     QCOMPARE(Dialog->lvSoundFiles->topLevelItem(1)->text(1), u"/snd/msg.wav"_s);
+    // The play button plays the chosen row's file, and nothing for a row without one.
+    QTest::mouseClick(Dialog->btPlaySound, Qt::LeftButton);
+    QCOMPARE(Played, QStringList{u"/snd/msg.wav"_s});
+    Dialog->lvSoundFiles->setCurrentItem(Dialog->lvSoundFiles->topLevelItem(2));
+    QTest::mouseClick(Dialog->btPlaySound, Qt::LeftButton);
+    QCOMPARE(Played.size(), 1);
     Dialog->lvSoundFiles->topLevelItem(2)->setCheckState(0, Qt::Unchecked);
     Dialog->btOK->click();
     QCOMPARE(Config->GetStr(sound_file_new_contact), u"/snd/new.wav"_s);
@@ -351,7 +364,7 @@ private Q_SLOTS:
 
   void languageNotOnOfferGoesBackToDefault() {
     TParamsHooks hooks;
-    hooks.IsUsableHistoryFileName = [](const QString &) { return true; };
+    hooks.HistoryFileNameProblem = [](const QString &) { return std::pair(-1, QString()); };
     hooks.Languages = [] { return TLanguageChoices{{u"English (default)"_s}, -1}; };
     hooks.StoreLanguage = [this](int selected, const QString &name) { StoredLanguages.append({selected, name}); };
     TFormParams dialog(*Config, hooks);
