@@ -78,9 +78,33 @@ bool Glossmith(const QString &work, const QString &out) {
   return form.grab().save(out + u"/glossmith.png"_s);
 }
 
+// A dark desktop theme's colours, as Breeze Dark sets them.
+QPalette DarkPalette() {
+  QPalette p;
+  const QColor window(0x31, 0x36, 0x3b), base(0x1b, 0x1e, 0x20), text(0xfc, 0xfc, 0xfc);
+  p.setColor(QPalette::Window, window);
+  p.setColor(QPalette::WindowText, text);
+  p.setColor(QPalette::Base, base);
+  p.setColor(QPalette::AlternateBase, window);
+  p.setColor(QPalette::Text, text);
+  p.setColor(QPalette::Button, window);
+  p.setColor(QPalette::ButtonText, text);
+  p.setColor(QPalette::ToolTipBase, window);
+  p.setColor(QPalette::ToolTipText, text);
+  p.setColor(QPalette::Highlight, QColor(0x3d, 0xae, 0xe9));
+  p.setColor(QPalette::HighlightedText, text);
+  p.setColor(QPalette::PlaceholderText, QColor(0xa1, 0xa9, 0xb1));
+  p.setColor(QPalette::Link, QColor(0x1d, 0x99, 0xf3));
+  p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x6e, 0x72, 0x76));
+  p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x6e, 0x72, 0x76));
+  p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x6e, 0x72, 0x76));
+  return p;
+}
+
 // The chat's window with a conversation in it: drawn from our own lines,
-// no network involved.
-bool Chat(const QString &out) {
+// no network involved. `file` names the picture; the popup and the about
+// box come with the first.
+bool Chat(const QString &out, const QString &file, bool others) {
   TConfig config(ChatConfigProfile(u"windows-1252"_s));
   config.OpenKey(QString::fromLatin1(ChatKeyPath));
   config.SetStr(ChatCfg::user_name, u"Quill"_s);
@@ -106,11 +130,11 @@ bool Chat(const QString &out) {
     int32_t Color;
     bool Own;
   } lines[] = {
-      {u"Anna", u"Good morning, everyone :)", 0x00A00000, false},
-      {u"Ben", u"Morning! The printer on the second floor is fixed.", 0x00006000, false},
-      {u"Quill", u"Great, thanks Ben :D", 0x000000C0, true},
-      {u"Mr. Carter", u"Meeting at 10 in room 4, notes at http://intranet/notes", 0x00404040, false},
-      {u"Anna", u"See you there ;)", 0x00A00000, false},
+      {u"Anna", u"Good morning, everyone :)", 0x00800000, false},
+      {u"Ben", u"Morning! The printer on the second floor is fixed.", 0x00008000, false},
+      {u"Quill", u"Great, thanks Ben :D", 0x00000080, true},
+      {u"Mr. Carter", u"Meeting at 10 in room 4, notes at http://intranet/notes", 0, false},
+      {u"Anna", u"See you there ;)", 0x00800000, false},
   };
   for (const auto &line : lines) {
     TConsoleLine message;
@@ -123,8 +147,10 @@ bool Chat(const QString &out) {
     frontEnd.WriteLine(message);
   }
   form.Editor().setPlainText(u"Shall I bring coffee?"_s);
-  if (!ShowAndSettle(form) || !form.grab().save(out + u"/quillochat.png"_s))
+  if (!ShowAndSettle(form) || !form.grab().save(out + u'/' + file))
     return false;
+  if (!others)
+    return true;
 
   // A notification of a private message, at its resting place.
   TFormPopupMsg &popup = form.Frame().Popup();
@@ -194,8 +220,14 @@ int main(int argc, char *argv[]) {
     return 2;
   }
   const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-  if (!QDir().mkpath(out) || !Chat(out) || !Glossmith(work.path(), out) || (ServiceRuns() && !Notification(out))) {
+  if (!QDir().mkpath(out) || !Chat(out, u"quillochat.png"_s, true) || !Glossmith(work.path(), out) || (ServiceRuns() && !Notification(out))) {
     std::fprintf(stderr, "could not make the pictures\n");
+    return 1;
+  }
+  // The same window on a dark desktop.
+  QApplication::setPalette(DarkPalette());
+  if (!Chat(out, u"quillochat-dark.png"_s, false)) {
+    std::fprintf(stderr, "could not make the dark picture\n");
     return 1;
   }
   return 0;
