@@ -9,6 +9,7 @@
 #include <QCollator>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <numeric>
@@ -23,7 +24,41 @@ constexpr int IdWidth = 4;
 
 QString MakeDisplayName(const QString &name, const QString &ownName) { return name + u" ("_s + ownName + u')'; }
 
+// The usable language files of `folder` but those named in `skip`, sorted
+// as a person reads their display names.
+void AddLanguagesOf(const QString &folderPath, const QStringList &skip, QStringList &files, QStringList &names) {
+  const QDir folder(folderPath);
+  if (!folder.exists())
+    return;
+  QStringList foundFiles, foundNames;
+  for (const QString &entry : folder.entryList({u"*.lng"_s}, QDir::Files | QDir::Readable, QDir::Name)) {
+    if (skip.contains(entry))
+      continue;
+    const QString path = folder.filePath(entry);
+    const TLanguageFile file(path, IdWidth);
+    const QString name = file.GetString(Str::LanguageName), ownName = file.GetString(Str::DefaultLanguageName);
+    if (name.isEmpty() || ownName.isEmpty())
+      continue;
+    foundFiles.append(path);
+    foundNames.append(MakeDisplayName(name, ownName));
+  }
+  QCollator collator;
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  std::vector<qsizetype> order(static_cast<size_t>(foundNames.size()));
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](qsizetype a, qsizetype b) { return collator.compare(foundNames[a], foundNames[b]) < 0; });
+  for (const qsizetype i : order) {
+    files.append(foundFiles[i]);
+    names.append(foundNames[i]);
+  }
+}
+
 } // namespace
+
+QString UserLanguageFolder() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/quillochat/Language/"_s;
+}
 
 TLangControl::TLangControl(QString programFolder) : BaseFolder(std::move(programFolder)) {}
 
@@ -49,7 +84,9 @@ bool TLangControl::LoadLanguage(const QString &name) {
     SelectDefault();
     return true;
   }
-  const QString path = name.contains(u'/') ? name : LanguageFolder() + name;
+  const QString path = name.contains(u'/')                     ? name
+                       : QFileInfo(UserFolder + name).isFile() ? UserFolder + name
+                                                               : LanguageFolder() + name;
   if (!QFileInfo(path).isFile())
     return false;
   auto file = std::make_unique<TLanguageFile>(path, IdWidth);
@@ -70,30 +107,11 @@ QString TLangControl::DisplayName() const {
 void TLangControl::GetLanguages(QStringList &files, QStringList &names) const {
   files = {QString()};
   names = {MakeDisplayName(DefaultText(Str::LanguageName), DefaultText(Str::DefaultLanguageName))};
-  const QDir folder(LanguageFolder());
-  if (!folder.exists())
-    return;
-  QStringList foundFiles, foundNames;
-  for (const QString &entry : folder.entryList({u"*.lng"_s}, QDir::Files | QDir::Readable, QDir::Name)) {
-    const QString path = folder.filePath(entry);
-    const TLanguageFile file(path, IdWidth);
-    const QString name = file.GetString(Str::LanguageName), ownName = file.GetString(Str::DefaultLanguageName);
-    if (name.isEmpty() || ownName.isEmpty())
-      continue;
-    foundFiles.append(path);
-    foundNames.append(MakeDisplayName(name, ownName));
-  }
-  // Sorted as a person reads them; the file list follows its names.
-  QCollator collator;
-  collator.setCaseSensitivity(Qt::CaseInsensitive);
-  std::vector<qsizetype> order(static_cast<size_t>(foundNames.size()));
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](qsizetype a, qsizetype b) { return collator.compare(foundNames[a], foundNames[b]) < 0; });
-  for (const qsizetype i : order) {
-    files.append(foundFiles[i]);
-    names.append(foundNames[i]);
-  }
+  // The user's own files first; one of them stands in for a shipped file
+  // of the same name, as it does when the stored name is loaded.
+  const QStringList own = QDir(UserFolder).entryList({u"*.lng"_s}, QDir::Files);
+  AddLanguagesOf(UserFolder, {}, files, names);
+  AddLanguagesOf(LanguageFolder(), own, files, names);
 }
 
 void StartLanguage(TConfig &config, TLangControl &langControl) {

@@ -10,6 +10,10 @@
 
 class TConfig;
 
+// Where a user keeps languages of their own (Glossmith writes there):
+// $XDG_DATA_HOME/quillochat/Language/, ending in "/".
+QString UserLanguageFolder();
+
 // The texts of the chat program in the language in use: a language file's
 // text where it has one, the built-in English text otherwise.
 class TLangControl {
@@ -21,12 +25,13 @@ public:
   QString GetString(int id) const;
   void SelectDefault();
   // An empty name selects the built-in texts; a name without a folder is
-  // looked up in the language folder. False (and no change) when the file
-  // does not exist.
+  // looked up in the user's language folder, then in the program's. False
+  // (and no change) when the file does not exist.
   bool LoadLanguage(const QString &name);
   // Parallel lists of the languages on offer: first the built-in table (an
-  // empty path, "English (default)"), then every usable file of the language
-  // folder, sorted by display name.
+  // empty path, "English (default)"), then every usable file of the user's
+  // language folder, then those of the program's (where the user has no
+  // file of the same name), each sorted by display name.
   void GetLanguages(QStringList &files, QStringList &names) const;
 
   QString LanguageFolder() const;
@@ -36,6 +41,7 @@ public:
   QString DisplayName() const;
 
   QString LangFolder = QStringLiteral("Language/");
+  QString UserFolder = UserLanguageFolder();
 
 private:
   QString BaseFolder;

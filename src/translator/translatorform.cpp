@@ -7,6 +7,7 @@
 #include "config.h"
 #include "configtable.h"
 #include "defaultstrings.h"
+#include "langcontrol.h"
 #include "langfile.h"
 #include "pathbutton.h"
 #include "programfolder.h"
@@ -526,7 +527,10 @@ void TTranslatorForm::btInputFileClick() {
 void TTranslatorForm::btOutputFileClick() {
   const QString current = Config.GetStr(ToolCfg::output_file_name);
   const QString proposed = current.isEmpty() ? ProposedOutputName(edLanguage->text()) : current;
-  const QString folder = current.isEmpty() ? u"."_s : QFileInfo(current).path();
+  // A new file goes where the chat looks for the user's own languages.
+  QString folder = current.isEmpty() ? UserLanguageFolder() : QFileInfo(current).path();
+  if (current.isEmpty() && !QDir().mkpath(folder))
+    folder = u"."_s;
   const QString path = Hooks.ChooseOutput ? Hooks.ChooseOutput(proposed, folder) : QString();
   if (path.isEmpty())
     return;

@@ -24,9 +24,19 @@ protected:
   QString Program = Dir.path() + u'/';
   TLangControl Lang{Program};
 
-  void SetUp() override { QDir().mkpath(Program + u"Language"_s); }
+  void SetUp() override {
+    QDir().mkpath(Program + u"Language"_s);
+    Lang.UserFolder = Program + u"user/"_s; // none of the test's user's own
+  }
   QString Add(const QString &name, const QString &text) {
     const QString path = Program + u"Language/"_s + name;
+    EXPECT_TRUE(WriteFile(path, LangFileBytes(text)));
+    return path;
+  }
+  // A language file in the user's own folder.
+  QString AddOwn(const QString &name, const QString &text) {
+    QDir().mkpath(Lang.UserFolder);
+    const QString path = Lang.UserFolder + name;
     EXPECT_TRUE(WriteFile(path, LangFileBytes(text)));
     return path;
   }
@@ -97,9 +107,35 @@ TEST_F(LangFolder, ListsUsableLanguagesSortedByName) {
                                 Program + u"Language/a.lng"_s}));
 }
 
+// The user's own languages come first, and one of them stands in for a
+// shipped file of the same name, in the list and when the stored name loads.
+TEST_F(LangFolder, TheUsersOwnLanguagesComeFirst) {
+  Add(u"German.lng"_s, u"0000 German\r\n0001 Deutsch\r\n0002 Konferenz"_s);
+  Add(u"French.lng"_s, u"0000 French\r\n0001 Français"_s);
+  const QString ownGerman = AddOwn(u"German.lng"_s, u"0000 German\r\n0001 Deutsch (mine)\r\n0002 Runde"_s);
+  const QString basque = AddOwn(u"Basque.lng"_s, u"0000 Basque\r\n0001 Euskara"_s);
+  QStringList files, names;
+  Lang.GetLanguages(files, names);
+  EXPECT_EQ(names, (QStringList{u"English (default)"_s, u"Basque (Euskara)"_s, u"German (Deutsch (mine))"_s,
+                                u"French (Français)"_s}));
+  EXPECT_EQ(files, (QStringList{QString(), basque, ownGerman, Program + u"Language/French.lng"_s}));
+  ASSERT_TRUE(Lang.LoadLanguage(u"German.lng"_s));
+  EXPECT_EQ(Lang.LoadedFileName(), ownGerman);
+  EXPECT_EQ(Lang.GetString(2), u"Runde"_s);
+  ASSERT_TRUE(Lang.LoadLanguage(u"French.lng"_s));
+  EXPECT_EQ(Lang.LoadedFileName(), Program + u"Language/French.lng"_s);
+}
+
+TEST(LangControl, TheUsersFolderFollowsXdgDataHome) {
+  qputenv("XDG_DATA_HOME", "/tmp/quillo-data-home");
+  EXPECT_EQ(UserLanguageFolder(), u"/tmp/quillo-data-home/quillochat/Language/"_s);
+  qunsetenv("XDG_DATA_HOME");
+}
+
 TEST(LangControl, WithoutALanguageFolderListsTheDefaultOnly) {
   const QString program = u"/nonexistent-quillo/"_s;
   TLangControl lang(program);
+  lang.UserFolder = program + u"user/"_s;
   QStringList files, names;
   lang.GetLanguages(files, names);
   EXPECT_EQ(names, QStringList{u"English (default)"_s});

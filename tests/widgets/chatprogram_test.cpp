@@ -188,6 +188,32 @@ private Q_SLOTS:
     QCOMPARE(Named<QAction>(program.Form(), "miExit").text(), DefaultText(15));
   }
 
+  // A language of the user's own (where Glossmith writes) comes first in
+  // the Language menu, and choosing it there applies it.
+  void theUsersOwnLanguageIsListedFirst() {
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    QVERIFY(QDir().mkpath(data.filePath(u"quillochat/Language"_s)));
+    const QString text = u"0000 Zulu\r\n0001 isiZulu\r\n0015 Phuma\r\n"_s;
+    QFile file(data.filePath(u"quillochat/Language/Mine.lng"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\xFF\xFE");
+    file.write(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    file.close();
+    Seed([](TConfig &) {});
+    TChatProgram program(Program);
+    qunsetenv("XDG_DATA_HOME");
+    QMenu &menu = program.Form().LanguageMenu();
+    menu.popup(QPoint(0, 0));
+    QTRY_VERIFY(menu.isVisible());
+    QStringList names;
+    for (const QAction *a : menu.actions())
+      names << a->text();
+    QCOMPARE(names, (QStringList{u"English (default)"_s, u"Zulu (isiZulu)"_s, u"«0» («1»)"_s}));
+    QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(menu.actions().at(1)).center());
+    QTRY_COMPARE(Named<QAction>(program.Form(), "miExit").text(), u"Phuma"_s);
+  }
+
   void startUp_data() {
     QTest::addColumn<bool>("saveSettings");
     QTest::addColumn<bool>("firstRun");

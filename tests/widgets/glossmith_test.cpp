@@ -193,8 +193,13 @@ private Q_SLOTS:
     Type(u"Konferenz"_s);
     Form->edLanguage->setText(u"German"_s);
     ChosenOutput = Dir.filePath(u"german.lng"_s);
-    Form->btOutputFileClick();
-    QCOMPARE(Asked, QStringList{u"output german in ."_s});
+    // The first output is proposed where the chat looks for the user's own
+    // languages, and that folder is made.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(Dir.filePath(u"data"_s)));
+    QTest::mouseClick(Form->btOutputFile, Qt::LeftButton);
+    const QString userFolder = Dir.filePath(u"data/quillochat/Language/"_s);
+    QCOMPARE(Asked, QStringList{u"output german in "_s + userFolder});
+    QVERIFY(QFileInfo(userFolder).isDir());
     QCOMPARE(Translation(0), QString());
     QCOMPARE(Config->GetStr(target_language), u"German"_s);
     QCOMPARE(Form->edLanguage->text(), u"German"_s);
