@@ -33,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTableWidget>
 #include <QTextCursor>
@@ -134,6 +135,7 @@ TTranslatorHooks TTranslatorHooks::Desktop(QWidget *parent) {
                                  QMessageBox::Retry | QMessageBox::Cancel) == QMessageBox::Retry;
   };
   hooks.ShowError = [parent](const QString &message) { QMessageBox::critical(parent, Caption, message); };
+  hooks.Warn = [parent](const QString &message) { QMessageBox::warning(parent, Caption, message); };
   hooks.OpenUrl = [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); };
   return hooks;
 }
@@ -216,7 +218,7 @@ void TTranslatorForm::Build() {
   connect(btInputFile, &QPushButton::clicked, this, &TTranslatorForm::btInputFileClick);
   connect(btOutputFile, &QPushButton::clicked, this, &TTranslatorForm::btOutputFileClick);
 
-  Grid = new QTableWidget(0, 3);
+  Grid = new QTableWidget(0, 4);
   Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
   Grid->setSelectionMode(QAbstractItemView::SingleSelection);
   Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -226,7 +228,7 @@ void TTranslatorForm::Build() {
   Grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   Grid->setWordWrap(false);
-  Grid->setHorizontalHeaderLabels({u" ID"_s, u" Original text"_s, u" Translated text"_s});
+  Grid->setHorizontalHeaderLabels({u" ID"_s, u" Original text"_s, u" Translated text"_s, u" Check"_s});
   gbGrid = Group(u"String resources"_s, Grid);
   gbGrid->setMinimumHeight(MinGrid);
   connect(Grid, &QTableWidget::currentCellChanged, this, [this](int row) { ShowRow(row); });
@@ -316,6 +318,9 @@ void TTranslatorForm::Build() {
     connect(splitter, &QSplitter::splitterMoved, this, [this] { UpdateLayout(); });
   }
   setCentralWidget(Splitter1);
+  lblChecks = new QLabel;
+  lblChecks->setObjectName(u"lblChecks"_s);
+  statusBar()->addWidget(lblChecks, 1);
 }
 
 void TTranslatorForm::LoadSettings() {
@@ -372,6 +377,7 @@ bool TTranslatorForm::LoadTranslations(const QString &path) {
   ApplyLanguageFile(TableRows, file);
   for (int i = 0; i < TableRows.size(); ++i)
     Grid->item(i, 2)->setText(TableRows[i].Translation);
+  UpdateChecks();
   const QString language = TargetLanguageOf(file, path);
   if (!language.isEmpty()) {
     Config.SetStr(ToolCfg::target_language, language);
@@ -390,7 +396,33 @@ void TTranslatorForm::FillGrid() {
     Grid->setItem(i, 0, new QTableWidgetItem(u' ' + row.Id));
     Grid->setItem(i, 1, new QTableWidgetItem(row.Original));
     Grid->setItem(i, 2, new QTableWidgetItem(row.Translation));
+    Grid->setItem(i, 3, new QTableWidgetItem);
   }
+  UpdateChecks();
+}
+
+void TTranslatorForm::UpdateChecks() {
+  Checks = CheckTranslations(TableRows);
+  int untranslated = 0, placeholders = 0, mnemonics = 0;
+  for (int i = 0; i < Checks.size() && i < Grid->rowCount(); ++i) {
+    const TRowCheck &check = Checks[i];
+    untranslated += check.Untranslated ? 1 : 0;
+    placeholders += check.PlaceholderChange != 0 ? 1 : 0;
+    mnemonics += check.NoMnemonic || !check.ClashesWith.isEmpty() ? 1 : 0;
+    QTableWidgetItem *item = Grid->item(i, 3);
+    item->setText(DescribeCheck(check, TableRows));
+    // Mistakes stand out; a text still to translate is plain work ahead.
+    const bool mistake = !check.Ok() && !check.Untranslated;
+    item->setForeground(mistake ? QBrush(QColor(0xc0, 0x10, 0x10)) : Grid->palette().brush(QPalette::Text));
+  }
+  const int mistakes = static_cast<int>(
+      std::count_if(Checks.cbegin(), Checks.cend(), [](const TRowCheck &c) { return !c.Ok() && !c.Untranslated; }));
+  lblChecks->setText(Checks.isEmpty() ? QString()
+                     : untranslated == 0 && mistakes == 0
+                         ? u"Every text is translated; no problems found"_s
+                         : u"%1 untranslated, %2 with a wrong %s, %3 with a missing or clashing &"_s.arg(untranslated)
+                               .arg(placeholders)
+                               .arg(mnemonics));
 }
 
 int TTranslatorForm::CurrentRow() const { return Grid->currentRow(); }
@@ -437,6 +469,7 @@ void TTranslatorForm::mTransChange() {
       Modified = true;
       TableRows[row].Translation = text;
       Grid->item(row, 2)->setText(text);
+      UpdateChecks();
     }
   }
   Loading = false;
@@ -492,7 +525,25 @@ bool TTranslatorForm::eventFilter(QObject *watched, QEvent *event) {
 
 void TTranslatorForm::btGenerateClick() {
   StoreSettings();
-  GenerateLanguageFile(Config.GetStr(ToolCfg::output_file_name));
+  const TWriteOutcome outcome = GenerateLanguageFile(Config.GetStr(ToolCfg::output_file_name));
+  // Written all the same: the chat shows English where a text is missing.
+  if (outcome == TWriteOutcome::Written && Hooks.Warn) {
+    QStringList rows;
+    for (int i = 0; i < Checks.size(); ++i) {
+      if (!Checks[i].Ok() && !Checks[i].Untranslated)
+        rows << TableRows[i].Id.trimmed() + u": "_s + DescribeCheck(Checks[i], TableRows);
+    }
+    const qsizetype untranslated =
+        std::count_if(Checks.cbegin(), Checks.cend(), [](const TRowCheck &c) { return c.Untranslated; });
+    if (!rows.isEmpty() || untranslated > 0) {
+      QString message = u"The language file was written, but some texts need a look."_s;
+      if (untranslated > 0)
+        message += u"\n\nNot translated yet: %1 (the chat shows them in English)."_s.arg(untranslated);
+      if (!rows.isEmpty())
+        message += u"\n\n"_s + rows.mid(0, 20).join(u'\n') + (rows.size() > 20 ? u"\n..."_s : QString());
+      Hooks.Warn(message);
+    }
+  }
 }
 
 TWriteOutcome TTranslatorForm::GenerateLanguageFile(const QString &path) {
@@ -554,9 +605,13 @@ void TTranslatorForm::UpdateLayout() {
   const int margin = 2 * (Grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Grid) + 1);
   const int id = metrics.horizontalAdvance(u" 0000"_s) + 10 + margin;
   const int client = Grid->viewport()->width();
+  // The check column holds a few words; the texts share the rest.
+  const int check = std::min(metrics.horizontalAdvance(u" %s lost; & as in 0000"_s) + margin, client / 4);
+  const int texts = client - id - check;
   Grid->setColumnWidth(0, id);
-  Grid->setColumnWidth(1, (client - id) / 2);
-  Grid->setColumnWidth(2, std::max(0, client - id - (client - id) / 2 - 2));
+  Grid->setColumnWidth(1, texts / 2);
+  Grid->setColumnWidth(2, std::max(0, texts - texts / 2 - 2));
+  Grid->setColumnWidth(3, check);
 }
 
 void TTranslatorForm::SavePosition() {
@@ -601,7 +656,7 @@ void TTranslatorForm::showEvent(QShowEvent *event) {
 void TTranslatorForm::changeEvent(QEvent *event) {
   QMainWindow::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-    Grid->setHorizontalHeaderLabels({u" ID"_s, u" Original text"_s, u" Translated text"_s});
+    Grid->setHorizontalHeaderLabels({u" ID"_s, u" Original text"_s, u" Translated text"_s, u" Check"_s});
     UpdateLayout();
   }
 }

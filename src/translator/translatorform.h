@@ -2,6 +2,7 @@
 #pragma once
 
 #include "languagefilewriter.h"
+#include "translationcheck.h"
 #include "translationrows.h"
 #include "translationtemplate.h"
 
@@ -12,6 +13,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -34,6 +36,8 @@ struct TTranslatorHooks {
   // The write error's Retry/Cancel question: true retries.
   std::function<bool(const QString &fileName)> RetryAfterError;
   std::function<void(const QString &message)> ShowError;
+  // A warning that lets the work go on (a file written with rows to check).
+  std::function<void(const QString &message)> Warn;
   std::function<void(const QString &url)> OpenUrl;
 
   // The desktop's own dialogs and browser.
@@ -80,7 +84,8 @@ public:
   QLineEdit *edLanguage = nullptr, *edFirstName = nullptr, *edLastName = nullptr, *edMail = nullptr;
   QCheckBox *cSaveOnExit = nullptr, *cConfirm = nullptr;
   TPathButton *btInputFile = nullptr, *btOutputFile = nullptr;
-  QTableWidget *Grid = nullptr;
+  QTableWidget *Grid = nullptr; // id, original, translation, what to check
+  QLabel *lblChecks = nullptr;  // in the status bar: how many rows to check
   QPlainTextEdit *mOriginal = nullptr, *mTrans = nullptr, *mComment = nullptr;
   QWidget *ToolBar = nullptr;
   QToolButton *btBack = nullptr, *btNext = nullptr, *btGenerate = nullptr, *btHomePage = nullptr;
@@ -95,6 +100,8 @@ protected:
 private:
   void Build();
   void FillGrid();
+  // Checks every row again and shows the result in the grid and the status bar.
+  void UpdateChecks();
   void ShowRow(int row);
   void SelectRow(int row);
   void FocusTranslation();
@@ -107,6 +114,7 @@ private:
   TStickyWindow *Sticky = nullptr;
   std::optional<TTranslationTemplate> Template;
   QList<TTranslationRow> TableRows;
+  QList<TRowCheck> Checks; // of TableRows
   bool Loading = false;
   bool Modified = true;
   bool PanelsPlaced = false;

@@ -4,6 +4,7 @@
 #include "defaultstrings.h"
 #include "langcontrol.h"
 #include "langfile.h"
+#include "menutexts.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -33,6 +34,29 @@ TEST(ShippedLanguages, EveryFileHoldsEveryIdWithItsPlaceholders) {
       EXPECT_EQ(text.count(u"%s"_s), DefaultText(id).count(u"%s"_s)) << "id " << id;
     }
     EXPECT_TRUE(file.GetString(107).contains(QString::fromLatin1(ProductHomePage)));
+  }
+}
+
+// Every menu text marks a letter where the English one does, and no two
+// items of one menu mark the same letter; the built-in English as well.
+TEST(ShippedLanguages, EveryMenuMarksDistinctLetters) {
+  const QDir folder(Assets + u"/Language"_s);
+  QStringList files = folder.entryList({u"*.lng"_s}, QDir::Files);
+  files.prepend(QString()); // the built-in texts
+  for (const QString &name : files) {
+    SCOPED_TRACE(name.isEmpty() ? std::string("English") : name.toStdString());
+    const TLanguageFile file(name.isEmpty() ? QString() : folder.filePath(name), 4);
+    const auto text = [&](int id) { return name.isEmpty() ? DefaultText(id) : file.GetString(id); };
+    for (const QList<int> &group : MenuTextGroups()) {
+      for (const int id : group) {
+        if (!MnemonicOf(DefaultText(id)).isNull()) {
+          EXPECT_FALSE(MnemonicOf(text(id)).isNull()) << "id " << id << ": " << text(id).toStdString();
+        }
+      }
+    }
+    for (const auto &[a, b] : MnemonicClashes(text))
+      ADD_FAILURE() << "ids " << a << " and " << b << " mark the same letter: " << text(a).toStdString() << " / "
+                    << text(b).toStdString();
   }
 }
 

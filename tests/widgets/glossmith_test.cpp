@@ -3,6 +3,7 @@
 #include "configtable.h"
 #include "defaultstrings.h"
 #include "langfile.h"
+#include "namedchild.h"
 #include "pathbutton.h"
 #include "testfiles.h"
 #include "testhome.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -68,6 +70,7 @@ class GlossmithTest : public QObject {
     };
     hooks.ShowError = [this](const QString &message) { Asked << u"error "_s + message; };
     hooks.OpenUrl = [this](const QString &url) { Asked << u"open "_s + url; };
+    hooks.Warn = [this](const QString &message) { Asked << u"warn "_s + message; };
     return hooks;
   }
   void Start() {
@@ -251,7 +254,10 @@ private Q_SLOTS:
     QVERIFY(!Form->IsModified());
     QCOMPARE(ReadAll(output), Utf16File(Header(u"German"_s) +
                                         u"0000 \"Deutsch\"\r\n0003 \"Sag \"\"hallo\"\"\"\r\n42 \"Ungerade\"\r\n"_s));
-    QVERIFY(Asked.isEmpty()); // a new file: no question
+    // A new file: no question, but a warning for the text left untranslated.
+    QCOMPARE(Asked, QStringList{u"warn The language file was written, but some texts need a look.\n\n"
+                                u"Not translated yet: 1 (the chat shows them in English)."_s});
+    Asked.clear();
 
     // Loading it back gives the quotes as typed; "42" is not found again.
     QVERIFY(Form->LoadTranslations(output));
@@ -354,6 +360,50 @@ private Q_SLOTS:
     QCOMPARE(Form->gbComment->width(), 70);
   }
 
+  // Each row shows what needs a look as it is typed, the status bar counts
+  // the rows, and Generate writes the file and then warns.
+  void theTranslationIsCheckedAsItIsTyped() {
+    const QString menuTemplate = Dir.filePath(u"menu.stt"_s);
+    QVERIFY(WriteAll(menuTemplate, "; Edit menu.\n0016 \"Cu&t\"\n0017 \"&Copy\"\n0018 \"&Paste\"\n"
+                                   "0020 \"Clear &Editor\"\n; A file.\n0170 \"Cannot open %s\"\n"));
+    const QString smallTemplate = std::exchange(TemplatePath, menuTemplate);
+    StartWith(Dir.filePath(u"checked.lng"_s));
+    TemplatePath = smallTemplate;
+    const QLabel &status = Named<QLabel>(*Form, "lblChecks");
+    QCOMPARE(status.text(), u"5 untranslated, 0 with a wrong %s, 0 with a missing or clashing &"_s);
+    const auto typeInRow = [this](int row, const QString &text) {
+      QTest::mouseClick(Form->Grid->viewport(), Qt::LeftButton, {},
+                        Form->Grid->visualRect(Form->Grid->model()->index(row, 1)).center());
+      QCOMPARE(Form->CurrentRow(), row);
+      Type(text);
+    };
+    typeInRow(0, u"Ausschneiden"_s);
+    typeInRow(1, u"&Kopieren"_s);
+    typeInRow(2, u"&Einfuegen"_s);
+    typeInRow(3, u"&Editor leeren"_s);
+    typeInRow(4, u"Kann nicht oeffnen"_s);
+    const auto check = [this](int row) { return Form->Grid->item(row, 3)->text(); };
+    QCOMPARE(check(0), u"no &"_s);
+    QCOMPARE(check(1), QString());
+    QCOMPARE(check(2), u"& as in 0020"_s);
+    QCOMPARE(check(3), u"& as in 0018"_s);
+    QCOMPARE(check(4), u"%s lost"_s);
+    QCOMPARE(status.text(), u"0 untranslated, 1 with a wrong %s, 3 with a missing or clashing &"_s);
+    QTest::mouseClick(Form->btGenerate, Qt::LeftButton);
+    QVERIFY(QFile::exists(Dir.filePath(u"checked.lng"_s)));
+    QCOMPARE(Asked.size(), 1);
+    QVERIFY2(Asked[0].startsWith(u"warn The language file was written"_s), qPrintable(Asked[0]));
+    QVERIFY(Asked[0].contains(u"0016: no &"_s));
+    QVERIFY(Asked[0].contains(u"0170: %s lost"_s));
+    // Mended, the rows are clear.
+    typeInRow(0, u"Aus&schneiden"_s);
+    typeInRow(2, u"Ein&fuegen"_s);
+    typeInRow(4, u"Kann %s nicht oeffnen"_s);
+    QCOMPARE(status.text(), u"Every text is translated; no problems found"_s);
+    for (int row = 0; row < 5; ++row)
+      QCOMPARE(check(row), QString());
+  }
+
   void thePanelsComeBackAsLeft() {
     StartWith(QString());
     Form->resize(780, 560); // frame and all on the 800 x 600 screen
@@ -366,11 +416,13 @@ private Q_SLOTS:
     Start();
     QCOMPARE(Form->size(), QSize(780, 560));
     QCOMPARE(Form->PanelUserId->width(), 230);
-    // The grid's columns share its width as the layout rules say.
-    const int id = Form->Grid->columnWidth(0);
+    // The grid's columns share its width as the layout rules say, the
+    // check column taking its few words first.
+    const int id = Form->Grid->columnWidth(0), check = Form->Grid->columnWidth(3);
     const int client = Form->Grid->viewport()->width();
-    QCOMPARE(Form->Grid->columnWidth(1), (client - id) / 2);
-    QCOMPARE(Form->Grid->columnWidth(1) + Form->Grid->columnWidth(2), client - id - 2);
+    QVERIFY(check > 0 && check <= client / 4);
+    QCOMPARE(Form->Grid->columnWidth(1), (client - id - check) / 2);
+    QCOMPARE(Form->Grid->columnWidth(1) + Form->Grid->columnWidth(2), client - id - check - 2);
   }
 };
 

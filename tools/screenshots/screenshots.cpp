@@ -59,9 +59,25 @@ bool Glossmith(const QString &work, const QString &out) {
   config.OpenKey(QString::fromLatin1(ToolKeyPath));
   // Short names in the file buttons: the files are copied into the
   // temporary folder, which becomes the current one.
-  if (!QDir::setCurrent(work) || !QFile::copy(QStringLiteral(QUILLO_ASSETS "/Language/German.lng"), u"german.lng"_s) ||
+  if (!QDir::setCurrent(work) ||
       !QFile::copy(QStringLiteral(QUILLO_ASSETS "/translation/quillochat.stt"), u"quillochat.stt"_s))
     return false;
+  // The German translation at work: two texts still to do and two slips,
+  // which the check column shows.
+  QFile shipped(QStringLiteral(QUILLO_ASSETS "/Language/German.lng"));
+  if (!shipped.open(QIODevice::ReadOnly))
+    return false;
+  const QByteArray bytes = shipped.readAll();
+  QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+  text.replace(u"0018 \"E&infügen\""_s, u"0018 \"Einfügen\""_s)
+      .replace(u"0020 \"&Editor leeren\""_s, u"0020 \"&Alles leeren\""_s)
+      .remove(u"0021 \"Aktuelle &Seite leeren\"\r\n"_s)
+      .remove(u"0022 \"A&lles leeren\"\r\n"_s);
+  QFile draft(u"german.lng"_s);
+  if (!draft.open(QIODevice::WriteOnly) || draft.write("\xFF\xFE") != 2 ||
+      draft.write(reinterpret_cast<const char *>(text.utf16()), text.size() * 2) != text.size() * 2)
+    return false;
+  draft.close();
   config.SetStr(ToolCfg::template_file_name, u"quillochat.stt"_s);
   config.SetStr(ToolCfg::output_file_name, u"german.lng"_s);
   config.SetStr(ToolCfg::user_first_name, u"Anna"_s);
@@ -72,7 +88,7 @@ bool Glossmith(const QString &work, const QString &out) {
   config.SetInt(ToolCfg::window_height, 540);
   config.SetInt(ToolCfg::panel2_h, 170);
   TTranslatorForm form(config, TTranslatorHooks{});
-  form.Grid->setCurrentCell(14, 0);
+  form.Grid->setCurrentCell(18, 0);
   if (!ShowAndSettle(form))
     return false;
   return form.grab().save(out + u"/glossmith.png"_s);
@@ -220,7 +236,8 @@ int main(int argc, char *argv[]) {
     return 2;
   }
   const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-  if (!QDir().mkpath(out) || !Chat(out, u"quillochat.png"_s, true) || !Glossmith(work.path(), out) || (ServiceRuns() && !Notification(out))) {
+  if (!QDir().mkpath(out) || !Chat(out, u"quillochat.png"_s, true) || !Glossmith(work.path(), out) ||
+      (ServiceRuns() && !Notification(out))) {
     std::fprintf(stderr, "could not make the pictures\n");
     return 1;
   }
