@@ -24,7 +24,7 @@ const QString Assets = QStringLiteral(QUILLO_ASSETS);
 TEST(ShippedLanguages, EveryFileHoldsEveryIdWithItsPlaceholders) {
   const QDir folder(Assets + u"/Language"_s);
   const QStringList files = folder.entryList({u"*.lng"_s}, QDir::Files);
-  ASSERT_GE(files.size(), 2);
+  ASSERT_GE(files.size(), 8);
   for (const QString &name : files) {
     SCOPED_TRACE(name.toStdString());
     const TLanguageFile file(folder.filePath(name), 4);
@@ -65,6 +65,8 @@ TEST(ShippedLanguages, AreListedByTheirNames) {
   TLangControl lang(program);
   QStringList files, names;
   lang.GetLanguages(files, names);
-  EXPECT_TRUE(names.contains(u"German (Deutsch)"_s));
-  EXPECT_TRUE(names.contains(u"Russian (Русский)"_s));
+  for (const QString &name : {u"German (Deutsch)"_s, u"Russian (Русский)"_s, u"French (Français)"_s,
+                              u"Spanish (Español)"_s, u"Italian (Italiano)"_s, u"Polish (Polski)"_s,
+                              u"Ukrainian (Українська)"_s, u"Brazilian Portuguese (Português do Brasil)"_s})
+    EXPECT_TRUE(names.contains(name)) << name.toStdString();
 }

@@ -35,6 +35,9 @@ fi
 
 for file in usr/bin/QuilloChat usr/bin/Glossmith usr/bin/quillo-term \
   usr/share/quillochat/Language/German.lng usr/share/quillochat/Language/Russian.lng \
+  usr/share/quillochat/Language/French.lng usr/share/quillochat/Language/Spanish.lng \
+  usr/share/quillochat/Language/Italian.lng usr/share/quillochat/Language/Polish.lng \
+  usr/share/quillochat/Language/Ukrainian.lng usr/share/quillochat/Language/PortugueseBrazil.lng \
   usr/share/quillochat/Sounds/NewUser.wav usr/share/quillochat/Sounds/NewMessage.wav \
   usr/share/quillochat/quillochat.stt \
   usr/share/doc/quillochat/copyright \
