@@ -109,3 +109,18 @@ QColor ShownColor(int32_t value, const QPalette &palette, QPalette::ColorRole ba
   const QColor color = value == 0 ? palette.color(QPalette::Text) : ToQColor(value, palette);
   return ReadableOn(color, palette.color(background));
 }
+
+QColor TShownColors::Of(int32_t value, const QPalette &palette) {
+  if ((static_cast<uint32_t>(value) >> 24) == 0xFF)
+    return ShownColor(value, palette); // a system colour: any role of the palette
+  const QRgb base = palette.color(QPalette::Base).rgba(), text = palette.color(QPalette::Text).rgba();
+  if (base != Base || text != Text) {
+    Known.clear();
+    Base = base;
+    Text = text;
+  }
+  const auto known = Known.constFind(value);
+  if (known != Known.cend())
+    return *known;
+  return *Known.insert(value, ShownColor(value, palette));
+}

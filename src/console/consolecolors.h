@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QPalette>
 #include <QTextFormat>
 
@@ -30,6 +31,18 @@ QColor ReadableOn(const QColor &color, const QColor &background);
 // it reads on a dark desktop as on a light one; every colour keeps the
 // readable contrast. The stored values stay as they are.
 QColor ShownColor(int32_t value, const QPalette &palette, QPalette::ColorRole background = QPalette::Base);
+// ShownColor, worked out once for each colour while the palette's page
+// and text colours stay the same: a page draws a handful of colours over
+// and over.
+class TShownColors {
+public:
+  QColor Of(int32_t value, const QPalette &palette);
+
+private:
+  QRgb Base = 0, Text = 0;
+  QHash<int32_t, QColor> Known;
+};
+
 // The text format property that keeps a line's colour as it was stored,
 // beside the readable one it is drawn in: a saved session carries it.
 inline constexpr int StoredColorProperty = QTextFormat::UserProperty + 1;

@@ -223,7 +223,7 @@ void TConsoleWriter::Append(TConsolePage &page, QTextCursor &cursor, bool isCont
     cursor.setBlockFormat(QTextBlockFormat()); // a new line starts at the margin
   for (const TPart &part : parts) {
     QTextCharFormat format;
-    format.setForeground(ShownColor(part.Color, page.palette()));
+    format.setForeground(Colors.Of(part.Color, page.palette()));
     format.setProperty(StoredColorProperty, ToQColor(part.Color, page.palette()));
     if (part.IsLink) {
       format.setAnchor(true);

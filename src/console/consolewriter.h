@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "consolecolors.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -88,6 +90,7 @@ private:
   TStrings Strings;
   TClock Now;
   TConsoleStyle Style;
+  TShownColors Colors; // as the pages' palette draws them
   int BatchDepth = 0;
   std::vector<std::pair<TConsolePage *, std::vector<TQueued>>> Queued;
 };
