@@ -1,0 +1,263 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "historyfile.h"
+
+#include "codepage.h"
+#include "timestamp.h"
+
+#include <QLocale>
+
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qsizetype HeadBytes = 64;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "date time ..." as markers begin: digits and separators, a blank, digits,
+// a colon or dot and two digits. The date's own order is the locale's.
+bool LooksLikeMarker(QByteArrayView line) {
+  qsizetype i = 0, digits = 0, separators = 0;
+  for (; i < line.size() && line[i] != ' '; ++i) {
+    if (IsDigit(line[i]))
+      ++digits;
+    else if (line[i] == '.' || line[i] == '/' || line[i] == '-')
+      ++separators;
+    else
+      return false;
+  }
+  if (digits < 4 || separators != 2 || i + 5 > line.size())
+    return false;
+  ++i;
+  qsizetype hour = 0;
+  while (i < line.size() && IsDigit(line[i]) && hour < 2) {
+    ++i;
+    ++hour;
+  }
+  return hour > 0 && i + 2 < line.size() && (line[i] == ':' || line[i] == '.') && IsDigit(line[i + 1]) &&
+         IsDigit(line[i + 2]);
+}
+
+bool LooksLikeMessage(QByteArrayView line) {
+  if (line.isEmpty() || line[0] != '[')
+    return false;
+  const qsizetype close = line.indexOf("] <");
+  return close > 0 && close < 48;
+}
+
+} // namespace
+
+THistoryBytes::THistoryBytes(const QString &path) : File(path) {
+  if (!File.open(QIODevice::ReadOnly) || File.size() == 0)
+    return;
+  if (const uchar *data = File.map(0, File.size()))
+    View = QByteArrayView(reinterpret_cast<const char *>(data), File.size());
+}
+
+void THistoryIndex::Rebuild(QByteArrayView bytes) {
+  Entries.clear();
+  SessionDates.clear();
+  Indexed = 0;
+  Head = bytes.first(std::min(bytes.size(), HeadBytes)).toByteArray();
+  Scan(bytes, 0);
+}
+
+bool THistoryIndex::Extend(QByteArrayView bytes) {
+  if (bytes.size() < Indexed || bytes.first(std::min(bytes.size(), Head.size())) != QByteArrayView(Head))
+    return false;
+  Scan(bytes, Indexed);
+  return true;
+}
+
+void THistoryIndex::Scan(QByteArrayView bytes, int64_t from) {
+  const char *data = bytes.data();
+  const int64_t size = bytes.size();
+  int64_t start = from;
+  while (start < size) {
+    const void *found = std::memchr(data + start, '\n', static_cast<size_t>(size - start));
+    if (!found)
+      break; // a line still being written waits for its end
+    const int64_t newline = static_cast<const char *>(found) - data;
+    int64_t end = newline;
+    if (end > start && data[end - 1] == '\r')
+      --end;
+    const QByteArrayView line(data + start, end - start);
+    if (line.isEmpty()) {
+      Entries.push_back({start, 0, static_cast<int32_t>(SessionDates.size()) - 1});
+    } else if (LooksLikeMarker(line)) {
+      SessionDates.push_back(MarkerDate(QString::fromLatin1(line.first(std::min<qsizetype>(line.size(), 40)))));
+      Entries.push_back({start, static_cast<int32_t>(end - start), static_cast<int32_t>(SessionDates.size()) - 1});
+    } else if (!LooksLikeMessage(line) && !Entries.empty() && Entries.back().Length > 0 &&
+               LooksLikeMessage(bytes.sliced(Entries.back().Offset, std::min<int64_t>(Entries.back().Length, 48)))) {
+      // A text's next line: it belongs to the message above.
+      Entries.back().Length = static_cast<int32_t>(end - Entries.back().Offset);
+    } else {
+      Entries.push_back({start, static_cast<int32_t>(end - start), static_cast<int32_t>(SessionDates.size()) - 1});
+    }
+    start = newline + 1;
+  }
+  Indexed = start;
+  if (Head.size() < HeadBytes)
+    Head = bytes.first(std::min(bytes.size(), HeadBytes)).toByteArray();
+}
+
+QByteArrayView THistoryIndex::EntryBytes(QByteArrayView bytes, qsizetype i) const {
+  const TEntry &e = At(i);
+  if (e.Offset + e.Length > bytes.size())
+    return {};
+  return bytes.sliced(e.Offset, e.Length);
+}
+
+THistoryKind THistoryIndex::KindOf(QByteArrayView bytes, qsizetype i) const {
+  const QByteArrayView entry = EntryBytes(bytes, i);
+  if (entry.isEmpty())
+    return THistoryKind::Blank;
+  return LooksLikeMarker(entry.first(std::min<qsizetype>(entry.size(), 48))) ? THistoryKind::Marker
+                                                                             : THistoryKind::Message;
+}
+
+QDate THistoryIndex::DateOf(qsizetype i) const {
+  const int32_t session = At(i).Session;
+  return session >= 0 && session < static_cast<int32_t>(SessionDates.size())
+             ? SessionDates[static_cast<size_t>(session)]
+             : QDate();
+}
+
+QDate MarkerDate(const QString &markerLine) {
+  const QString token = markerLine.section(u' ', 0, 0);
+  QDate date = QLocale::system().toDate(token, ShortDateFormat());
+  for (const QString &format : {u"dd.MM.yyyy"_s, u"dd/MM/yyyy"_s, u"MM/dd/yyyy"_s, u"yyyy-MM-dd"_s, u"dd.MM.yy"_s,
+                                u"dd/MM/yy"_s, u"M/d/yy"_s, u"d.M.yyyy"_s}) {
+    if (date.isValid())
+      break;
+    date = QDate::fromString(token, format);
+    if (date.isValid() && format.count(u'y') == 2 && date.year() < 2000)
+      date = date.addYears(100);
+  }
+  return date;
+}
+
+THistoryLine ReadHistoryEntry(QByteArrayView entry, const TCodePage &codePage, const QStringList &privateMarks) {
+  THistoryLine line;
+  if (entry.isEmpty()) {
+    line.Kind = THistoryKind::Blank;
+    return line;
+  }
+  QString text = codePage.Decode(entry);
+  text.replace(u"\r\n"_s, u"\n"_s);
+  if (LooksLikeMarker(entry.first(std::min<qsizetype>(entry.size(), 48)))) {
+    line.Kind = THistoryKind::Marker;
+    line.Text = text;
+    return line;
+  }
+  if (text.startsWith(u'[')) {
+    const qsizetype close = text.indexOf(u"] <"_s);
+    const qsizetype nickEnd = close > 0 ? text.indexOf(u"> "_s, close + 3) : -1;
+    if (close > 0 && nickEnd > 0) {
+      line.Time = text.mid(1, close - 1);
+      line.Nick = text.mid(close + 3, nickEnd - close - 3);
+      text = text.mid(nickEnd + 2);
+    }
+  }
+  for (const QString &mark : privateMarks) {
+    if (!mark.isEmpty() && text.startsWith(mark + u' ')) {
+      line.IsPrivate = true;
+      text = text.mid(mark.size() + 1);
+      break;
+    }
+  }
+  line.Text = text;
+  return line;
+}
+
+bool PassesFilters(const THistoryLine &line, QDate date, const THistoryQuery &query) {
+  if ((query.From.isValid() || query.To.isValid()) &&
+      (!date.isValid() || (query.From.isValid() && date < query.From) || (query.To.isValid() && date > query.To)))
+    return false;
+  if (line.Kind != THistoryKind::Message)
+    return line.Kind == THistoryKind::Marker; // a session's start or end stays in sight
+  if (query.PrivateOnly && !line.IsPrivate)
+    return false;
+  return query.Nick.isEmpty() || line.Nick.compare(query.Nick, Qt::CaseInsensitive) == 0;
+}
+
+bool MatchesText(const THistoryLine &line, const QString &text) {
+  return !text.isEmpty() &&
+         (line.Nick.contains(text, Qt::CaseInsensitive) || line.Text.contains(text, Qt::CaseInsensitive));
+}
+
+namespace {
+
+// A quick look at the bytes before an entry is read: an ASCII text in an
+// ASCII-compatible code page can only match where its bytes stand, letters
+// in either case.
+bool MayContain(QByteArrayView entry, const QByteArray &lowerAscii) {
+  if (lowerAscii.isEmpty())
+    return true;
+  const qsizetype n = lowerAscii.size();
+  const char first = lowerAscii[0];
+  for (qsizetype i = 0; i + n <= entry.size(); ++i) {
+    char c = entry[i];
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c + 32);
+    if (c != first)
+      continue;
+    qsizetype j = 1;
+    for (; j < n; ++j) {
+      char d = entry[i + j];
+      if (d >= 'A' && d <= 'Z')
+        d = static_cast<char>(d + 32);
+      if (d != lowerAscii[j])
+        break;
+    }
+    if (j == n)
+      return true;
+  }
+  return false;
+}
+
+} // namespace
+
+THistoryResult SearchHistory(const THistoryIndex &index, QByteArrayView bytes, const THistoryQuery &query,
+                             const TCodePage &codePage, const QStringList &privateMarks, const std::atomic_bool &cancel,
+                             const std::function<void(int percent)> &progress) {
+  THistoryResult result;
+  result.All = !query.Filters();
+  const qsizetype count = index.Count();
+  bool ascii = true;
+  for (const QChar c : query.Text)
+    ascii = ascii && c.unicode() < 0x80;
+  const QByteArray quick = ascii ? query.Text.toLatin1().toLower() : QByteArray();
+  const qsizetype step = std::max<qsizetype>(count / 100, 1);
+  int32_t row = 0;
+  for (qsizetype i = 0; i < count; ++i) {
+    if (i % step == 0) {
+      if (cancel.load(std::memory_order_relaxed)) {
+        result.Cancelled = true;
+        return result;
+      }
+      if (progress)
+        progress(static_cast<int>(i * 100 / count));
+    }
+    const QByteArrayView entry = index.EntryBytes(bytes, i);
+    const bool needsText = !query.Text.isEmpty() && MayContain(entry, quick);
+    if (!needsText && result.All) {
+      ++row;
+      continue;
+    }
+    const THistoryLine line = ReadHistoryEntry(entry, codePage, privateMarks);
+    if (!result.All) {
+      if (!PassesFilters(line, index.DateOf(i), query))
+        continue;
+      result.Shown.push_back(static_cast<int32_t>(i));
+    }
+    if (needsText && MatchesText(line, query.Text))
+      result.Matches.push_back(row);
+    ++row;
+  }
+  if (progress)
+    progress(100);
+  return result;
+}

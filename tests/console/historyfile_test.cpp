@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "codepage.h"
+#include "historyfile.h"
+
+#include "qtgtest.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Two sessions in windows-1251, as the chat writes them: a message whose
+// text goes on over two more lines, a private one, the end marker and its
+// empty line.
+const QString Text = u"14.12.2026 18:09:33 New session started\r\n"
+                     u"[18:09:40] <Alice> hello\r\n"
+                     u"[18:09:41] <Борис> первая строка\r\nвторая\r\nтретья\r\n"
+                     u"[18:10:02] <Alice> (private) just for you\r\n"
+                     u"14.12.2026 18:30:00 Session finished\r\n"
+                     u"\r\n"
+                     u"15.12.2026 09:00:00 New session started\r\n"
+                     u"[09:00:05] <Борис> Привет, Alice\r\n"_s;
+
+struct HistoryFile : ::testing::Test {
+  TCodePage Cyrillic{u"windows-1251"_s};
+  QByteArray Bytes = Cyrillic.Encode(Text);
+  THistoryIndex Index;
+  QStringList Marks{u"(private)"_s};
+  std::atomic_bool Cancel{false};
+  void SetUp() override { Index.Rebuild(Bytes); }
+  THistoryLine Line(qsizetype i) const { return ReadHistoryEntry(Index.EntryBytes(Bytes, i), Cyrillic, Marks); }
+};
+
+THistoryQuery Query(const QString &text, const QString &nick = {}, bool privateOnly = false, QDate from = {},
+                    QDate to = {}) {
+  THistoryQuery q;
+  q.Text = text;
+  q.Nick = nick;
+  q.PrivateOnly = privateOnly;
+  q.From = from;
+  q.To = to;
+  return q;
+}
+
+} // namespace
+
+TEST_F(HistoryFile, ReadsEachEntryAsTheChatWroteIt) {
+  ASSERT_EQ(Index.Count(), 8);
+  const struct {
+    THistoryKind kind;
+    const char16_t *time, *nick, *text;
+    bool isPrivate;
+    QDate date;
+  } expected[] = {
+      {THistoryKind::Marker, u"", u"", u"14.12.2026 18:09:33 New session started", false, QDate(2026, 12, 14)},
+      {THistoryKind::Message, u"18:09:40", u"Alice", u"hello", false, QDate(2026, 12, 14)},
+      {THistoryKind::Message, u"18:09:41", u"Борис", u"первая строка\nвторая\nтретья", false, QDate(2026, 12, 14)},
+      {THistoryKind::Message, u"18:10:02", u"Alice", u"just for you", true, QDate(2026, 12, 14)},
+      {THistoryKind::Marker, u"", u"", u"14.12.2026 18:30:00 Session finished", false, QDate(2026, 12, 14)},
+      {THistoryKind::Blank, u"", u"", u"", false, QDate(2026, 12, 14)},
+      {THistoryKind::Marker, u"", u"", u"15.12.2026 09:00:00 New session started", false, QDate(2026, 12, 15)},
+      {THistoryKind::Message, u"09:00:05", u"Борис", u"Привет, Alice", false, QDate(2026, 12, 15)},
+  };
+  for (qsizetype i = 0; i < Index.Count(); ++i) {
+    const auto &e = expected[i];
+    const THistoryLine line = Line(i);
+    EXPECT_EQ(line.Kind, e.kind) << i;
+    EXPECT_EQ(Index.KindOf(Bytes, i), e.kind) << i;
+    EXPECT_EQ(line.Time, QString::fromUtf16(e.time)) << i;
+    EXPECT_EQ(line.Nick, QString::fromUtf16(e.nick)) << i;
+    EXPECT_EQ(line.Text, QString::fromUtf16(e.text)) << i;
+    EXPECT_EQ(line.IsPrivate, e.isPrivate) << i;
+    EXPECT_EQ(Index.DateOf(i), e.date) << i;
+  }
+}
+
+TEST_F(HistoryFile, SearchesTextAndFilters) {
+  const struct {
+    THistoryQuery query;
+    std::vector<int32_t> shown; // empty: all
+    std::vector<int32_t> matches;
+  } cases[] = {
+      {Query(u"ALICE"_s), {}, {1, 3, 7}}, // nick or text, either case
+      {Query(u"вторая"_s), {}, {2}},      // a continued line, in the code page
+      {Query(u"привет"_s), {}, {7}},      // Cyrillic in either case
+      {Query(u"nothing"_s), {}, {}},
+      {Query({}, u"борис"_s), {0, 2, 4, 6, 7}, {}},       // a sender's messages, and the markers
+      {Query(u"a"_s, {}, true), {0, 3, 4, 6}, {0, 1, 3}}, // private only; found in rows of what is shown
+      {Query({}, {}, false, QDate(2026, 12, 15)), {6, 7}, {}},
+      {Query(u"session"_s, {}, false, {}, QDate(2026, 12, 14)), {0, 1, 2, 3, 4}, {0, 4}},
+  };
+  for (const auto &c : cases) {
+    const THistoryResult result = SearchHistory(Index, Bytes, c.query, Cyrillic, Marks, Cancel);
+    EXPECT_EQ(result.All, c.shown.empty()) << c.query.Text.toStdString();
+    if (!c.shown.empty()) {
+      EXPECT_EQ(result.Shown, c.shown) << c.query.Text.toStdString();
+    }
+    EXPECT_EQ(result.Matches, c.matches) << c.query.Text.toStdString();
+  }
+  Cancel = true;
+  EXPECT_TRUE(SearchHistory(Index, Bytes, Query(u"alice"_s), Cyrillic, Marks, Cancel).Cancelled);
+}
+
+TEST_F(HistoryFile, FollowsAppendsAndSeesATrim) {
+  // A line being written waits for its end; a continuation joins its message.
+  QByteArray more = Bytes + Cyrillic.Encode(u"[09:01:00] <Alice> one\r\ntwo\r\n[09:01:"_s);
+  ASSERT_TRUE(Index.Extend(more));
+  ASSERT_EQ(Index.Count(), 9);
+  EXPECT_EQ(ReadHistoryEntry(Index.EntryBytes(more, 8), Cyrillic, Marks).Text, u"one\ntwo"_s);
+  more += Cyrillic.Encode(u"05] <Alice> three\r\n"_s);
+  ASSERT_TRUE(Index.Extend(more));
+  ASSERT_EQ(Index.Count(), 10);
+  EXPECT_EQ(ReadHistoryEntry(Index.EntryBytes(more, 9), Cyrillic, Marks).Text, u"three"_s);
+  // The chat trims the file at its size limit: lines go from the top.
+  const QByteArray trimmed = more.mid(more.indexOf("[18:09:41]"));
+  EXPECT_FALSE(Index.Extend(trimmed));
+  Index.Rebuild(trimmed);
+  EXPECT_EQ(Index.Count(), 8);
+  EXPECT_EQ(Index.DateOf(0), QDate()); // before the first marker now kept
+}
