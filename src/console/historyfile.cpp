@@ -84,18 +84,19 @@ void THistoryIndex::Scan(QByteArrayView bytes, int64_t from) {
     if (end > start && data[end - 1] == '\r')
       --end;
     const QByteArrayView line(data + start, end - start);
-    if (line.isEmpty()) {
-      Entries.push_back({start, 0, static_cast<int32_t>(SessionDates.size()) - 1});
-    } else if (LooksLikeMarker(line)) {
+    TEntry entry;
+    entry.Offset = start;
+    entry.Length = static_cast<uint32_t>(std::min<int64_t>(end - start, 0x7fffffff));
+    if (!line.isEmpty() && LooksLikeMarker(line)) {
       SessionDates.push_back(MarkerDate(QString::fromLatin1(line.first(std::min<qsizetype>(line.size(), 40)))));
-      Entries.push_back({start, static_cast<int32_t>(end - start), static_cast<int32_t>(SessionDates.size()) - 1});
-    } else if (!LooksLikeMessage(line) && !Entries.empty() && Entries.back().Length > 0 &&
-               LooksLikeMessage(bytes.sliced(Entries.back().Offset, std::min<int64_t>(Entries.back().Length, 48)))) {
-      // A text's next line: it belongs to the message above.
-      Entries.back().Length = static_cast<int32_t>(end - Entries.back().Offset);
-    } else {
-      Entries.push_back({start, static_cast<int32_t>(end - start), static_cast<int32_t>(SessionDates.size()) - 1});
+    } else if (!line.isEmpty() && !LooksLikeMessage(line) && !Entries.empty() && Entries.back().Length > 0) {
+      // A text's next line, after its message or another such line.
+      const TEntry &above = Entries.back();
+      entry.Continued =
+          above.Continued || LooksLikeMessage(bytes.sliced(above.Offset, std::min<int64_t>(above.Length, 48)));
     }
+    entry.Session = static_cast<int32_t>(SessionDates.size()) - 1;
+    Entries.push_back(entry);
     start = newline + 1;
   }
   Indexed = start;
@@ -114,6 +115,8 @@ THistoryKind THistoryIndex::KindOf(QByteArrayView bytes, qsizetype i) const {
   const QByteArrayView entry = EntryBytes(bytes, i);
   if (entry.isEmpty())
     return THistoryKind::Blank;
+  if (At(i).Continued)
+    return THistoryKind::Continuation;
   return LooksLikeMarker(entry.first(std::min<qsizetype>(entry.size(), 48))) ? THistoryKind::Marker
                                                                              : THistoryKind::Message;
 }
@@ -139,14 +142,19 @@ QDate MarkerDate(const QString &markerLine) {
   return date;
 }
 
-THistoryLine ReadHistoryEntry(QByteArrayView entry, const TCodePage &codePage, const QStringList &privateMarks) {
+THistoryLine ReadHistoryEntry(QByteArrayView entry, bool continued, const TCodePage &codePage,
+                              const QStringList &privateMarks) {
   THistoryLine line;
   if (entry.isEmpty()) {
     line.Kind = THistoryKind::Blank;
     return line;
   }
   QString text = codePage.Decode(entry);
-  text.replace(u"\r\n"_s, u"\n"_s);
+  if (continued) {
+    line.Kind = THistoryKind::Continuation;
+    line.Text = text;
+    return line;
+  }
   if (LooksLikeMarker(entry.first(std::min<qsizetype>(entry.size(), 48)))) {
     line.Kind = THistoryKind::Marker;
     line.Text = text;
@@ -177,7 +185,7 @@ bool PassesFilters(const THistoryLine &line, QDate date, const THistoryQuery &qu
       (!date.isValid() || (query.From.isValid() && date < query.From) || (query.To.isValid() && date > query.To)))
     return false;
   if (line.Kind != THistoryKind::Message)
-    return line.Kind == THistoryKind::Marker; // a session's start or end stays in sight
+    return line.Kind == THistoryKind::Marker; // a session's start or end stays in sight; continued lines go with theirs
   if (query.PrivateOnly && !line.IsPrivate)
     return false;
   return query.Nick.isEmpty() || line.Nick.compare(query.Nick, Qt::CaseInsensitive) == 0;
@@ -232,6 +240,7 @@ THistoryResult SearchHistory(const THistoryIndex &index, QByteArrayView bytes, c
   const QByteArray quick = ascii ? query.Text.toLatin1().toLower() : QByteArray();
   const qsizetype step = std::max<qsizetype>(count / 100, 1);
   int32_t row = 0;
+  bool messageShown = true; // the last message's, for the lines its text continues on
   for (qsizetype i = 0; i < count; ++i) {
     if (i % step == 0) {
       if (cancel.load(std::memory_order_relaxed)) {
@@ -247,9 +256,13 @@ THistoryResult SearchHistory(const THistoryIndex &index, QByteArrayView bytes, c
       ++row;
       continue;
     }
-    const THistoryLine line = ReadHistoryEntry(entry, codePage, privateMarks);
+    const THistoryLine line = ReadHistoryEntry(entry, index.At(i).Continued, codePage, privateMarks);
     if (!result.All) {
-      if (!PassesFilters(line, index.DateOf(i), query))
+      const bool shown =
+          line.Kind == THistoryKind::Continuation ? messageShown : PassesFilters(line, index.DateOf(i), query);
+      if (line.Kind == THistoryKind::Message)
+        messageShown = shown;
+      if (!shown)
         continue;
       result.Shown.push_back(static_cast<int32_t>(i));
     }

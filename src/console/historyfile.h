@@ -32,30 +32,32 @@ private:
 
 // What a history line is.
 enum class THistoryKind : uint8_t {
-  Message, // "[time] <nick> text", with the lines its text continues on
-  Marker,  // "date time New session started" and the like
-  Blank,   // the empty line after a session's end
+  Message,      // "[time] <nick> text"
+  Continuation, // a further line of the message above
+  Marker,       // "date time New session started" and the like
+  Blank,        // the empty line after a session's end
 };
 
-// One entry of a history file, as the viewer shows it. Plain text only:
+// One line of a history file, as the viewer shows it. Plain text only:
 // nothing in it is markup.
 struct THistoryLine {
   THistoryKind Kind = THistoryKind::Message;
-  QString Time; // "18:09:40"; for a marker, its date and time as written
+  QString Time; // "18:09:40" of a message
   QString Nick;
   bool IsPrivate = false;
-  QString Text; // line breaks of a long text as "\n"
+  QString Text; // a marker's whole line
 };
 
-// The places of the entries of a history file: where each begins, how long
-// it is and which session it belongs to, 16 bytes an entry. The lines
-// themselves stay in the file.
+// The places of the lines of a history file: where each begins, how long
+// it is, whether it continues a message's text and which session it
+// belongs to, 16 bytes a line. The lines themselves stay in the file.
 class THistoryIndex {
 public:
   struct TEntry {
     int64_t Offset = 0;
-    int32_t Length = 0;   // without the final line end
-    int32_t Session = -1; // the session it belongs to, counted from 0; -1 before the first marker
+    uint32_t Length : 31 = 0;   // without the line end
+    uint32_t Continued : 1 = 0; // a further line of a message's text
+    int32_t Session = -1;       // the session it belongs to, counted from 0; -1 before the first marker
   };
 
   // Indexes `bytes` anew.
@@ -82,9 +84,10 @@ private:
   QByteArray Head;     // the first bytes indexed, to see a trim
 };
 
-// Reads one entry. `privateMarks` are the texts that begin a private
+// Reads one line; `continued` as the index says. `privateMarks` are the texts that begin a private
 // message's text ("(private)" in the languages it may have been written in).
-THistoryLine ReadHistoryEntry(QByteArrayView entry, const TCodePage &codePage, const QStringList &privateMarks);
+THistoryLine ReadHistoryEntry(QByteArrayView entry, bool continued, const TCodePage &codePage,
+                              const QStringList &privateMarks);
 
 // The date at the start of a marker line, in the user's short date format
 // or a common one; invalid where none reads.
@@ -99,8 +102,8 @@ struct THistoryQuery {
   bool Filters() const { return !Nick.isEmpty() || PrivateOnly || From.isValid() || To.isValid(); }
 };
 
-// True when a message passes the query's filters (markers and blanks pass
-// when no filter is set and the shown ones are kept by the caller).
+// True when a message or marker passes the query's filters (a blank line
+// never does; a continued line goes with its message).
 bool PassesFilters(const THistoryLine &line, QDate date, const THistoryQuery &query);
 bool MatchesText(const THistoryLine &line, const QString &text);
 

@@ -29,7 +29,9 @@ struct HistoryFile : ::testing::Test {
   QStringList Marks{u"(private)"_s};
   std::atomic_bool Cancel{false};
   void SetUp() override { Index.Rebuild(Bytes); }
-  THistoryLine Line(qsizetype i) const { return ReadHistoryEntry(Index.EntryBytes(Bytes, i), Cyrillic, Marks); }
+  THistoryLine Line(qsizetype i) const {
+    return ReadHistoryEntry(Index.EntryBytes(Bytes, i), Index.At(i).Continued, Cyrillic, Marks);
+  }
 };
 
 THistoryQuery Query(const QString &text, const QString &nick = {}, bool privateOnly = false, QDate from = {},
@@ -46,7 +48,7 @@ THistoryQuery Query(const QString &text, const QString &nick = {}, bool privateO
 } // namespace
 
 TEST_F(HistoryFile, ReadsEachEntryAsTheChatWroteIt) {
-  ASSERT_EQ(Index.Count(), 8);
+  ASSERT_EQ(Index.Count(), 10);
   const struct {
     THistoryKind kind;
     const char16_t *time, *nick, *text;
@@ -55,7 +57,9 @@ TEST_F(HistoryFile, ReadsEachEntryAsTheChatWroteIt) {
   } expected[] = {
       {THistoryKind::Marker, u"", u"", u"14.12.2026 18:09:33 New session started", false, QDate(2026, 12, 14)},
       {THistoryKind::Message, u"18:09:40", u"Alice", u"hello", false, QDate(2026, 12, 14)},
-      {THistoryKind::Message, u"18:09:41", u"Борис", u"первая строка\nвторая\nтретья", false, QDate(2026, 12, 14)},
+      {THistoryKind::Message, u"18:09:41", u"Борис", u"первая строка", false, QDate(2026, 12, 14)},
+      {THistoryKind::Continuation, u"", u"", u"вторая", false, QDate(2026, 12, 14)},
+      {THistoryKind::Continuation, u"", u"", u"третья", false, QDate(2026, 12, 14)},
       {THistoryKind::Message, u"18:10:02", u"Alice", u"just for you", true, QDate(2026, 12, 14)},
       {THistoryKind::Marker, u"", u"", u"14.12.2026 18:30:00 Session finished", false, QDate(2026, 12, 14)},
       {THistoryKind::Blank, u"", u"", u"", false, QDate(2026, 12, 14)},
@@ -81,14 +85,14 @@ TEST_F(HistoryFile, SearchesTextAndFilters) {
     std::vector<int32_t> shown; // empty: all
     std::vector<int32_t> matches;
   } cases[] = {
-      {Query(u"ALICE"_s), {}, {1, 3, 7}}, // nick or text, either case
-      {Query(u"вторая"_s), {}, {2}},      // a continued line, in the code page
-      {Query(u"привет"_s), {}, {7}},      // Cyrillic in either case
+      {Query(u"ALICE"_s), {}, {1, 5, 9}}, // nick or text, either case
+      {Query(u"вторая"_s), {}, {3}},      // a continued line, in the code page
+      {Query(u"привет"_s), {}, {9}},      // Cyrillic in either case
       {Query(u"nothing"_s), {}, {}},
-      {Query({}, u"борис"_s), {0, 2, 4, 6, 7}, {}},       // a sender's messages, and the markers
-      {Query(u"a"_s, {}, true), {0, 3, 4, 6}, {0, 1, 3}}, // private only; found in rows of what is shown
-      {Query({}, {}, false, QDate(2026, 12, 15)), {6, 7}, {}},
-      {Query(u"session"_s, {}, false, {}, QDate(2026, 12, 14)), {0, 1, 2, 3, 4}, {0, 4}},
+      {Query({}, u"борис"_s), {0, 2, 3, 4, 6, 8, 9}, {}}, // a sender's messages, and the markers
+      {Query(u"a"_s, {}, true), {0, 5, 6, 8}, {0, 1, 3}}, // private only; found in rows of what is shown
+      {Query({}, {}, false, QDate(2026, 12, 15)), {8, 9}, {}},
+      {Query(u"session"_s, {}, false, {}, QDate(2026, 12, 14)), {0, 1, 2, 3, 4, 5, 6}, {0, 6}},
   };
   for (const auto &c : cases) {
     const THistoryResult result = SearchHistory(Index, Bytes, c.query, Cyrillic, Marks, Cancel);
@@ -106,16 +110,17 @@ TEST_F(HistoryFile, FollowsAppendsAndSeesATrim) {
   // A line being written waits for its end; a continuation joins its message.
   QByteArray more = Bytes + Cyrillic.Encode(u"[09:01:00] <Alice> one\r\ntwo\r\n[09:01:"_s);
   ASSERT_TRUE(Index.Extend(more));
-  ASSERT_EQ(Index.Count(), 9);
-  EXPECT_EQ(ReadHistoryEntry(Index.EntryBytes(more, 8), Cyrillic, Marks).Text, u"one\ntwo"_s);
+  ASSERT_EQ(Index.Count(), 12);
+  EXPECT_EQ(Index.KindOf(more, 11), THistoryKind::Continuation);
+  EXPECT_EQ(ReadHistoryEntry(Index.EntryBytes(more, 11), true, Cyrillic, Marks).Text, u"two"_s);
   more += Cyrillic.Encode(u"05] <Alice> three\r\n"_s);
   ASSERT_TRUE(Index.Extend(more));
-  ASSERT_EQ(Index.Count(), 10);
-  EXPECT_EQ(ReadHistoryEntry(Index.EntryBytes(more, 9), Cyrillic, Marks).Text, u"three"_s);
+  ASSERT_EQ(Index.Count(), 13);
+  EXPECT_EQ(ReadHistoryEntry(Index.EntryBytes(more, 12), false, Cyrillic, Marks).Text, u"three"_s);
   // The chat trims the file at its size limit: lines go from the top.
   const QByteArray trimmed = more.mid(more.indexOf("[18:09:41]"));
   EXPECT_FALSE(Index.Extend(trimmed));
   Index.Rebuild(trimmed);
-  EXPECT_EQ(Index.Count(), 8);
+  EXPECT_EQ(Index.Count(), 11);
   EXPECT_EQ(Index.DateOf(0), QDate()); // before the first marker now kept
 }
