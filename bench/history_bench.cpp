@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A 50 MB history (about 500,000 lines in sessions of a thousand, in
+// windows-1252): opening it up to the last line's text, and searching all
+// of it for a word that is rare, one that is everywhere and a Cyrillic one
+// in windows-1251.
+#include "codepage.h"
+#include "historyfile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString MakeHistory(const QString &folder, const QString &codepage, const QString &word) {
+  const QString path = folder + u"/big-"_s + codepage + u".history"_s;
+  if (QFile::exists(path))
+    return path;
+  const TCodePage cp(codepage);
+  QFile file(path);
+  file.open(QIODevice::WriteOnly);
+  QByteArray chunk;
+  const char *nicks[] = {"Alice", "Bob", "Carol", "Dmitri", "Eve"};
+  qint64 written = 0;
+  for (int line = 0; written < 50 * 1024 * 1024; ++line) {
+    if (line % 1000 == 0)
+      chunk += "14.12.2026 18:09:33 New session started\r\n";
+    chunk += "[18:" + QByteArray::number(10 + line % 50) + ":" + QByteArray::number(10 + line % 49) + "] <" +
+             nicks[line % 5] + "> ";
+    if (line % 7 == 3)
+      chunk += cp.Encode(u"(private) "_s);
+    chunk += "the printer on the second floor is fixed, the meeting is at ten in room " + QByteArray::number(line % 97);
+    if (line % 50000 == 25000)
+      chunk += ' ' + cp.Encode(word);
+    chunk += "\r\n";
+    if (chunk.size() > 1 << 20) {
+      written += file.write(chunk);
+      chunk.clear();
+    }
+  }
+  file.write(chunk);
+  return path;
+}
+
+QTemporaryDir &Folder() {
+  static QTemporaryDir dir;
+  return dir;
+}
+
+// Mapping and indexing the file and reading its last line: what the viewer
+// does before it can show the last page.
+void BM_OpenToLastLine(benchmark::State &state) {
+  const QString path = MakeHistory(Folder().path(), u"windows-1252"_s, u"needle"_s);
+  const TCodePage cp(u"windows-1252"_s);
+  for (auto _ : state) {
+    const THistoryBytes bytes(path);
+    THistoryIndex index;
+    index.Rebuild(bytes.Bytes());
+    const qsizetype last = index.Count() - 1;
+    benchmark::DoNotOptimize(ReadHistoryEntry(index.EntryBytes(bytes.Bytes(), last), false, cp, {u"(private)"_s}));
+    state.counters["lines"] = static_cast<double>(index.Count());
+    state.counters["MB"] = static_cast<double>(bytes.Bytes().size()) / (1024 * 1024);
+  }
+}
+BENCHMARK(BM_OpenToLastLine)->Unit(benchmark::kMillisecond);
+
+void Search(benchmark::State &state, const QString &codepage, const QString &word, const QString &query) {
+  const QString path = MakeHistory(Folder().path(), codepage, word);
+  const TCodePage cp(codepage);
+  const THistoryBytes bytes(path);
+  THistoryIndex index;
+  index.Rebuild(bytes.Bytes());
+  std::atomic_bool cancel{false};
+  THistoryQuery q;
+  q.Text = query;
+  for (auto _ : state) {
+    const THistoryResult result = SearchHistory(index, bytes.Bytes(), q, cp, {u"(private)"_s}, cancel);
+    state.counters["matches"] = static_cast<double>(result.Matches.size());
+  }
+}
+
+void BM_SearchRareWord(benchmark::State &state) { Search(state, u"windows-1252"_s, u"needle"_s, u"NEEDLE"_s); }
+BENCHMARK(BM_SearchRareWord)->Unit(benchmark::kMillisecond);
+
+void BM_SearchCommonWord(benchmark::State &state) { Search(state, u"windows-1252"_s, u"needle"_s, u"printer"_s); }
+BENCHMARK(BM_SearchCommonWord)->Unit(benchmark::kMillisecond);
+
+void BM_SearchCyrillic(benchmark::State &state) { Search(state, u"windows-1251"_s, u"Привет"_s, u"привет"_s); }
+BENCHMARK(BM_SearchCyrillic)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
