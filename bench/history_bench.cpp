@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A 50 MB history (about 500,000 lines in sessions of a thousand, in
-// windows-1252): opening it up to the last line's text, and searching all
-// of it for a word that is rare, one that is everywhere and a Cyrillic one
-// in windows-1251.
+// windows-1252): opening it up to the last line's text, the history window
+// opened on it up to its drawn last page, and searching all of it for a
+// word that is rare, one that is everywhere and a Cyrillic one in
+// windows-1251.
 #include "codepage.h"
+#include "defaultstrings.h"
 #include "historyfile.h"
+#include "historywindow.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QListView>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -67,6 +73,23 @@ void BM_OpenToLastLine(benchmark::State &state) {
 }
 BENCHMARK(BM_OpenToLastLine)->Unit(benchmark::kMillisecond);
 
+// The history window opened on the file until its last page is drawn.
+void BM_WindowOpenToLastPage(benchmark::State &state) {
+  const QString path = MakeHistory(Folder().path(), u"windows-1252"_s, u"needle"_s);
+  THistoryWindowHooks hooks;
+  hooks.Strings = [](int id) { return DefaultText(id); };
+  THistoryWindow window(hooks);
+  window.show();
+  for (auto _ : state) {
+    window.Open(path, u"windows-1252"_s, {u"(private)"_s});
+    QListView *list = window.findChild<QListView *>(u"lvHistory"_s);
+    list->viewport()->repaint(); // the last page, drawn
+    if (list->verticalScrollBar()->value() != list->verticalScrollBar()->maximum())
+      state.SkipWithError("not at the end");
+  }
+}
+BENCHMARK(BM_WindowOpenToLastPage)->Unit(benchmark::kMillisecond);
+
 void Search(benchmark::State &state, const QString &codepage, const QString &word, const QString &query) {
   const QString path = MakeHistory(Folder().path(), codepage, word);
   const TCodePage cp(codepage);
@@ -93,4 +116,12 @@ BENCHMARK(BM_SearchCyrillic)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

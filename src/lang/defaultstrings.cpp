@@ -8,7 +8,7 @@
 namespace {
 
 // The named ids cover the table, the last one last.
-static_assert(Str::PlaySound == DefaultStringCount - 1);
+static_assert(Str::HistorySaveResult == DefaultStringCount - 1);
 
 constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "English",                                                                                  // 0
@@ -216,6 +216,13 @@ constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "The folder %s does not exist.",         // 201
     "The file cannot be written there: %s.", // 202
     "&Play",                                 // 203
+    "His&tory...",                           // 204
+    "Search",                                // 205
+    "Private only",                          // 206
+    "Nick:",                                 // 207
+    "From:",                                 // 208
+    "To:",                                   // 209
+    "Save &Result...",                       // 210
 };
 
 static_assert(DefaultStrings[107].find(ProductHomePage) != std::string_view::npos, "string 107 names the home page");

@@ -8,7 +8,7 @@ const QList<QList<int>> &MenuTextGroups() {
   using namespace Str;
   static const QList<QList<int>> groups = {
       {MenuFile, MenuEdit, MenuView, MenuOptions, MenuHelp},
-      {ChangeUser, SaveSession, OpenHistory, MenuAntiboss, Exit},
+      {ChangeUser, SaveSession, MenuHistoryWindow, OpenHistory, MenuAntiboss, Exit},
       {Cut, Copy, Paste, SelectAll, ClearEditor, ClearCurrentPage, ClearAll},
       {Cut, Copy, Paste, SelectAll, ClearWindow, SaveSession}, // the editor's and pages' menu
       {UpdateContactList, MenuDecreaseFontSize, MenuIncreaseFontSize, MenuMessageColor, MenuSelectFont,

@@ -66,6 +66,7 @@ TChatProgram::TChatProgram(const QString &programFolder)
   connect(form, &TMainForm::ChangeUserRequested, &presence, &TPresence::ChangeUser);
   connect(form, &TMainForm::ExitRequested, this, [] { QCoreApplication::quit(); });
   connect(form, &TMainForm::PreferencesRequested, this, &TChatProgram::Preferences);
+  MainForm->WireCodePage = [this] { return Session->CodePage().Name(); };
   MainForm->ToCodePage = [this](const QString &text) {
     return Session->CodePage().Decode(Session->CodePage().Encode(text));
   };

@@ -58,7 +58,8 @@ TMainActions::TMainActions(QMainWindow &window, TEditCommands &edit, TFontComman
   miFile->addAction(edit.ActSaveSession);
   edit.ActSaveSession->setShortcut(Shortcut(16467));
   miFile->addSeparator();
-  miOpenHistory = action(miFile, "miOpenHistory", 16456);
+  miHistory = action(miFile, "miHistory", 16456);         // Ctrl+H: read and search it here
+  miOpenHistory = action(miFile, "miOpenHistory", 24648); // Ctrl+Shift+H: in the desktop's editor
   miFile->addSeparator();
   miAntiboss = action(miFile, "miAntiboss", 27);
   miExit = action(miFile, "miExit", 0);
@@ -145,6 +146,7 @@ void TMainActions::ApplyTexts(const std::function<QString(int)> &s) {
     menus[i]->setText(s(menuIds[i]));
   const std::pair<QAction *, int> texts[] = {
       {miNewUser, Str::ChangeUser},
+      {miHistory, Str::MenuHistoryWindow},
       {miOpenHistory, Str::OpenHistory},
       {miAntiboss, Str::MenuAntiboss},
       {miExit, Str::Exit},

@@ -28,9 +28,9 @@ public:
   // From the desktop's icon theme, with the style's own where the theme has none.
   void ApplyImages();
 
-  QAction *miNewUser = nullptr, *miOpenHistory = nullptr, *miAntiboss = nullptr, *miExit = nullptr,
-          *miUpdateClients = nullptr, *miShowNic = nullptr, *miSortByGender = nullptr, *miSortByNic = nullptr,
-          *miPreferences = nullptr, *miWeb = nullptr, *miDonate = nullptr, *miAbout = nullptr,
+  QAction *miNewUser = nullptr, *miHistory = nullptr, *miOpenHistory = nullptr, *miAntiboss = nullptr,
+          *miExit = nullptr, *miUpdateClients = nullptr, *miShowNic = nullptr, *miSortByGender = nullptr,
+          *miSortByNic = nullptr, *miPreferences = nullptr, *miWeb = nullptr, *miDonate = nullptr, *miAbout = nullptr,
           *miHelpContents = nullptr, *miCheckForUpdates = nullptr;
   QMenu *miFile = nullptr;
   QMenu *miLanguage = nullptr; // filled by the program's language menu

@@ -19,6 +19,7 @@
 #include "emoticons.h"
 #include "fontcommands.h"
 #include "globalhotkey.h"
+#include "historywindow.h"
 #include "langcontrol.h"
 #include "linkhandler.h"
 #include "mainactions.h"
@@ -173,6 +174,7 @@ void TMainForm::ConnectCommands() {
 
   const TMainActions &a = *Actions;
   connect(a.miNewUser, &QAction::triggered, this, &TMainForm::ChangeUserRequested);
+  connect(a.miHistory, &QAction::triggered, this, &TMainForm::ShowHistoryWindow);
   connect(a.miOpenHistory, &QAction::triggered, this, [this] {
     const QString history = Config.GetStr(ChatCfg::history_file_name);
     if (!THistoryCommands::OpenHistoryViewer(history))
@@ -329,6 +331,8 @@ void TMainForm::ApplyTexts() {
   Layout->Pages().setTabText(0, s(Str::Conference));
   Layout->Pages().setTabText(1, s(Str::Private));
   Actions->ApplyTexts(s);
+  if (HistoryWindow)
+    HistoryWindow->ApplyTexts();
   ContactMenu->SetIgnoreText(s(Str::Ignore));
   btEmoticons->setToolTip(s(Str::InsertEmoticon));
   btColor->setToolTip(s(Str::MessageColorHint));
@@ -398,8 +402,30 @@ void TMainForm::ReportOpenFailure(const QString &target) {
   ConsoleWriter.WriteFailureLine(Page(Layout->Pages().currentIndex()), true, line);
 }
 
+void TMainForm::ShowHistoryWindow() {
+  if (!HistoryWindow) {
+    THistoryWindowHooks hooks;
+    hooks.Strings = [this](int id) { return Lang.GetString(id); };
+    hooks.OpenInEditor = [this] { Actions->miOpenHistory->trigger(); };
+    hooks.SaveDialog = DefaultSaveDialog(this);
+    HistoryWindow = new THistoryWindow(std::move(hooks), this);
+  }
+  // The mark of private lines as the language in use writes it, and as
+  // English does.
+  QStringList marks{Lang.GetString(Str::PrivateMark)};
+  if (!marks.contains(DefaultText(Str::PrivateMark)))
+    marks.append(DefaultText(Str::PrivateMark));
+  HistoryWindow->Open(Config.GetStr(ChatCfg::history_file_name), WireCodePage ? WireCodePage() : u"windows-1252"_s,
+                      marks);
+  HistoryWindow->show();
+  HistoryWindow->raise();
+  HistoryWindow->activateWindow();
+}
+
 void TMainForm::UpdateOpenHistory() {
-  Actions->miOpenHistory->setEnabled(QFileInfo::exists(Config.GetStr(ChatCfg::history_file_name)));
+  const bool exists = QFileInfo::exists(Config.GetStr(ChatCfg::history_file_name));
+  Actions->miHistory->setEnabled(exists);
+  Actions->miOpenHistory->setEnabled(exists);
 }
 
 void TMainForm::UpdateNickPanel() {

@@ -32,6 +32,8 @@ class TStatusPanels;
 // and its commands (TMainActions), and the console's controllers that
 // work on the pages and the editor. It knows nothing of the network: the
 // commands that reach the chat are signals the program connects.
+class THistoryWindow;
+
 class TMainForm : public QMainWindow {
   Q_OBJECT
 
@@ -42,6 +44,10 @@ public:
 
   // The link text as the chat's code page holds it.
   std::function<QString(const QString &)> ToCodePage;
+  // The code page texts travel in, which the history is written in.
+  std::function<QString()> WireCodePage;
+  // File > History...: the history window, made when first asked for.
+  void ShowHistoryWindow();
 
   // The parts the program and the engine's views work with.
   TMainFrame &Frame() const { return *WindowFrame; }
@@ -131,6 +137,7 @@ private:
   TColorMenuCtrl *Color = nullptr;
   TLinkHandler *Links = nullptr;
   TContactMenu *ContactMenu = nullptr;
+  THistoryWindow *HistoryWindow = nullptr;
   class QToolButton *btEmoticons = nullptr;
   class QToolButton *btColor = nullptr;
   class QMenu *EmoticonMenu = nullptr;

@@ -210,4 +210,11 @@ inline constexpr int HistoryNameIsFolder = 200;
 inline constexpr int HistoryNameNoFolder = 201;
 inline constexpr int HistoryNameNotWritable = 202;
 inline constexpr int PlaySound = 203;
+inline constexpr int MenuHistoryWindow = 204;
+inline constexpr int HistorySearch = 205;
+inline constexpr int HistoryPrivateOnly = 206;
+inline constexpr int HistoryNick = 207;
+inline constexpr int HistoryFrom = 208;
+inline constexpr int HistoryTo = 209;
+inline constexpr int HistorySaveResult = 210;
 } // namespace Str

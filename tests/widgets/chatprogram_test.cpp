@@ -31,6 +31,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -260,6 +261,37 @@ private Q_SLOTS:
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().contains(DefaultText(105).toLatin1()));
     QVERIFY(Named<QAction>(program.Form(), "miOpenHistory").isEnabled());
+  }
+
+  // Ctrl+H opens the history window on the chat's own history, in the
+  // wire's code page.
+  void ctrlHOpensTheHistoryWindow() {
+    QTemporaryDir documents;
+    const QString history = documents.filePath(u"chat.history"_s);
+    Seed([&history](TConfig &c) {
+      c.SetBool(history_enabled, true);
+      c.SetStr(history_file_name, history);
+      c.SetStr(wire_codepage, u"windows-1251"_s);
+    });
+    TChatProgram program(Program);
+    program.Start(false);
+    QTRY_COMPARE_WITH_TIMEOUT(program.Form().Status().Panel(TStatusPanels::State), DefaultText(Str::Ready), 10000);
+    QVERIFY(SendRaw(WirePort, MakeCommand(dtEnter, "Anna", 1))); // in Ready, only present contacts are heard
+    QTRY_VERIFY_WITH_TIMEOUT(program.Form().Page(0).toPlainText().contains(u"<Anna>"_s), 10000);
+    QVERIFY(SendRaw(WirePort,
+                    MakeMessage(dtPublicMsg, {"Anna", 1, 0, false, false, {}}, "\xcf\xf0\xe8\xe2\xe5\xf2", false)));
+    QTRY_VERIFY_WITH_TIMEOUT(program.Form().Page(0).toPlainText().contains(u"Привет"_s), 10000);
+    program.Form().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&program.Form()));
+    QTest::keyClick(&program.Form().Editor(), Qt::Key_H, Qt::ControlModifier);
+    QWidget *window = program.Form().findChild<QWidget *>(u"HistoryWindow"_s);
+    QVERIFY(window);
+    QTRY_VERIFY(window->isVisible());
+    auto &list = Named<QListView>(*window, "lvHistory");
+    QTRY_VERIFY(list.model()->rowCount() >= 2);
+    const int last = list.model()->rowCount() - 1;
+    QVERIFY2(list.model()->index(last, 0).data().toString().endsWith(u"<Anna> Привет"_s),
+             qPrintable(list.model()->index(last, 0).data().toString()));
   }
 
   // The autostart entry follows the box in the preferences, ticked and

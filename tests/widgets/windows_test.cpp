@@ -36,8 +36,10 @@
 #include <QColorDialog>
 #include <QCursor>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -46,8 +48,6 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QDir>
-#include <QImage>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -565,12 +565,13 @@ private Q_SLOTS:
 
   void menuShortcutsAreTheStoredCodes() {
     const std::pair<QAction *, uint16_t> shortcuts[] = {
-        {&Named<QAction>(*Form, "miNewUser"), 16462},        {&Named<QAction>(*Form, "ActSaveSession"), 16467},
-        {&Named<QAction>(*Form, "miOpenHistory"), 16456},    {&Named<QAction>(*Form, "miUpdateClients"), 116},
-        {&Named<QAction>(*Form, "ActClearEditor"), 24622},   {&Named<QAction>(*Form, "ActFont"), 16454},
-        {&Named<QAction>(*Form, "ActFontSizeMinus"), 16493}, {&Named<QAction>(*Form, "ActFontSizePlus"), 16491},
-        {&Named<QAction>(*Form, "miShowNic"), 8309},         {&Named<QAction>(*Form, "miSortByGender"), 16496},
-        {&Named<QAction>(*Form, "miSortByNic"), 16497},      {&Named<QAction>(*Form, "miPreferences"), 16464},
+        {&Named<QAction>(*Form, "miNewUser"), 16462},       {&Named<QAction>(*Form, "ActSaveSession"), 16467},
+        {&Named<QAction>(*Form, "miHistory"), 16456},       {&Named<QAction>(*Form, "miOpenHistory"), 24648},
+        {&Named<QAction>(*Form, "miUpdateClients"), 116},   {&Named<QAction>(*Form, "ActClearEditor"), 24622},
+        {&Named<QAction>(*Form, "ActFont"), 16454},         {&Named<QAction>(*Form, "ActFontSizeMinus"), 16493},
+        {&Named<QAction>(*Form, "ActFontSizePlus"), 16491}, {&Named<QAction>(*Form, "miShowNic"), 8309},
+        {&Named<QAction>(*Form, "miSortByGender"), 16496},  {&Named<QAction>(*Form, "miSortByNic"), 16497},
+        {&Named<QAction>(*Form, "miPreferences"), 16464},
     };
     for (const auto &[action, code] : shortcuts)
       QCOMPARE(action->shortcut(), QKeySequence(ShortcutToKey(code)));

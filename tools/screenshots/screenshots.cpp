@@ -16,6 +16,7 @@
 #include "configtable.h"
 #include "contactlist.h"
 #include "emoticons.h"
+#include "historywindow.h"
 #include "langcontrol.h"
 #include "mainform.h"
 #include "mainframe.h"
@@ -33,6 +34,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -205,6 +207,43 @@ bool ServiceRuns() {
 
 // A private message as the desktop's notification service shows it, sent
 // by the chat's own notifier with the setting on.
+// The history window on a few sessions, with a search under way.
+bool History(const QString &work, const QString &out) {
+  const QString path = work + u"/chat.history"_s;
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly))
+    return false;
+  file.write("14.12.2026 09:02:11 New session started\r\n"
+             "[09:02:15] <Anna> Good morning, everyone :)\r\n"
+             "[09:03:40] <Ben> Morning! The printer on the second floor is fixed.\r\n"
+             "[09:04:02] <Quill> Great, thanks Ben\r\n"
+             "[09:10:30] <Mr. Carter> Meeting at 10 in room 4, notes at http://intranet/notes\r\n"
+             "[09:11:00] <Anna> (private) Could you send me the notes after the meeting?\r\n"
+             "[09:11:42] <Quill> (private) Anna: of course\r\n"
+             "14.12.2026 17:30:05 Session finished\r\n"
+             "\r\n"
+             "15.12.2026 08:58:40 New session started\r\n"
+             "[09:00:12] <Ben> The printer is out of paper again\r\n"
+             "[09:01:05] <Anna> There is more in the cupboard,\r\n"
+             "the second shelf.\r\n"
+             "[09:01:30] <Ben> Found it, thanks\r\n");
+  file.close();
+  THistoryWindowHooks hooks;
+  const TLangControl lang(QStringLiteral(QUILLO_ASSETS "/"));
+  hooks.Strings = [&lang](int id) { return lang.GetString(id); };
+  THistoryWindow window(hooks);
+  window.resize(720, 400);
+  window.Open(path, u"windows-1252"_s, {u"(private)"_s});
+  if (!ShowAndSettle(window))
+    return false;
+  QSignalSpy searched(&window, &THistoryWindow::SearchFinished);
+  window.findChild<QLineEdit *>(u"edSearch"_s)->setText(u"printer"_s);
+  if (window.Searching() && !searched.wait(10000))
+    return false;
+  QCoreApplication::processEvents();
+  return window.grab().save(out + u"/history.png"_s);
+}
+
 bool Notification(const QString &out) {
   TConfig config(ChatConfigProfile(u"windows-1252"_s));
   config.OpenKey(QString::fromLatin1(ChatKeyPath));
@@ -237,7 +276,7 @@ int main(int argc, char *argv[]) {
   }
   const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
   if (!QDir().mkpath(out) || !Chat(out, u"quillochat.png"_s, true) || !Glossmith(work.path(), out) ||
-      (ServiceRuns() && !Notification(out))) {
+      !History(work.path(), out) || (ServiceRuns() && !Notification(out))) {
     std::fprintf(stderr, "could not make the pictures\n");
     return 1;
   }

@@ -1,0 +1,526 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "historywindow.h"
+#include "stringids.h"
+
+#include "codepage.h"
+#include "commandicons.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDateEdit>
+#include <QFile>
+#include <QFileSystemWatcher>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
+#include <QThreadPool>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The first day a date filter offers; showing it means "no limit".
+const QDate NoDate(2000, 1, 1);
+
+// Draws a row as the pages draw a line: the time stamp in grey, the nick,
+// the private mark, the text; a session's marker stands out as a band
+// across the window. Every place the searched text stands is marked.
+class THistoryDelegate : public QStyledItemDelegate {
+public:
+  explicit THistoryDelegate(const QString &privateMark, QObject *parent)
+      : QStyledItemDelegate(parent), PrivateMark(privateMark) {}
+  QString Found;
+  QString PrivateMark;
+
+  void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+    QStyleOptionViewItem plain = option;
+    initStyleOption(&plain, index);
+    plain.text.clear();
+    const QWidget *view = option.widget;
+    view->style()->drawControl(QStyle::CE_ItemViewItem, &plain, painter, view);
+    const auto kind = static_cast<THistoryKind>(index.data(THistoryModel::KindRole).toInt());
+    const QPalette &palette = option.palette;
+    const bool selected = option.state & QStyle::State_Selected;
+    const QColor ink = palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+    QString text;
+    QList<QTextLayout::FormatRange> formats;
+    const auto add = [&](const QString &piece, const QTextCharFormat &format) {
+      formats.append({static_cast<int>(text.size()), static_cast<int>(piece.size()), format});
+      text += piece;
+    };
+    QTextCharFormat normal;
+    normal.setForeground(ink);
+    if (kind == THistoryKind::Marker) {
+      painter->fillRect(option.rect,
+                        selected ? palette.color(QPalette::Highlight) : palette.color(QPalette::AlternateBase));
+      QTextCharFormat bold = normal;
+      bold.setFontWeight(QFont::Bold);
+      add(u"— "_s + index.data(THistoryModel::TextRole).toString() + u" —"_s, bold);
+    } else if (kind == THistoryKind::Message) {
+      QTextCharFormat stamp = normal;
+      if (!selected)
+        stamp.setForeground(palette.color(QPalette::PlaceholderText));
+      const QString time = index.data(THistoryModel::TimeRole).toString();
+      if (!time.isEmpty())
+        add(u'[' + time + u"] "_s, stamp);
+      const QString nick = index.data(THistoryModel::NickRole).toString();
+      if (!nick.isEmpty()) {
+        QTextCharFormat bold = normal;
+        bold.setFontWeight(QFont::Bold);
+        add(u'<' + nick + u"> "_s, bold);
+      }
+      if (index.data(THistoryModel::PrivateRole).toBool()) {
+        QTextCharFormat italic = normal;
+        italic.setFontItalic(true);
+        add(PrivateMark + u' ', italic);
+      }
+      add(index.data(THistoryModel::TextRole).toString(), normal);
+    } else if (kind == THistoryKind::Continuation) {
+      add(u"        "_s + index.data(THistoryModel::TextRole).toString(), normal);
+    }
+    // The searched text, wherever it stands in the row.
+    if (!Found.isEmpty()) {
+      QTextCharFormat mark;
+      QColor found = palette.color(QPalette::Highlight);
+      found.setAlpha(selected ? 255 : 90);
+      mark.setBackground(found);
+      for (qsizetype at = text.indexOf(Found, 0, Qt::CaseInsensitive); at >= 0;
+           at = text.indexOf(Found, at + Found.size(), Qt::CaseInsensitive))
+        formats.append({static_cast<int>(at), static_cast<int>(Found.size()), mark});
+    }
+    QTextLayout layout(text, option.font);
+    layout.setFormats(formats);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6); // one row, one line: what passes the edge is cut
+    layout.endLayout();
+    painter->save();
+    painter->setClipRect(option.rect);
+    const qreal y = option.rect.y() + (option.rect.height() - line.height()) / 2;
+    layout.draw(painter, QPointF(option.rect.x() + 4, y));
+    painter->restore();
+  }
+};
+
+} // namespace
+
+void THistoryModel::Reset(std::shared_ptr<const THistorySnapshot> snapshot, bool all, std::vector<int32_t> shown) {
+  beginResetModel();
+  Current = std::move(snapshot);
+  All = all;
+  Shown = std::move(shown);
+  endResetModel();
+}
+
+void THistoryModel::Grown(std::shared_ptr<const THistorySnapshot> snapshot) {
+  const int before = rowCount();
+  const int after = static_cast<int>(snapshot->Index.Count());
+  if (after > before)
+    beginInsertRows({}, before, after - 1);
+  Current = std::move(snapshot);
+  All = true;
+  Shown.clear();
+  if (after > before)
+    endInsertRows();
+  if (before > 0) // the last line may have gone on
+    Q_EMIT dataChanged(index(before - 1), index(before - 1));
+}
+
+int THistoryModel::rowCount(const QModelIndex &parent) const {
+  if (parent.isValid() || !Current)
+    return 0;
+  return All ? static_cast<int>(Current->Index.Count()) : static_cast<int>(Shown.size());
+}
+
+THistoryLine THistoryModel::LineAt(int row) const {
+  if (!Current || row < 0 || row >= rowCount() || !CodePage)
+    return {};
+  const qsizetype entry = EntryOf(row);
+  return ReadHistoryEntry(Current->Index.EntryBytes(Current->File.Bytes(), entry), Current->Index.At(entry).Continued,
+                          *CodePage, PrivateMarks);
+}
+
+QVariant THistoryModel::data(const QModelIndex &index, int role) const {
+  if (!index.isValid())
+    return {};
+  const THistoryLine line = LineAt(index.row());
+  switch (role) {
+  case Qt::DisplayRole:
+  case Qt::ToolTipRole:
+    return PlainText(index.row());
+  case KindRole:
+    return static_cast<int>(line.Kind);
+  case TimeRole:
+    return line.Time;
+  case NickRole:
+    return line.Nick;
+  case PrivateRole:
+    return line.IsPrivate;
+  case TextRole:
+    return line.Text;
+  default:
+    return {};
+  }
+}
+
+QString THistoryModel::PlainText(int row) const {
+  const THistoryLine line = LineAt(row);
+  if (line.Kind != THistoryKind::Message || line.Nick.isEmpty())
+    return line.Text;
+  QString text = u'[' + line.Time + u"] <"_s + line.Nick + u"> "_s;
+  if (line.IsPrivate && !PrivateMarks.isEmpty())
+    text += PrivateMarks.constFirst() + u' ';
+  return text + line.Text;
+}
+
+THistoryWindow::THistoryWindow(THistoryWindowHooks hooks, QWidget *parent)
+    : QWidget(parent, Qt::Window), Hooks(std::move(hooks)) {
+  setObjectName(u"HistoryWindow"_s);
+  Build();
+  ApplyTexts();
+  resize(760, 520);
+}
+
+THistoryWindow::~THistoryWindow() {
+  if (Running)
+    Running->store(true);
+}
+
+QString THistoryWindow::Text(int id) const { return Hooks.Strings ? Hooks.Strings(id) : QString(); }
+
+void THistoryWindow::Build() {
+  Rows = new THistoryModel;
+  Rows->setParent(this);
+  List = new QListView;
+  List->setObjectName(u"lvHistory"_s);
+  List->setModel(Rows);
+  List->setUniformItemSizes(true); // a row a line: half a million rows lay out at once
+  List->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  List->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  List->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  List->installEventFilter(this);
+
+  edSearch = new QLineEdit;
+  edSearch->setObjectName(u"edSearch"_s);
+  edSearch->setClearButtonEnabled(true);
+  edSearch->installEventFilter(this);
+  lblMatches = new QLabel;
+  lblMatches->setObjectName(u"lblMatches"_s);
+  lblMatches->setMinimumWidth(fontMetrics().horizontalAdvance(u"000000 / 000000"_s));
+  btPrevious = new QToolButton;
+  btPrevious->setObjectName(u"btPrevious"_s);
+  btPrevious->setIcon(CommandIcon(TCommandIcon::Back));
+  btPrevious->setToolTip(u"Shift+F3"_s);
+  btNext = new QToolButton;
+  btNext->setObjectName(u"btNext"_s);
+  btNext->setIcon(CommandIcon(TCommandIcon::Forward));
+  btNext->setToolTip(u"F3"_s);
+  pbSearch = new QProgressBar;
+  pbSearch->setObjectName(u"pbSearch"_s);
+  pbSearch->setRange(0, 100);
+  pbSearch->setMaximumWidth(120);
+  pbSearch->hide();
+  auto *searchRow = new QHBoxLayout;
+  searchRow->addWidget(edSearch, 1);
+  searchRow->addWidget(lblMatches);
+  searchRow->addWidget(btPrevious);
+  searchRow->addWidget(btNext);
+  searchRow->addWidget(pbSearch);
+
+  lblNick = new QLabel;
+  edNick = new QLineEdit;
+  edNick->setObjectName(u"edNick"_s);
+  lblNick->setBuddy(edNick);
+  cPrivateOnly = new QCheckBox;
+  cPrivateOnly->setObjectName(u"cPrivateOnly"_s);
+  lblFrom = new QLabel;
+  lblTo = new QLabel;
+  const auto dateEdit = [](const char *name) {
+    auto *edit = new QDateEdit;
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setCalendarPopup(true);
+    edit->setMinimumDate(NoDate);
+    edit->setSpecialValueText(u"—"_s); // the first day stands for no limit
+    edit->setDate(NoDate);
+    return edit;
+  };
+  deFrom = dateEdit("deFrom");
+  deTo = dateEdit("deTo");
+  lblFrom->setBuddy(deFrom);
+  lblTo->setBuddy(deTo);
+  auto *filterRow = new QHBoxLayout;
+  filterRow->addWidget(lblNick);
+  filterRow->addWidget(edNick, 1);
+  filterRow->addWidget(cPrivateOnly);
+  filterRow->addSpacing(12);
+  filterRow->addWidget(lblFrom);
+  filterRow->addWidget(deFrom);
+  filterRow->addWidget(lblTo);
+  filterRow->addWidget(deTo);
+
+  btCopy = new QPushButton;
+  btCopy->setObjectName(u"btCopy"_s);
+  btSaveResult = new QPushButton;
+  btSaveResult->setObjectName(u"btSaveResult"_s);
+  btOpenInEditor = new QPushButton;
+  btOpenInEditor->setObjectName(u"btOpenInEditor"_s);
+  auto *buttons = new QHBoxLayout;
+  buttons->addWidget(btOpenInEditor);
+  buttons->addStretch();
+  buttons->addWidget(btCopy);
+  buttons->addWidget(btSaveResult);
+
+  auto *layout = new QVBoxLayout(this);
+  layout->addLayout(searchRow);
+  layout->addLayout(filterRow);
+  layout->addWidget(List, 1);
+  layout->addLayout(buttons);
+
+  connect(edSearch, &QLineEdit::textChanged, this, &THistoryWindow::StartSearch);
+  connect(edNick, &QLineEdit::textChanged, this, &THistoryWindow::StartSearch);
+  connect(cPrivateOnly, &QCheckBox::toggled, this, &THistoryWindow::StartSearch);
+  connect(deFrom, &QDateEdit::dateChanged, this, &THistoryWindow::StartSearch);
+  connect(deTo, &QDateEdit::dateChanged, this, &THistoryWindow::StartSearch);
+  connect(edSearch, &QLineEdit::returnPressed, this, [this] { Step(1); });
+  connect(btNext, &QToolButton::clicked, this, [this] { Step(1); });
+  connect(btPrevious, &QToolButton::clicked, this, [this] { Step(-1); });
+  connect(btCopy, &QPushButton::clicked, this, &THistoryWindow::CopySelection);
+  connect(btSaveResult, &QPushButton::clicked, this, &THistoryWindow::SaveResult);
+  connect(btOpenInEditor, &QPushButton::clicked, this, [this] {
+    if (Hooks.OpenInEditor)
+      Hooks.OpenInEditor();
+  });
+  Watcher = new QFileSystemWatcher(this);
+  connect(Watcher, &QFileSystemWatcher::fileChanged, this, &THistoryWindow::FileChanged);
+}
+
+void THistoryWindow::ApplyTexts() {
+  setWindowTitle(Text(Str::PageHistory));
+  edSearch->setPlaceholderText(Text(Str::HistorySearch));
+  lblNick->setText(Text(Str::HistoryNick));
+  cPrivateOnly->setText(Text(Str::HistoryPrivateOnly));
+  lblFrom->setText(Text(Str::HistoryFrom));
+  lblTo->setText(Text(Str::HistoryTo));
+  btCopy->setText(Text(Str::Copy));
+  btSaveResult->setText(Text(Str::HistorySaveResult));
+  btOpenInEditor->setText(Text(Str::OpenHistory));
+}
+
+void THistoryWindow::Open(const QString &path, const QString &codePage, const QStringList &privateMarks) {
+  Path = path;
+  CodePageName = codePage;
+  PrivateMarks = privateMarks;
+  Rows->SetCodePage(codePage);
+  Rows->SetPrivateMarks(privateMarks);
+  List->setItemDelegate(new THistoryDelegate(privateMarks.value(0), List));
+  if (!Watcher->files().isEmpty())
+    Watcher->removePaths(Watcher->files());
+  if (QFile::exists(path))
+    Watcher->addPath(path);
+  auto snapshot = std::make_shared<THistorySnapshot>(path);
+  snapshot->Index.Rebuild(snapshot->File.Bytes());
+  Rows->Reset(std::move(snapshot), true, {});
+  ShownAll = true;
+  List->scrollToBottom();
+  StartSearch();
+}
+
+THistoryQuery THistoryWindow::Query() const {
+  THistoryQuery q;
+  q.Text = edSearch->text();
+  q.Nick = edNick->text().trimmed();
+  q.PrivateOnly = cPrivateOnly->isChecked();
+  if (deFrom->date() != NoDate)
+    q.From = deFrom->date();
+  if (deTo->date() != NoDate)
+    q.To = deTo->date();
+  return q;
+}
+
+void THistoryWindow::StartSearch() {
+  if (Running)
+    Running->store(true); // the last keystroke's search is of no use now
+  const THistoryQuery query = Query();
+  static_cast<THistoryDelegate *>(List->itemDelegate())->Found = query.Text;
+  List->viewport()->update();
+  const std::shared_ptr<const THistorySnapshot> snapshot = Rows->Snapshot();
+  const quint64 generation = ++Generation;
+  if (!snapshot || (query.Text.isEmpty() && !query.Filters())) {
+    Running.reset();
+    pbSearch->hide();
+    SearchDone(generation, {});
+    return;
+  }
+  auto cancel = std::make_shared<std::atomic_bool>(false);
+  Running = cancel;
+  pbSearch->setValue(0);
+  QThreadPool::globalInstance()->start(
+      [snapshot, query, cancel, generation, guard = QPointer(this), codePage = CodePageName, marks = PrivateMarks] {
+        const TCodePage cp(codePage); // iconv's state is the thread's own
+        int shown = -1;
+        THistoryResult result =
+            SearchHistory(snapshot->Index, snapshot->File.Bytes(), query, cp, marks, *cancel, [&](int percent) {
+              if (percent / 10 == shown / 10)
+                return;
+              shown = percent;
+              QMetaObject::invokeMethod(
+                  qApp,
+                  [guard, generation, percent] {
+                    if (guard && guard->Generation == generation) {
+                      guard->pbSearch->setValue(percent);
+                      guard->pbSearch->setVisible(percent < 100);
+                    }
+                  },
+                  Qt::QueuedConnection);
+            });
+        if (result.Cancelled)
+          return;
+        QMetaObject::invokeMethod(
+            qApp,
+            [guard, generation, result = std::move(result)]() mutable {
+              if (guard)
+                guard->SearchDone(generation, std::move(result));
+            },
+            Qt::QueuedConnection);
+      });
+}
+
+void THistoryWindow::SearchDone(quint64 generation, THistoryResult result) {
+  if (generation != Generation)
+    return; // a newer search is under way
+  Running.reset();
+  pbSearch->hide();
+  if (!result.All || !ShownAll) {
+    const bool atEnd = List->verticalScrollBar()->value() == List->verticalScrollBar()->maximum();
+    Rows->Reset(Rows->Snapshot(), result.All, std::move(result.Shown));
+    ShownAll = result.All;
+    if (atEnd)
+      List->scrollToBottom();
+  }
+  Matches = std::move(result.Matches);
+  // The newest match first: the user reads from the end.
+  Current = Matches.empty() ? -1 : static_cast<int>(Matches.size()) - 1;
+  ShowMatch();
+  Q_EMIT SearchFinished();
+}
+
+void THistoryWindow::Step(int by) {
+  if (Matches.empty())
+    return;
+  const int count = static_cast<int>(Matches.size());
+  Current = ((Current + by) % count + count) % count;
+  ShowMatch();
+}
+
+void THistoryWindow::ShowMatch() {
+  if (Current < 0) {
+    lblMatches->setText(edSearch->text().isEmpty() ? QString() : u"0 / 0"_s);
+    return;
+  }
+  lblMatches->setText(u"%1 / %2"_s.arg(Current + 1).arg(Matches.size()));
+  const QModelIndex row = Rows->index(Matches[static_cast<size_t>(Current)]);
+  List->setCurrentIndex(row);
+  List->scrollTo(row, QAbstractItemView::PositionAtCenter);
+}
+
+void THistoryWindow::FileChanged() {
+  if (!Watcher->files().contains(Path) && QFile::exists(Path))
+    Watcher->addPath(Path); // a file written anew is watched anew
+  auto snapshot = std::make_shared<THistorySnapshot>(Path);
+  const std::shared_ptr<const THistorySnapshot> &old = Rows->Snapshot();
+  QScrollBar *bar = List->verticalScrollBar();
+  const bool atEnd = bar->value() == bar->maximum();
+  // The old index goes on where the file only grew; a trim starts anew.
+  snapshot->Index = old ? old->Index : THistoryIndex();
+  if (!snapshot->Index.Extend(snapshot->File.Bytes()))
+    snapshot->Index.Rebuild(snapshot->File.Bytes());
+  if (ShownAll && old && snapshot->Index.Count() >= old->Index.Count() &&
+      snapshot->File.Bytes().first(std::min<qsizetype>(64, snapshot->File.Bytes().size())) ==
+          old->File.Bytes().first(std::min<qsizetype>(64, old->File.Bytes().size())))
+    Rows->Grown(std::move(snapshot));
+  else
+    Rows->Reset(std::move(snapshot), true, {}), ShownAll = true;
+  if (atEnd)
+    List->scrollToBottom();
+  if (!edSearch->text().isEmpty() || Query().Filters())
+    StartSearch();
+}
+
+void THistoryWindow::CopySelection() {
+  QModelIndexList rows = List->selectionModel()->selectedRows();
+  std::sort(rows.begin(), rows.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+  QStringList lines;
+  for (const QModelIndex &row : rows)
+    lines << Rows->PlainText(row.row());
+  QApplication::clipboard()->setText(lines.join(u'\n'));
+}
+
+void THistoryWindow::SaveResult() {
+  if (!Hooks.SaveDialog)
+    return;
+  TFileDialogRequest request;
+  request.Title = Text(Str::HistorySaveResult).remove(u'&');
+  request.ProposedName = u"QuilloChat-history.txt"_s;
+  request.Filters = {Text(Str::TextFiles) + u" (*.txt)"_s};
+  request.DefaultSuffix = u"txt"_s;
+  Hooks.SaveDialog(request, [guard = QPointer(this)](const QString &path) {
+    if (guard && !path.isEmpty())
+      guard->WriteResult(path);
+  });
+}
+
+// The lines found, or every line shown when nothing is searched, as the
+// history writes them, in UTF-8.
+void THistoryWindow::WriteResult(const QString &path) const {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    return;
+  QString text;
+  if (edSearch->text().isEmpty()) {
+    for (int row = 0; row < Rows->rowCount(); ++row)
+      text += Rows->PlainText(row) + u'\n';
+  } else {
+    for (const int32_t row : Matches)
+      text += Rows->PlainText(row) + u'\n';
+  }
+  file.write(text.toUtf8());
+}
+
+bool THistoryWindow::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->matches(QKeySequence::Copy) && watched == List) {
+      CopySelection();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void THistoryWindow::keyPressEvent(QKeyEvent *event) {
+  if (event->key() == Qt::Key_F3) {
+    Step(event->modifiers() & Qt::ShiftModifier ? -1 : 1);
+    return;
+  }
+  if (event->matches(QKeySequence::Find)) {
+    edSearch->setFocus();
+    edSearch->selectAll();
+    return;
+  }
+  if (event->key() == Qt::Key_Escape) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "codepage.h"
+#include "historycommands.h"
+#include "historyfile.h"
+
+#include <QAbstractListModel>
+#include <QWidget>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QDateEdit;
+class QFileSystemWatcher;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QProgressBar;
+class QPushButton;
+class QToolButton;
+
+// A history file as one reader sees it: its mapped bytes and their index.
+// Never changed once made, so a search on another thread may hold it.
+struct THistorySnapshot {
+  explicit THistorySnapshot(const QString &path) : File(path) {}
+  THistoryBytes File;
+  THistoryIndex Index;
+};
+
+// The lines of a history snapshot that are shown (all, or those a filter
+// lets through), one row a line, each read from the file when drawn.
+class THistoryModel : public QAbstractListModel {
+  Q_OBJECT
+
+public:
+  enum TRole { KindRole = Qt::UserRole + 1, TimeRole, NickRole, PrivateRole, TextRole };
+
+  void SetCodePage(const QString &name) { CodePage = std::make_unique<TCodePage>(name); }
+  void SetPrivateMarks(const QStringList &marks) { PrivateMarks = marks; }
+  // A new snapshot, all lines shown, or those of `shown`.
+  void Reset(std::shared_ptr<const THistorySnapshot> snapshot, bool all, std::vector<int32_t> shown);
+  // The same file grown: the rows of the new lines follow (all lines shown).
+  void Grown(std::shared_ptr<const THistorySnapshot> snapshot);
+  const std::shared_ptr<const THistorySnapshot> &Snapshot() const { return Current; }
+
+  int rowCount(const QModelIndex &parent = {}) const override;
+  QVariant data(const QModelIndex &index, int role) const override;
+  THistoryLine LineAt(int row) const;
+  // The row as plain text, as the history file writes it.
+  QString PlainText(int row) const;
+
+private:
+  qsizetype EntryOf(int row) const { return All ? row : Shown[static_cast<size_t>(row)]; }
+
+  std::shared_ptr<const THistorySnapshot> Current;
+  bool All = true;
+  std::vector<int32_t> Shown;
+  std::unique_ptr<TCodePage> CodePage;
+  QStringList PrivateMarks;
+};
+
+// What the history window needs from the rest of the program.
+struct THistoryWindowHooks {
+  std::function<QString(int)> Strings; // the texts by string id
+  std::function<void()> OpenInEditor;  // the file in the desktop's editor
+  TSaveDialog SaveDialog;              // where the result goes; the window goes on meanwhile
+};
+
+// The history window: the history file shown as the pages show lines, newest
+// at the bottom, searched as the user types (off the window's thread, a new
+// keystroke cancelling the last search), with filters for a sender, private
+// messages and a date range. It follows the file while the chat appends to
+// it and starts anew when the file was trimmed.
+class THistoryWindow : public QWidget {
+  Q_OBJECT
+
+public:
+  THistoryWindow(THistoryWindowHooks hooks, QWidget *parent = nullptr);
+  ~THistoryWindow() override;
+
+  // Opens `path` in `codePage` and shows its end.
+  void Open(const QString &path, const QString &codePage, const QStringList &privateMarks);
+  void ApplyTexts();
+
+  int MatchCount() const { return static_cast<int>(Matches.size()); }
+  int CurrentMatch() const { return Current; } // -1: none
+  const THistoryModel &Model() const { return *Rows; }
+  bool Searching() const { return Running != nullptr; }
+
+Q_SIGNALS:
+  void SearchFinished();
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+
+private:
+  void Build();
+  THistoryQuery Query() const;
+  void StartSearch();
+  void SearchDone(quint64 generation, THistoryResult result);
+  void Step(int by);
+  void ShowMatch();
+  void FileChanged();
+  void CopySelection();
+  void SaveResult();
+  void WriteResult(const QString &path) const;
+  QString Text(int id) const;
+
+  THistoryWindowHooks Hooks;
+  QString Path, CodePageName;
+  QStringList PrivateMarks;
+  THistoryModel *Rows = nullptr;
+  QListView *List = nullptr;
+  QLineEdit *edSearch = nullptr, *edNick = nullptr;
+  QCheckBox *cPrivateOnly = nullptr;
+  QDateEdit *deFrom = nullptr, *deTo = nullptr;
+  QLabel *lblMatches = nullptr, *lblNick = nullptr, *lblFrom = nullptr, *lblTo = nullptr;
+  QToolButton *btPrevious = nullptr, *btNext = nullptr;
+  QProgressBar *pbSearch = nullptr;
+  QPushButton *btCopy = nullptr, *btSaveResult = nullptr, *btOpenInEditor = nullptr;
+  QFileSystemWatcher *Watcher = nullptr;
+  std::vector<int32_t> Matches;
+  int Current = -1;
+  bool ShownAll = true;
+  quint64 Generation = 0;
+  std::shared_ptr<std::atomic_bool> Running; // the search under way, to cancel
+};
