@@ -43,8 +43,39 @@ bool LooksLikeMarker(QByteArrayView line) {
 bool LooksLikeMessage(QByteArrayView line) {
   if (line.isEmpty() || line[0] != '[')
     return false;
-  const qsizetype close = line.indexOf("] <");
+  const qsizetype close = line.first(std::min<qsizetype>(line.size(), 50)).indexOf("] <");
   return close > 0 && close < 48;
+}
+
+// The time of day of a message line, in seconds, from the digits of its
+// stamp and an "AM" or "PM" after them; -1 where it reads no time.
+int SecondsOfDay(QByteArrayView line) {
+  int parts[3] = {0, 0, 0}, count = 0;
+  qsizetype i = 1; // after "["
+  while (i < line.size() && count < 3) {
+    if (!IsDigit(line[i]))
+      return -1;
+    int value = 0;
+    for (; i < line.size() && IsDigit(line[i]); ++i)
+      value = value * 10 + (line[i] - '0');
+    parts[count++] = value;
+    if (i < line.size() && (line[i] == ':' || line[i] == '.'))
+      ++i;
+    else
+      break;
+  }
+  if (count < 2 || parts[0] > 23 || parts[1] > 59)
+    return -1;
+  // A twelve-hour clock writes AM or PM (or a locale's word ending in them) before "]".
+  int hour = parts[0];
+  for (; i < line.size() && line[i] != ']'; ++i) {
+    const char c = static_cast<char>(line[i] | 0x20);
+    if ((c == 'p' || c == 'a') && i + 1 < line.size() && (line[i + 1] | 0x20) == 'm') {
+      hour = c == 'p' ? hour % 12 + 12 : hour % 12;
+      break;
+    }
+  }
+  return hour * 3600 + parts[1] * 60 + parts[2];
 }
 
 } // namespace
@@ -59,6 +90,7 @@ THistoryBytes::THistoryBytes(const QString &path) : File(path) {
 void THistoryIndex::Rebuild(QByteArrayView bytes) {
   Entries.clear();
   SessionDates.clear();
+  LastSeconds = -1;
   Indexed = 0;
   Head = bytes.first(std::min(bytes.size(), HeadBytes)).toByteArray();
   Scan(bytes, 0);
@@ -89,6 +121,14 @@ void THistoryIndex::Scan(QByteArrayView bytes, int64_t from) {
     entry.Length = static_cast<uint32_t>(std::min<int64_t>(end - start, 0x7fffffff));
     if (!line.isEmpty() && LooksLikeMarker(line)) {
       SessionDates.push_back(MarkerDate(QString::fromLatin1(line.first(std::min<qsizetype>(line.size(), 40)))));
+      LastSeconds = -1;
+    } else if (LooksLikeMessage(line)) {
+      const int seconds = SecondsOfDay(line.first(std::min<qsizetype>(line.size(), 48)));
+      // Back by more than two hours: the next day (a clock put back is less).
+      if (seconds >= 0 && LastSeconds >= 0 && seconds < LastSeconds - 2 * 3600 && !SessionDates.empty())
+        SessionDates.push_back(SessionDates.back().isValid() ? SessionDates.back().addDays(1) : QDate());
+      if (seconds >= 0)
+        LastSeconds = seconds;
     } else if (!line.isEmpty() && !LooksLikeMessage(line) && !Entries.empty() && Entries.back().Length > 0) {
       // A text's next line, after its message or another such line.
       const TEntry &above = Entries.back();

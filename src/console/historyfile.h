@@ -57,7 +57,7 @@ public:
     int64_t Offset = 0;
     uint32_t Length : 31 = 0;   // without the line end
     uint32_t Continued : 1 = 0; // a further line of a message's text
-    int32_t Session = -1;       // the session it belongs to, counted from 0; -1 before the first marker
+    int32_t Session = -1;       // the day it belongs to, counted from 0; -1 before the first marker
   };
 
   // Indexes `bytes` anew.
@@ -79,9 +79,12 @@ private:
   void Scan(QByteArrayView bytes, int64_t from);
 
   std::vector<TEntry> Entries;
+  // The day of each stretch of lines: a marker starts one, and so does a
+  // message whose time goes back by hours (the session ran past midnight).
   std::vector<QDate> SessionDates;
-  int64_t Indexed = 0; // bytes covered by whole lines
-  QByteArray Head;     // the first bytes indexed, to see a trim
+  int LastSeconds = -1; // the last message's time of day in the stretch
+  int64_t Indexed = 0;  // bytes covered by whole lines
+  QByteArray Head;      // the first bytes indexed, to see a trim
 };
 
 // Reads one line; `continued` as the index says. `privateMarks` are the texts that begin a private

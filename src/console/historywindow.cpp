@@ -92,9 +92,14 @@ public:
     // The searched text, wherever it stands in the row.
     if (!Found.isEmpty()) {
       QTextCharFormat mark;
-      QColor found = palette.color(QPalette::Highlight);
-      found.setAlpha(selected ? 255 : 90);
-      mark.setBackground(found);
+      if (selected) { // the selection's colours turned round, so that it shows on them
+        mark.setBackground(palette.color(QPalette::Base));
+        mark.setForeground(palette.color(QPalette::Text));
+      } else {
+        QColor found = palette.color(QPalette::Highlight);
+        found.setAlpha(90);
+        mark.setBackground(found);
+      }
       for (qsizetype at = text.indexOf(Found, 0, Qt::CaseInsensitive); at >= 0;
            at = text.indexOf(Found, at + Found.size(), Qt::CaseInsensitive))
         formats.append({static_cast<int>(at), static_cast<int>(Found.size()), mark});

@@ -124,3 +124,20 @@ TEST_F(HistoryFile, FollowsAppendsAndSeesATrim) {
   EXPECT_EQ(Index.Count(), 11);
   EXPECT_EQ(Index.DateOf(0), QDate()); // before the first marker now kept
 }
+
+// A session that runs past midnight: its later lines belong to the next day.
+TEST(HistoryFileDays, ASessionPastMidnightCountsTheNextDay) {
+  const QByteArray bytes = "14.12.2026 23:50:00 New session started\r\n"
+                           "[23:59:50] <Alice> late\r\n"
+                           "[00:00:10] <Bob> early\r\n"
+                           "[11:58:00 PM] <Alice> twelve-hour clock\r\n" // as some locales write it
+                           "[12:01:00 AM] <Bob> and past midnight again\r\n"
+                           "[12:01:00 AM] <Bob> the same time\r\n";
+  THistoryIndex index;
+  index.Rebuild(bytes);
+  ASSERT_EQ(index.Count(), 6);
+  const QDate expected[] = {QDate(2026, 12, 14), QDate(2026, 12, 14), QDate(2026, 12, 15),
+                            QDate(2026, 12, 15), QDate(2026, 12, 16), QDate(2026, 12, 16)};
+  for (qsizetype i = 0; i < index.Count(); ++i)
+    EXPECT_EQ(index.DateOf(i), expected[i]) << i;
+}
