@@ -448,14 +448,15 @@ void THistoryWindow::FileChanged() {
   const bool atEnd = bar->value() == bar->maximum();
   // The old index goes on where the file only grew; a trim starts anew.
   snapshot->Index = old ? old->Index : THistoryIndex();
-  if (!snapshot->Index.Extend(snapshot->File.Bytes()))
+  const bool grew = snapshot->Index.Extend(snapshot->File.Bytes());
+  if (!grew)
     snapshot->Index.Rebuild(snapshot->File.Bytes());
-  if (ShownAll && old && snapshot->Index.Count() >= old->Index.Count() &&
-      snapshot->File.Bytes().first(std::min<qsizetype>(64, snapshot->File.Bytes().size())) ==
-          old->File.Bytes().first(std::min<qsizetype>(64, old->File.Bytes().size())))
+  if (ShownAll && old && grew) {
     Rows->Grown(std::move(snapshot));
-  else
-    Rows->Reset(std::move(snapshot), true, {}), ShownAll = true;
+  } else {
+    Rows->Reset(std::move(snapshot), true, {});
+    ShownAll = true;
+  }
   if (atEnd)
     List->scrollToBottom();
   if (!edSearch->text().isEmpty() || Query().Filters())
