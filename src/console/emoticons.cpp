@@ -104,8 +104,9 @@ QList<TEmoticonMatch> FindEmoticons(const TEmoticonStorage &storage, QString tex
       if (at < from)
         break;
       if (!isLink || !isLink(original(at), code.size())) {
-        matches.append({at, code.size(), item.PictureIndex});
-        replaced.emplace(original(at), code.size());
+        const qsizetype origin = original(at);
+        matches.append({at, code.size(), item.PictureIndex, origin});
+        replaced.emplace(origin, code.size());
         text.replace(at, code.size(), PictureChar);
       }
       start = at;

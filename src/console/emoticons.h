@@ -39,6 +39,7 @@ struct TEmoticonMatch {
   qsizetype Position = 0;
   qsizetype Length = 0;
   int PictureIndex = 0;
+  qsizetype Origin = 0; // where the code stands in the text as it was given
 };
 
 // The codes in text[from, end) that become pictures, in the order they are

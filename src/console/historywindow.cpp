@@ -4,6 +4,8 @@
 
 #include "codepage.h"
 #include "commandicons.h"
+#include "emoticonpictures.h"
+#include "shownpieces.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
@@ -33,15 +36,37 @@ namespace {
 // The first day a date filter offers; showing it means "no limit".
 const QDate NoDate(2000, 1, 1);
 
+// A row as it is drawn: one line of text with its formats, the places of
+// its pictures and its links. A picture takes a blank made as wide as the
+// picture, so that found text, selection and clicks count it as one
+// character of the row.
+struct TComposedRow {
+  QString Text;
+  QList<QTextLayout::FormatRange> Formats;
+  QList<std::pair<int, int>> Pictures; // position in Text, picture index
+  struct TLink {
+    int Position = 0;
+    int Length = 0;
+    QString Address;
+  };
+  QList<TLink> Links;
+};
+
 // Draws a row as the pages draw a line: the time stamp in grey, the nick,
-// the private mark, the text; a session's marker stands out as a band
-// across the window. Every place the searched text stands is marked.
+// the private mark, the text with its links and emoticon pictures; a
+// session's marker stands out as a band across the window. Every place the
+// searched text stands is marked. The text is always plain text.
 class THistoryDelegate : public QStyledItemDelegate {
 public:
-  explicit THistoryDelegate(const QString &privateMark, QObject *parent)
-      : QStyledItemDelegate(parent), PrivateMark(privateMark) {}
+  THistoryDelegate(const QString &privateMark, const TEmoticonStorage &emoticons, QObject *parent)
+      : QStyledItemDelegate(parent), PrivateMark(privateMark), Emoticons(emoticons) {}
   QString Found;
-  QString PrivateMark;
+
+  QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(std::max(size.height(), EmoticonPictureSize + 2));
+    return size;
+  }
 
   void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
     QStyleOptionViewItem plain = option;
@@ -49,21 +74,108 @@ public:
     plain.text.clear();
     const QWidget *view = option.widget;
     view->style()->drawControl(QStyle::CE_ItemViewItem, &plain, painter, view);
+    const bool selected = option.state & QStyle::State_Selected;
+    if (static_cast<THistoryKind>(index.data(THistoryModel::KindRole).toInt()) == THistoryKind::Marker)
+      painter->fillRect(option.rect, selected ? option.palette.color(QPalette::Highlight)
+                                              : option.palette.color(QPalette::AlternateBase));
+    const TComposedRow row = Compose(option, index);
+    QTextLayout layout(row.Text, option.font);
+    const QTextLine line = LayOut(layout, row);
+    painter->save();
+    painter->setClipRect(option.rect);
+    const QPointF origin = Origin(option, line);
+    layout.draw(painter, origin);
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    for (const auto &[at, picture] : row.Pictures) {
+      const qreal x = origin.x() + line.cursorToX(at) + 1;
+      const qreal y = option.rect.y() + (option.rect.height() - EmoticonPictureSize) / 2.0;
+      painter->drawImage(QPointF(x, y), Picture(picture, ratio));
+    }
+    painter->restore();
+  }
+
+  // The address of the link drawn at `point` of the row, or nothing.
+  QString LinkAt(const QStyleOptionViewItem &option, const QModelIndex &index, QPointF point) const {
+    const TComposedRow row = Compose(option, index);
+    if (row.Links.isEmpty())
+      return {};
+    QTextLayout layout(row.Text, option.font);
+    const QTextLine line = LayOut(layout, row);
+    const qreal x = point.x() - Origin(option, line).x();
+    if (x < 0 || x >= line.naturalTextWidth())
+      return {};
+    const int at = line.xToCursor(x, QTextLine::CursorOnCharacter);
+    for (const TComposedRow::TLink &link : row.Links) {
+      if (at >= link.Position && at < link.Position + link.Length)
+        return link.Address;
+    }
+    return {};
+  }
+
+private:
+  static QTextLine LayOut(QTextLayout &layout, const TComposedRow &row) {
+    layout.setFormats(row.Formats);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6); // one row, one line: what passes the edge is cut
+    layout.endLayout();
+    return line;
+  }
+
+  static QPointF Origin(const QStyleOptionViewItem &option, const QTextLine &line) {
+    return {option.rect.x() + 4.0, option.rect.y() + (option.rect.height() - line.height()) / 2};
+  }
+
+  TComposedRow Compose(const QStyleOptionViewItem &option, const QModelIndex &index) const {
     const auto kind = static_cast<THistoryKind>(index.data(THistoryModel::KindRole).toInt());
     const QPalette &palette = option.palette;
     const bool selected = option.state & QStyle::State_Selected;
     const QColor ink = palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
-    QString text;
-    QList<QTextLayout::FormatRange> formats;
+    TComposedRow row;
+    // The row as the file has it, and where each of its characters stands
+    // in the drawn text (a picture's code collapses into one character).
+    QString raw;
+    std::vector<int> starts, ends{0};
     const auto add = [&](const QString &piece, const QTextCharFormat &format) {
-      formats.append({static_cast<int>(text.size()), static_cast<int>(piece.size()), format});
-      text += piece;
+      row.Formats.append({static_cast<int>(row.Text.size()), static_cast<int>(piece.size()), format});
+      for (qsizetype i = 0; i < piece.size(); ++i) {
+        starts.push_back(static_cast<int>(row.Text.size() + i));
+        ends.push_back(static_cast<int>(row.Text.size() + i + 1));
+      }
+      raw += piece;
+      row.Text += piece;
     };
     QTextCharFormat normal;
     normal.setForeground(ink);
+    const auto addText = [&](const QString &text) {
+      for (const TShownPiece &piece : ShownPieces(Emoticons, text)) {
+        const QString part = text.mid(piece.Position, piece.Length);
+        if (piece.Kind == TShownPiece::Link) {
+          QTextCharFormat link = normal;
+          link.setFontUnderline(true);
+          if (!selected)
+            link.setForeground(palette.color(QPalette::Link));
+          row.Links.append({static_cast<int>(row.Text.size()), static_cast<int>(part.size()), part});
+          add(part, link);
+        } else if (piece.Kind == TShownPiece::Picture) {
+          const int at = static_cast<int>(row.Text.size());
+          QTextCharFormat blank = normal;
+          blank.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+          blank.setFontLetterSpacing(EmoticonPictureSize + 2 - QFontMetricsF(option.font).horizontalAdvance(u' '));
+          row.Formats.append({at, 1, blank});
+          row.Pictures.append({at, piece.PictureIndex});
+          for (qsizetype i = 0; i < part.size(); ++i) {
+            starts.push_back(at);
+            ends.push_back(at + 1);
+          }
+          raw += part;
+          row.Text += u' ';
+        } else {
+          add(part, normal);
+        }
+      }
+    };
     if (kind == THistoryKind::Marker) {
-      painter->fillRect(option.rect,
-                        selected ? palette.color(QPalette::Highlight) : palette.color(QPalette::AlternateBase));
       QTextCharFormat bold = normal;
       bold.setFontWeight(QFont::Bold);
       add(u"— "_s + index.data(THistoryModel::TextRole).toString() + u" —"_s, bold);
@@ -85,11 +197,13 @@ public:
         italic.setFontItalic(true);
         add(PrivateMark + u' ', italic);
       }
-      add(index.data(THistoryModel::TextRole).toString(), normal);
+      addText(index.data(THistoryModel::TextRole).toString());
     } else if (kind == THistoryKind::Continuation) {
-      add(u"        "_s + index.data(THistoryModel::TextRole).toString(), normal);
+      add(u"        "_s, normal);
+      addText(index.data(THistoryModel::TextRole).toString());
     }
-    // The searched text, wherever it stands in the row.
+    starts.push_back(static_cast<int>(row.Text.size()));
+    // The searched text, wherever it stands in the row as the file has it.
     if (!Found.isEmpty()) {
       QTextCharFormat mark;
       if (selected) { // the selection's colours turned round, so that it shows on them
@@ -100,22 +214,75 @@ public:
         found.setAlpha(90);
         mark.setBackground(found);
       }
-      for (qsizetype at = text.indexOf(Found, 0, Qt::CaseInsensitive); at >= 0;
-           at = text.indexOf(Found, at + Found.size(), Qt::CaseInsensitive))
-        formats.append({static_cast<int>(at), static_cast<int>(Found.size()), mark});
+      for (qsizetype at = raw.indexOf(Found, 0, Qt::CaseInsensitive); at >= 0;
+           at = raw.indexOf(Found, at + Found.size(), Qt::CaseInsensitive)) {
+        const int from = starts[static_cast<size_t>(at)];
+        const int to = ends[static_cast<size_t>(at + Found.size())];
+        row.Formats.append({from, std::max(1, to - from), mark});
+      }
     }
-    QTextLayout layout(text, option.font);
-    layout.setFormats(formats);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(1e6); // one row, one line: what passes the edge is cut
-    layout.endLayout();
-    painter->save();
-    painter->setClipRect(option.rect);
-    const qreal y = option.rect.y() + (option.rect.height() - line.height()) / 2;
-    layout.draw(painter, QPointF(option.rect.x() + 4, y));
-    painter->restore();
+    return row;
   }
+
+  const QImage &Picture(int index, qreal ratio) const {
+    if (ratio != PictureRatio) {
+      Pictures.clear();
+      PictureRatio = ratio;
+    }
+    if (Pictures.isEmpty()) {
+      for (int i = 0; i < EmoticonPictureCount; ++i)
+        Pictures.append(EmoticonPicture(i, ratio));
+    }
+    return Pictures[std::clamp(index, 0, EmoticonPictureCount - 1)];
+  }
+
+  QString PrivateMark;
+  const TEmoticonStorage &Emoticons;
+  mutable QList<QImage> Pictures; // drawn once for the screen's pixel ratio
+  mutable qreal PictureRatio = 0;
+};
+
+// The list of rows, which opens the link a click lands on: pressed and
+// released on the same link, as in the pages.
+class THistoryView : public QListView {
+public:
+  std::function<void(const QString &link)> LinkClicked;
+
+protected:
+  void mousePressEvent(QMouseEvent *event) override {
+    PressedLink = LinkAt(event->position());
+    QListView::mousePressEvent(event);
+  }
+
+  void mouseReleaseEvent(QMouseEvent *event) override {
+    QListView::mouseReleaseEvent(event);
+    const QString link = LinkAt(event->position());
+    if (event->button() == Qt::LeftButton && !link.isEmpty() && link == PressedLink && LinkClicked)
+      LinkClicked(link);
+    PressedLink.clear();
+  }
+
+  void mouseMoveEvent(QMouseEvent *event) override {
+    QListView::mouseMoveEvent(event);
+    if (LinkAt(event->position()).isEmpty())
+      viewport()->unsetCursor();
+    else
+      viewport()->setCursor(Qt::PointingHandCursor);
+  }
+
+private:
+  QString LinkAt(QPointF point) {
+    const QModelIndex index = indexAt(point.toPoint());
+    auto *delegate = dynamic_cast<THistoryDelegate *>(itemDelegateForIndex(index));
+    if (!index.isValid() || !delegate)
+      return {};
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    return delegate->LinkAt(option, index, point);
+  }
+
+  QString PressedLink;
 };
 
 } // namespace
@@ -207,7 +374,13 @@ QString THistoryWindow::Text(int id) const { return Hooks.Strings ? Hooks.String
 void THistoryWindow::Build() {
   Rows = new THistoryModel;
   Rows->setParent(this);
-  List = new QListView;
+  auto *view = new THistoryView;
+  view->LinkClicked = [this](const QString &link) {
+    if (Hooks.OpenLink)
+      Hooks.OpenLink(link);
+  };
+  view->viewport()->setMouseTracking(true); // the hand over links
+  List = view;
   List->setObjectName(u"lvHistory"_s);
   List->setModel(Rows);
   List->setUniformItemSizes(true); // a row a line: half a million rows lay out at once
@@ -328,7 +501,7 @@ void THistoryWindow::Open(const QString &path, const QString &codePage, const QS
   PrivateMarks = privateMarks;
   Rows->SetCodePage(codePage);
   Rows->SetPrivateMarks(privateMarks);
-  List->setItemDelegate(new THistoryDelegate(privateMarks.value(0), List));
+  List->setItemDelegate(new THistoryDelegate(privateMarks.value(0), Emoticons, List));
   if (!Watcher->files().isEmpty())
     Watcher->removePaths(Watcher->files());
   if (QFile::exists(path))

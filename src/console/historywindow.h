@@ -2,6 +2,7 @@
 #pragma once
 
 #include "codepage.h"
+#include "emoticons.h"
 #include "historycommands.h"
 #include "historyfile.h"
 
@@ -64,9 +65,10 @@ private:
 
 // What the history window needs from the rest of the program.
 struct THistoryWindowHooks {
-  std::function<QString(int)> Strings; // the texts by string id
-  std::function<void()> OpenInEditor;  // the file in the desktop's editor
-  TSaveDialog SaveDialog;              // where the result goes; the window goes on meanwhile
+  std::function<QString(int)> Strings;               // the texts by string id
+  std::function<void()> OpenInEditor;                // the file in the desktop's editor
+  std::function<void(const QString &link)> OpenLink; // a clicked address, as the pages open it
+  TSaveDialog SaveDialog;                            // where the result goes; the window goes on meanwhile
 };
 
 // The history window: the history file shown as the pages show lines, newest
@@ -123,6 +125,7 @@ private:
   QProgressBar *pbSearch = nullptr;
   QPushButton *btCopy = nullptr, *btSaveResult = nullptr, *btOpenInEditor = nullptr;
   QFileSystemWatcher *Watcher = nullptr;
+  TEmoticonStorage Emoticons;
   std::vector<int32_t> Matches;
   int Current = -1;
   bool ShownAll = true;

@@ -35,11 +35,17 @@ void TLinkHandler::ConsoleURLClick(const QString &link, Qt::MouseButton) {
     placed.setPosition(after.Caret);
     placed.setPosition(after.Caret + after.SelectionLength, QTextCursor::KeepAnchor);
     Editor->setTextCursor(placed);
-  } else if (IsShellLink(text)) {
-    Pending = text;
-    QTimer::singleShot(0, this, &TLinkHandler::OpenPendingLink);
+  } else {
+    OpenAddress(text);
   }
   Editor->setFocus();
+}
+
+void TLinkHandler::OpenAddress(const QString &link) {
+  if (!IsShellLink(link))
+    return;
+  Pending = link;
+  QTimer::singleShot(0, this, &TLinkHandler::OpenPendingLink);
 }
 
 void TLinkHandler::OpenPendingLink() {

@@ -26,6 +26,9 @@ public:
   std::function<bool(const QString &link)> OpenLink; // default: the desktop's handler
 
   void ConsoleURLClick(const QString &link, Qt::MouseButton button);
+  // Opens an address with one of the openable prefixes, after the click
+  // that asked for it has been handled; does nothing with anything else.
+  void OpenAddress(const QString &link);
   const QString &PendingLink() const { return Pending; }
   // Opens the pending link (the deferred step).
   void OpenPendingLink();

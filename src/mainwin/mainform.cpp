@@ -407,6 +407,7 @@ void TMainForm::ShowHistoryWindow() {
     THistoryWindowHooks hooks;
     hooks.Strings = [this](int id) { return Lang.GetString(id); };
     hooks.OpenInEditor = [this] { Actions->miOpenHistory->trigger(); };
+    hooks.OpenLink = [this](const QString &link) { Links->OpenAddress(link); };
     hooks.SaveDialog = DefaultSaveDialog(this);
     HistoryWindow = new THistoryWindow(std::move(hooks), this);
   }

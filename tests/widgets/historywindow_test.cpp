@@ -51,6 +51,7 @@ class HistoryWindowTest : public QObject {
   QString Path = Dir.filePath(u"chat.history"_s);
   std::unique_ptr<THistoryWindow> Window;
   QStringList Saved;
+  QStringList Opened;
 
   QLineEdit &Search() const { return Named<QLineEdit>(*Window, "edSearch"); }
   QListView &List() const { return Named<QListView>(*Window, "lvHistory"); }
@@ -73,12 +74,16 @@ private Q_SLOTS:
       Saved << Dir.filePath(u"found.txt"_s);
       answer(Saved.last());
     };
+    hooks.OpenLink = [this](const QString &link) { Opened << link; };
     Window = std::make_unique<THistoryWindow>(std::move(hooks));
     Window->Open(Path, u"windows-1251"_s, {u"(private)"_s});
     Window->show();
     QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
   }
-  void cleanup() { Window.reset(); }
+  void cleanup() {
+    Window.reset();
+    Opened.clear();
+  }
 
   // The file in its code page, a row a line, the newest at the bottom; the
   // markers stand out as such.
@@ -172,6 +177,41 @@ private Q_SLOTS:
     QTest::keyClicks(&Search(), u"number 59"_s);
     QVERIFY(Searched());
     QCOMPARE(Matches(), u"1 / 1"_s);
+  }
+
+  // Addresses and emoticons show as in the pages: the hand over a link, a
+  // click on it opens it, a code is its picture. The text stays as written.
+  void linksOpenAndEmoticonsShowAsPictures() {
+    QSignalSpy grown(&Window->Model(), &QAbstractItemModel::rowsInserted);
+    QVERIFY(Append(Path, u"[09:05:00] <Alice> see www.example.org/<b>x</b> :-) ok\r\n"_s));
+    QVERIFY(grown.wait(10000));
+    QListView &list = List();
+    list.scrollToBottom();
+    const QRect row = list.visualRect(Window->Model().index(9));
+    const QImage shot = list.viewport()->grab().toImage();
+    const auto faces = [&](const QRect &r) {
+      int n = 0;
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+          n += shot.pixelColor(x * shot.width() / list.viewport()->width(),
+                               y * shot.height() / list.viewport()->height()) == QColor(255, 214, 51);
+      return n;
+    };
+    QVERIFY(faces(row) > 20);
+    QCOMPARE(faces(list.visualRect(Window->Model().index(8))), 0);
+    // Along the row until the hand shows.
+    int linkX = -1;
+    for (int x = row.left(); x < row.right() && linkX < 0; x += 2) {
+      QTest::mouseMove(list.viewport(), QPoint(x, row.center().y()));
+      if (list.viewport()->cursor().shape() == Qt::PointingHandCursor)
+        linkX = x;
+    }
+    QVERIFY(linkX > row.left() + 40); // after the time and the nick
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(row.left() + 10, row.center().y()));
+    QVERIFY(Opened.isEmpty());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(linkX + 4, row.center().y()));
+    QCOMPARE(Opened, QStringList{u"www.example.org/<b>x</b>"_s});
+    QCOMPARE(RowText(9), u"[09:05:00] <Alice> see www.example.org/<b>x</b> :-) ok"_s);
   }
 
   // Selected lines are copied as the file has them; the lines found are
