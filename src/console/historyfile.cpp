@@ -6,7 +6,11 @@
 
 #include <QLocale>
 
+#include <algorithm>
+#include <array>
+#include <bitset>
 #include <cstring>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -238,33 +242,91 @@ bool MatchesText(const THistoryLine &line, const QString &text) {
 
 namespace {
 
-// A quick look at the bytes before an entry is read: an ASCII text in an
-// ASCII-compatible code page can only match where its bytes stand, letters
-// in either case.
-bool MayContain(QByteArrayView entry, const QByteArray &lowerAscii) {
-  if (lowerAscii.isEmpty())
-    return true;
-  const qsizetype n = lowerAscii.size();
-  const char first = lowerAscii[0];
-  for (qsizetype i = 0; i + n <= entry.size(); ++i) {
-    char c = entry[i];
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c + 32);
-    if (c != first)
-      continue;
-    qsizetype j = 1;
-    for (; j < n; ++j) {
-      char d = entry[i + j];
-      if (d >= 'A' && d <= 'Z')
-        d = static_cast<char>(d + 32);
-      if (d != lowerAscii[j])
-        break;
+// A quick look at the bytes of an entry before it is read. Where the code
+// page writes every character as one byte of its own, the searched text can
+// only be in an entry where, for each of its characters, a byte of that
+// character in either case stands in a row. Elsewhere (UTF-8) this holds for
+// ASCII characters that no other character matches regardless of case (the
+// Kelvin sign matches "k"): the longest run of such characters in the
+// searched text is looked for. With no such run every entry is read.
+class TBytePrefilter {
+public:
+  TBytePrefilter(const TCodePage &codePage, const QString &text) {
+    constexpr char16_t None = 0xFFFF; // a byte that stands for no character
+    QByteArray all(256, '\0');
+    for (int b = 0; b < 256; ++b)
+      all[b] = static_cast<char>(b);
+    const QString together = codePage.Decode(all);
+    int undefined = 0;
+    bool oneToOne = together.size() == 256;
+    for (int b = 0; b < 256 && oneToOne; ++b) {
+      const QString alone = codePage.Decode(all.sliced(b, 1));
+      oneToOne = alone.size() == 1 && alone[0] == together[b] && !alone[0].isMark() && !alone[0].isSurrogate();
+      undefined += oneToOne && alone[0] == QChar::ReplacementCharacter;
+      Fold[static_cast<size_t>(b)] =
+          oneToOne && alone[0] != QChar::ReplacementCharacter ? alone[0].toCaseFolded().unicode() : None;
     }
-    if (j == n)
-      return true;
+    // A page that leaves half its bytes undefined reads them in sequences.
+    const bool singleByte = oneToOne && undefined <= 64;
+    if (!singleByte) {
+      for (int b = 0; b < 256; ++b)
+        Fold[static_cast<size_t>(b)] = b < 0x80 ? QChar(b).toCaseFolded().unicode() : None;
+    }
+    const auto usable = [&](QChar c) {
+      const char16_t folded = c.toCaseFolded().unicode();
+      if (folded == None || (!singleByte && AsciiFoldedFromElsewhere(folded)))
+        return false;
+      return std::find(Fold.cbegin(), Fold.cend(), folded) != Fold.cend();
+    };
+    std::u16string run;
+    for (const QChar c : text) {
+      if (usable(c)) {
+        run += c.toCaseFolded().unicode();
+        if (run.size() > Needle.size())
+          Needle = run;
+      } else {
+        run.clear();
+      }
+    }
   }
-  return false;
-}
+
+  bool MayContain(QByteArrayView entry) const {
+    const size_t n = Needle.size();
+    if (n == 0)
+      return true;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(entry.data());
+    const char16_t first = Needle[0];
+    for (qsizetype i = 0; i + static_cast<qsizetype>(n) <= entry.size(); ++i) {
+      if (Fold[bytes[i]] != first)
+        continue;
+      size_t j = 1;
+      while (j < n && Fold[bytes[i + static_cast<qsizetype>(j)]] == Needle[j])
+        ++j;
+      if (j == n)
+        return true;
+    }
+    return false;
+  }
+
+private:
+  // True when a character outside ASCII matches the ASCII `folded` in a
+  // search that ignores case.
+  static bool AsciiFoldedFromElsewhere(char16_t folded) {
+    static const std::bitset<128> elsewhere = [] {
+      std::bitset<128> set;
+      for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
+        const char16_t f = QChar(static_cast<char16_t>(c)).toCaseFolded().unicode();
+        if (f < 0x80)
+          set.set(f);
+      }
+      return set;
+    }();
+    return folded < 0x80 && elsewhere.test(folded);
+  }
+
+  std::array<char16_t, 256> Fold{};
+  std::u16string Needle; // the characters looked for, folded
+};
 
 } // namespace
 
@@ -274,10 +336,7 @@ THistoryResult SearchHistory(const THistoryIndex &index, QByteArrayView bytes, c
   THistoryResult result;
   result.All = !query.Filters();
   const qsizetype count = index.Count();
-  bool ascii = true;
-  for (const QChar c : query.Text)
-    ascii = ascii && c.unicode() < 0x80;
-  const QByteArray quick = ascii ? query.Text.toLatin1().toLower() : QByteArray();
+  const TBytePrefilter quick(codePage, query.Text);
   const qsizetype step = std::max<qsizetype>(count / 100, 1);
   int32_t row = 0;
   bool messageShown = true; // the last message's, for the lines its text continues on
@@ -291,7 +350,7 @@ THistoryResult SearchHistory(const THistoryIndex &index, QByteArrayView bytes, c
         progress(static_cast<int>(i * 100 / count));
     }
     const QByteArrayView entry = index.EntryBytes(bytes, i);
-    const bool needsText = !query.Text.isEmpty() && MayContain(entry, quick);
+    const bool needsText = !query.Text.isEmpty() && quick.MayContain(entry);
     if (!needsText && result.All) {
       ++row;
       continue;

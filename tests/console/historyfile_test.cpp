@@ -141,3 +141,44 @@ TEST(HistoryFileDays, ASessionPastMidnightCountsTheNextDay) {
   for (qsizetype i = 0; i < index.Count(); ++i)
     EXPECT_EQ(index.DateOf(i), expected[i]) << i;
 }
+
+// Whatever the code page makes of the bytes, the search finds what the
+// window shows: letters that match regardless of case from outside ASCII,
+// letters composed of a letter and a mark, Greek final sigma.
+TEST(HistoryFileSearch, FindsWhatTheTextShowsInEveryCodePage) {
+  const struct {
+    const char16_t *codePage;
+    QByteArray line; // the text of a message, as the file has it
+    const char16_t *query;
+    bool found;
+  } cases[] = {
+      {u"UTF-8", "5 \xE2\x84\xAA cold", u"5 k", true}, // the Kelvin sign
+      {u"UTF-8", "\xC5\xBFo", u"so", true},            // a long s
+      {u"UTF-8", "caf\xC3\xA9", u"CAFÉ", true},
+      {u"UTF-8", "cafe", u"café", false},
+      {u"windows-1258",
+       "ca\xCC\xA3"
+       "c a\xEC",
+       u"á", true},                                              // a letter and a mark read as one
+      {u"windows-1253", "\xCB\xCF\xC3\xCF\xD3", u"λογος", true}, // ς and σ fold together
+      {u"windows-1253", "\xEB\xEF\xE3\xEF\xF2", u"ΛΟΓΟΣ", true},
+      {u"windows-1251", "\xCF\xF0\xE8\xE2\xE5\xF2", u"привет", true},
+      {u"windows-1251", "\xCF\xF0\xE8\xE2\xE5\xF2", u"привед", false},
+      {u"windows-1252",
+       "Stra\xDF"
+       "e",
+       u"STRAßE", true},
+  };
+  for (const auto &c : cases) {
+    const TCodePage cp{QString::fromUtf16(c.codePage)};
+    const QByteArray bytes = "[10:00:00] <Ann> " + c.line + "\r\n";
+    THistoryIndex index;
+    index.Rebuild(bytes);
+    const QString shown = ReadHistoryEntry(index.EntryBytes(bytes, 0), false, cp, {}).Text;
+    const std::atomic_bool cancel{false};
+    THistoryQuery query;
+    query.Text = QString::fromUtf16(c.query);
+    const THistoryResult result = SearchHistory(index, bytes, query, cp, {}, cancel);
+    EXPECT_EQ(result.Matches.size(), c.found ? 1u : 0u) << shown.toStdString() << " / " << query.Text.toStdString();
+  }
+}
