@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A 50 MB history (about 500,000 lines in sessions of a thousand, in
-// windows-1252): opening it up to the last line's text, the history window
-// opened on it up to its drawn last page, and searching all of it for a
-// word that is rare, one that is everywhere and a Cyrillic one in
-// windows-1251.
+// windows-1252, a link and an emoticon on every third line): opening it up
+// to the last line's text, the history window opened on it up to its drawn
+// last page, and searching all of it for a word that is rare, one that is
+// everywhere and a Cyrillic one in windows-1251 and in UTF-8.
 #include "codepage.h"
 #include "defaultstrings.h"
 #include "historyfile.h"
@@ -39,6 +39,8 @@ QString MakeHistory(const QString &folder, const QString &codepage, const QStrin
     if (line % 7 == 3)
       chunk += cp.Encode(u"(private) "_s);
     chunk += "the printer on the second floor is fixed, the meeting is at ten in room " + QByteArray::number(line % 97);
+    if (line % 3 == 1) // a link and a picture on every third line
+      chunk += " :-) notes at http://intranet/notes/" + QByteArray::number(line % 89);
     if (line % 50000 == 25000)
       chunk += ' ' + cp.Encode(word);
     chunk += "\r\n";
@@ -113,6 +115,11 @@ BENCHMARK(BM_SearchCommonWord)->Unit(benchmark::kMillisecond);
 
 void BM_SearchCyrillic(benchmark::State &state) { Search(state, u"windows-1251"_s, u"Привет"_s, u"привет"_s); }
 BENCHMARK(BM_SearchCyrillic)->Unit(benchmark::kMillisecond);
+
+// In UTF-8 a Cyrillic word has no bytes of its own to look for first: every
+// line is read.
+void BM_SearchCyrillicUtf8(benchmark::State &state) { Search(state, u"UTF-8"_s, u"Привет"_s, u"привет"_s); }
+BENCHMARK(BM_SearchCyrillicUtf8)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
