@@ -5,6 +5,7 @@
 #include "codepage.h"
 #include "commandicons.h"
 #include "emoticonpictures.h"
+#include "savefile.h"
 #include "shownpieces.h"
 
 #include <QApplication>
@@ -12,12 +13,14 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QFileSystemWatcher>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -660,11 +663,8 @@ void THistoryWindow::SaveResult() {
 }
 
 // The lines found, or every line shown when nothing is searched, as the
-// history writes them, in UTF-8.
-void THistoryWindow::WriteResult(const QString &path) const {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    return;
+// history writes them, in UTF-8. A file that cannot be written is said so.
+void THistoryWindow::WriteResult(const QString &path) {
   QString text;
   if (edSearch->text().isEmpty()) {
     for (int row = 0; row < Rows->rowCount(); ++row)
@@ -673,7 +673,14 @@ void THistoryWindow::WriteResult(const QString &path) const {
     for (const int32_t row : Matches)
       text += Rows->PlainText(row) + u'\n';
   }
-  file.write(text.toUtf8());
+  QString error;
+  if (SaveWholeFile(path, text.toUtf8(), &error))
+    return;
+  auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(), QDir::toNativeSeparators(path) + u":\n"_s + error,
+                              QMessageBox::Ok, this);
+  box->setObjectName(u"SaveResultFailed"_s);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
 }
 
 bool THistoryWindow::eventFilter(QObject *watched, QEvent *event) {

@@ -109,7 +109,7 @@ private:
   void FileChanged();
   void CopySelection();
   void SaveResult();
-  void WriteResult(const QString &path) const;
+  void WriteResult(const QString &path);
   QString Text(int id) const;
 
   THistoryWindowHooks Hooks;

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -51,6 +52,7 @@ class HistoryWindowTest : public QObject {
   QString Path = Dir.filePath(u"chat.history"_s);
   std::unique_ptr<THistoryWindow> Window;
   QStringList Saved;
+  QString SaveTo;
   QStringList Opened;
 
   QLineEdit &Search() const { return Named<QLineEdit>(*Window, "edSearch"); }
@@ -68,11 +70,12 @@ private Q_SLOTS:
   void init() {
     QFile::remove(Path);
     QVERIFY(Append(Path, Sessions));
+    SaveTo = Dir.filePath(u"found.txt"_s);
     THistoryWindowHooks hooks;
     hooks.Strings = [](int id) { return DefaultText(id); };
     hooks.SaveDialog = [this](const TFileDialogRequest &, TFileAnswer answer) {
-      Saved << Dir.filePath(u"found.txt"_s);
-      answer(Saved.last());
+      Saved << SaveTo;
+      answer(SaveTo);
     };
     hooks.OpenLink = [this](const QString &link) { Opened << link; };
     Window = std::make_unique<THistoryWindow>(std::move(hooks));
@@ -232,6 +235,14 @@ private Q_SLOTS:
     QCOMPARE(QString::fromUtf8(saved.readAll()),
              u"[18:09:40] <Alice> hello\n[18:10:02] <Alice> (private) just for you\n"
              u"[09:00:05] <Борис> Привет, Alice\n"_s);
+    // Where nothing can be written, the window says so and why.
+    SaveTo = Dir.filePath(u"missing/found.txt"_s);
+    QTest::mouseClick(&Named<QPushButton>(*Window, "btSaveResult"), Qt::LeftButton);
+    auto *warning = Window->findChild<QMessageBox *>(u"SaveResultFailed"_s);
+    QVERIFY(warning);
+    QVERIFY(warning->isVisible());
+    QVERIFY(warning->text().startsWith(SaveTo + u":\n"_s));
+    QVERIFY(warning->text().size() > SaveTo.size() + 2);
   }
 };
 
