@@ -4,6 +4,7 @@
 #include <QList>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
@@ -91,6 +92,7 @@ void TCodePage::Close() {
   if (Decoder)
     iconv_close(AsIconv(Decoder));
   Encoder = Decoder = nullptr;
+  Table.reset();
 }
 
 bool TCodePage::Open(const QString &name) {
@@ -110,7 +112,11 @@ bool TCodePage::Open(const QString &name) {
   Encoder = enc;
   Decoder = dec;
   ActiveName = name.trimmed();
-  // Learn which bytes the code page leaves undefined.
+  // Learn which bytes the code page leaves undefined, and what each byte
+  // reads as on its own.
+  std::array<char16_t, 256> table{};
+  bool oneToOne = true;
+  AsciiAsItIs = true;
   for (int b = 0; b < 256; ++b) {
     char byte = static_cast<char>(b);
     char *in = &byte;
@@ -119,8 +125,27 @@ bool TCodePage::Open(const QString &name) {
     char *out = buffer;
     size_t outLeft = sizeof buffer;
     iconv(dec, nullptr, nullptr, nullptr, nullptr);
-    Undefined[static_cast<size_t>(b)] =
-        iconv(dec, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1) && errno == EILSEQ;
+    const bool converted = iconv(dec, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1);
+    Undefined[static_cast<size_t>(b)] = !converted && errno == EILSEQ;
+    const char32_t c = out - buffer == 4 ? qFromLittleEndian<quint32>(buffer) : 0xFFFFFFFF;
+    if (b < 0x80 && (!converted || c != static_cast<char32_t>(b)))
+      AsciiAsItIs = false;
+    if (Undefined[static_cast<size_t>(b)])
+      table[static_cast<size_t>(b)] = QChar::ReplacementCharacter;
+    else if (converted && c <= 0xFFFF && !QChar(c).isSurrogate() && !QChar(c).isMark())
+      table[static_cast<size_t>(b)] = static_cast<char16_t>(c);
+    else
+      oneToOne = false;
+  }
+  // A code page whose bytes read the same side by side as alone (no marks
+  // that join the letter before them, no state) decodes by the table.
+  Table.reset();
+  if (oneToOne) {
+    QByteArray all(256, Qt::Uninitialized);
+    for (int b = 0; b < 256; ++b)
+      all[b] = static_cast<char>(b);
+    if (DecodeWithIconv(all) == QStringView(table.data(), 256))
+      Table = std::make_unique<const std::array<char16_t, 256>>(table);
   }
   return true;
 }
@@ -196,6 +221,20 @@ QString TCodePage::Decode(QByteArrayView bytes) const {
     return {};
   if (!Decoder)
     return QString::fromLatin1(bytes);
+  if (Table) {
+    QString out(bytes.size(), Qt::Uninitialized);
+    char16_t *to = reinterpret_cast<char16_t *>(out.data());
+    for (const char b : bytes)
+      *to++ = (*Table)[static_cast<unsigned char>(b)];
+    return out;
+  }
+  if (AsciiAsItIs &&
+      std::all_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; }))
+    return QString::fromLatin1(bytes);
+  return DecodeWithIconv(bytes);
+}
+
+QString TCodePage::DecodeWithIconv(QByteArrayView bytes) const {
   const QByteArray utf32 =
       Convert(AsIconv(Decoder), bytes.data(), static_cast<size_t>(bytes.size()), static_cast<size_t>(bytes.size()) * 8,
               [](const char *, size_t, QByteArray &replacement) -> size_t {

@@ -7,7 +7,9 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <bitset>
+#include <memory>
 #include <utility>
 
 // Converts between Unicode and the wire's code page: a single-byte Windows
@@ -49,9 +51,14 @@ public:
 private:
   bool Open(const QString &name);
   void Close();
+  QString DecodeWithIconv(QByteArrayView bytes) const;
 
   QString ActiveName;
   void *Encoder = nullptr; // iconv_t, kept opaque here
   void *Decoder = nullptr;
   std::bitset<256> Undefined;
+  // What each byte reads as, where that never depends on the bytes around
+  // it (the single-byte Windows code pages but windows-1258's marks).
+  std::unique_ptr<const std::array<char16_t, 256>> Table;
+  bool AsciiAsItIs = false; // ASCII bytes read as themselves (UTF-8 too)
 };

@@ -97,6 +97,37 @@ TEST(CodePage, VietnameseIsWrittenWithCombiningMarks) {
   EXPECT_EQ(cp.Decode(bytes).normalized(QString::NormalizationForm_C), u"ế"_s);
 }
 
+// Known bytes of each kind of code page, alone and among others: letters
+// read the same in a run as alone, and Vietnamese marks still join the
+// letter before them.
+TEST(CodePage, ReadsKnownBytesAloneAndInARun) {
+  const struct {
+    const char *codepage;
+    QByteArray bytes;
+    QString text;
+  } cases[] = {
+      {"windows-1251", QByteArray("\xc0\xff \xcf\xf0\xe8\xe2\xe5\xf2!"), u"Ая Привет!"_s},
+      {"windows-1252", QByteArray("\x80\x9f\xe9"), u"€Ÿé"_s},
+      {"windows-1253", QByteArray("\xf2\xf3"), u"ςσ"_s},
+      {"windows-874", QByteArray("\xa1x"), u"กx"_s},
+      {"windows-1258", QByteArray("a\xec"), u"á"_s},
+      {"UTF-8", QByteArray("only ascii"), u"only ascii"_s},
+      {"UTF-8", QByteArray("\xd0\x9f!"), u"П!"_s},
+  };
+  for (const auto &c : cases) {
+    const TCodePage cp(QString::fromLatin1(c.codepage));
+    EXPECT_EQ(cp.Decode(c.bytes), c.text) << c.codepage;
+  }
+  const TCodePage cyrillic(u"windows-1251"_s);
+  QByteArray all;
+  QString alone;
+  for (int b = 0; b < 256; ++b) {
+    all.append(static_cast<char>(b));
+    alone += cyrillic.Decode(all.last(1));
+  }
+  EXPECT_EQ(cyrillic.Decode(all), alone);
+}
+
 TEST(CodePage, AnUnknownNameFallsBackToWestern) {
   EXPECT_FALSE(TCodePage::IsKnown(u"no-such-codepage"_s));
   EXPECT_TRUE(TCodePage::IsKnown(u"windows-1251"_s));
