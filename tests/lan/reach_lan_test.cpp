@@ -63,6 +63,9 @@ TEST(ReachLan, SeveralCopiesOnOneHostAreOrdinaryPeers) {
   QProcess &quinn = lan.Start(0, Chat, {}, 1); // the second user's window: a session of its own
   ASSERT_TRUE(olga.WaitFor(u"<Quinn> entering chat..."_s)) << quinn.readAllStandardError().constData();
   for (TPeer *peer : {&olga, &tom, &tina}) {
+    // Each copy reads the entry in its own time; asked before, it would
+    // rightly not list Quinn yet.
+    ASSERT_TRUE(peer->WaitFor(u"<Quinn> entering chat..."_s)) << peer->Out.join(u'\n').toStdString();
     peer->Say("/who");
     EXPECT_TRUE(peer->WaitFor(u"Present: Olga, Quill, Quinn, Tina, Tom"_s)) << peer->Out.join(u'\n').toStdString();
   }
