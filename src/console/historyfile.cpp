@@ -242,36 +242,26 @@ bool MatchesText(const THistoryLine &line, const QString &text) {
 
 namespace {
 
-// A quick look at the bytes of an entry before it is read. Where the code
-// page writes every character as one byte of its own, the searched text can
-// only be in an entry where, for each of its characters, a byte of that
-// character in either case stands in a row. Elsewhere (UTF-8) this holds for
-// ASCII characters that no other character matches regardless of case (the
-// Kelvin sign matches "k"): the longest run of such characters in the
-// searched text is looked for. With no such run every entry is read.
+// A quick look at the bytes of an entry before it is read. Where each byte
+// of the code page reads as one character whatever stands around it, the
+// searched text can only be in an entry where, for each of its characters,
+// a byte of that character in either case stands in a row. Elsewhere (UTF-8)
+// this holds for ASCII characters that no other character matches
+// regardless of case (the Kelvin sign matches "k"): the longest run of such
+// characters in the searched text is looked for. With no such run, or in a
+// code page that does not read ASCII as itself, every entry is read.
 class TBytePrefilter {
 public:
   TBytePrefilter(const TCodePage &codePage, const QString &text) {
     constexpr char16_t None = 0xFFFF; // a byte that stands for no character
-    QByteArray all(256, '\0');
-    for (int b = 0; b < 256; ++b)
-      all[b] = static_cast<char>(b);
-    const QString together = codePage.Decode(all);
-    int undefined = 0;
-    bool oneToOne = together.size() == 256;
-    for (int b = 0; b < 256 && oneToOne; ++b) {
-      const QString alone = codePage.Decode(all.sliced(b, 1));
-      oneToOne = alone.size() == 1 && alone[0] == together[b] && !alone[0].isMark() && !alone[0].isSurrogate();
-      undefined += oneToOne && alone[0] == QChar::ReplacementCharacter;
-      Fold[static_cast<size_t>(b)] =
-          oneToOne && alone[0] != QChar::ReplacementCharacter ? alone[0].toCaseFolded().unicode() : None;
+    const std::array<char16_t, 256> *table = codePage.ByteTable();
+    const bool singleByte = table != nullptr;
+    for (int b = 0; b < 256; ++b) {
+      const QChar c = singleByte ? QChar((*table)[static_cast<size_t>(b)]) : QChar(b < 0x80 ? b : 0xFFFD);
+      Fold[static_cast<size_t>(b)] = c == QChar::ReplacementCharacter ? None : c.toCaseFolded().unicode();
     }
-    // A page that leaves half its bytes undefined reads them in sequences.
-    const bool singleByte = oneToOne && undefined <= 64;
-    if (!singleByte) {
-      for (int b = 0; b < 256; ++b)
-        Fold[static_cast<size_t>(b)] = b < 0x80 ? QChar(b).toCaseFolded().unicode() : None;
-    }
+    if (!singleByte && !codePage.ReadsAsciiAsItIs())
+      return;
     const auto usable = [&](QChar c) {
       const char16_t folded = c.toCaseFolded().unicode();
       if (folded == None || (!singleByte && AsciiFoldedFromElsewhere(folded)))

@@ -47,6 +47,11 @@ public:
   // position (in UTF-16 units) and length of each.
   QList<std::pair<qsizetype, qsizetype>> Unsendable(QStringView text) const;
   QString Decode(QByteArrayView bytes) const;
+  // What each byte reads as (U+FFFD: nothing), in a code page where a byte
+  // reads the same whatever stands around it; null in any other.
+  const std::array<char16_t, 256> *ByteTable() const { return Table.get(); }
+  // True when every ASCII byte reads as its own character (UTF-8 too).
+  bool ReadsAsciiAsItIs() const { return AsciiAsItIs; }
 
 private:
   bool Open(const QString &name);
