@@ -59,9 +59,14 @@ int SecondsOfDay(QByteArrayView line) {
   while (i < line.size() && count < 3) {
     if (!IsDigit(line[i]))
       return -1;
-    int value = 0;
-    for (; i < line.size() && IsDigit(line[i]); ++i)
+    // A clock writes one or two digits a part; more is not a time (and
+    // would overflow the value).
+    int value = 0, digits = 0;
+    for (; i < line.size() && IsDigit(line[i]); ++i) {
+      if (++digits > 2)
+        return -1;
       value = value * 10 + (line[i] - '0');
+    }
     parts[count++] = value;
     if (i < line.size() && (line[i] == ':' || line[i] == '.'))
       ++i;

@@ -142,6 +142,21 @@ TEST(HistoryFileDays, ASessionPastMidnightCountsTheNextDay) {
     EXPECT_EQ(index.DateOf(i), expected[i]) << i;
 }
 
+// A stamp with more digits than a clock writes is not a time: it neither
+// moves the day nor overflows on the way.
+TEST(HistoryFileDays, AStampWithTooManyDigitsIsNoTime) {
+  const QByteArray bytes = "14.12.2026 23:50:00 New session started\r\n"
+                           "[23:59:50] <Alice> late\r\n"
+                           "[05:777777777777777700:00] <Ann> forged\r\n"
+                           "[999999999999:00:00] <Ann> forged\r\n"
+                           "[23:59:55] <Bob> still the same day\r\n";
+  THistoryIndex index;
+  index.Rebuild(bytes);
+  ASSERT_EQ(index.Count(), 5);
+  for (qsizetype i = 0; i < index.Count(); ++i)
+    EXPECT_EQ(index.DateOf(i), QDate(2026, 12, 14)) << i;
+}
+
 // Whatever the code page makes of the bytes, the search finds what the
 // window shows: letters that match regardless of case from outside ASCII,
 // letters composed of a letter and a mark, Greek final sigma.
