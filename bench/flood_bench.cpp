@@ -22,6 +22,7 @@
 //
 // Needs root for the namespaces and Xvfb; says why and does nothing
 // without them. The receive buffer is what a normal user gets.
+#include "builtfiles.h"
 #include "chatprogram.h"
 #include "config.h"
 #include "configtable.h"
@@ -456,7 +457,7 @@ int RunBench(const char *self, const std::string &only) {
       sandbox->Start(1, QString::fromLocal8Bit(self),
                      {u"--peer"_s, QString::number(port), sandbox->HostAddress(1), sandbox->Broadcast()});
   SeedChat(sandbox->Home(2), QString::fromLatin1(TermNick), sandbox->Broadcast(), port, termHistory);
-  QProcess &term = sandbox->Start(2, QStringLiteral(QUILLO_TERM),
+  QProcess &term = sandbox->Start(2, BuiltFile(u"quillo-term"_s),
                                   {u"--nick"_s, QString::fromLatin1(TermNick), u"--broadcast"_s, sandbox->Broadcast(),
                                    u"--codepage"_s, u"windows-1252"_s, u"--history"_s, termHistory});
   for (const char *dir : {"/tmp", "/run", "/.config", "/Documents"})
@@ -475,7 +476,7 @@ int RunBench(const char *self, const std::string &only) {
     std::printf("flood_bench: the peer did not start: %s\n", peerProcess.readAllStandardError().constData());
     return 1;
   }
-  TChatProgram program(QStringLiteral(QUILLO_BIN_DIR) + u'/');
+  TChatProgram program(BuiltFolder() + u'/');
   program.Start(false);
   RunEventsFor(2500); // registered, entered, the first roll call over
   TPinger pinger;

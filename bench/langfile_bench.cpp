@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Loading a shipped language file and looking up every string id, as the
 // chat does when it switches language and applies the texts.
+#include "builtfiles.h"
 #include "defaultstrings.h"
 #include "langcontrol.h"
 #include "langfile.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-const QString Program = QStringLiteral(QUILLO_ASSETS "/");
+const QString Program = BuiltFolder() + u'/';
 
 void BM_LoadLanguageFile(benchmark::State &state) {
   const QString path = Program + QStringLiteral("Language/German.lng");

@@ -2,45 +2,113 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds and runs the whole test suite:
 #  0. the sources are clang-format clean;
-#  1. the normal build: unit, window (offscreen) and LAN tests;
-#  2. the same tests built with clang, AddressSanitizer and
-#     UndefinedBehaviorSanitizer, which also builds the fuzzers;
-#  3. each fuzzer for FUZZ_SECONDS (default 30) on its seed corpus.
-# QUICK=1 runs step 1 only.
+#  1. the normal build (gcc) with the benchmarks: every test;
+#  2. clang with AddressSanitizer and UndefinedBehaviorSanitizer, which also
+#     builds the fuzzers: every test but the slow ones (the word-processor
+#     round trip) and the package, whose code the first pass already ran;
+#  3. clang with ThreadSanitizer: the tests labelled `threads` (the receive
+#     thread and its queue, the history search on the thread pool, the LAN
+#     tests over them); any report, also from a program a test started,
+#     fails the run;
+#  4. each fuzzer for FUZZ_SECONDS (default 30) on its seed corpus, two at
+#     a time.
+# QUICK=1 runs step 1 only, without the benchmarks and the slow tests: the
+# loop to run while working. LABEL=<regex> runs only the tests with a
+# matching label in each step (see tests/CMakeLists.txt for the labels).
+#
+# The compiler cache is shared by every checkout on the machine (the build
+# makes its paths relative to the checkout), so a fresh clone of sources
+# built before compiles almost nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
 jobs=$(nproc)
+quick=${QUICK:-0}
+select=()
+[ -n "${LABEL:-}" ] && select=(-L "$LABEL")
 
-echo "== formatting"
+stage_start=$SECONDS
+stage() {
+  [ "${stage_name:-}" ] && echo "-- $stage_name took $((SECONDS - stage_start)) s"
+  stage_name=$1
+  stage_start=$SECONDS
+  [ "$1" ] && echo "== $1"
+  return 0
+}
+
+# One configure and build; the rest of the arguments go to cmake.
+build() {
+  local dir=$1 target=$2
+  shift 2
+  cmake -S . -B "$dir" -G Ninja -DQUILLO_WERROR=ON "$@" >/dev/null
+  cmake --build "$dir" --target "$target"
+}
+
+# Line tables are all the debug information a test run needs (a failure's
+# stack names file and line); full debug information takes a fifth longer
+# to compile and several times longer to link.
+release=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+
+stage "formatting"
 git ls-files -z '*.cpp' '*.h' | xargs -0 -r clang-format --dry-run --Werror
 
-echo "== build and test"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLO_WERROR=ON -DQUILLO_BENCH=ON >/dev/null
-cmake --build build
-ctest --test-dir build --output-on-failure -j "$jobs"
+stage "build and test"
+if [ "$quick" = 1 ]; then
+  build build all "${release[@]}" -DQUILLO_BENCH=OFF
+  ctest --test-dir build --output-on-failure -j "$jobs" -LE slow "${select[@]}"
+  stage ""
+  exit 0
+fi
+build build all "${release[@]}" -DQUILLO_BENCH=ON
+ctest --test-dir build --output-on-failure -j "$jobs" "${select[@]}"
 
-[ "${QUICK:-0}" = 1 ] && exit 0
-
-echo "== sanitizer build and test"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-  -DQUILLO_WERROR=ON -DQUILLO_SANITIZE=ON -DQUILLO_FUZZ=ON >/dev/null
-cmake --build build-asan
+stage "sanitizer build and test"
+build build-asan all -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_CXX_COMPILER=clang++ \
+  -DQUILLO_SANITIZE=ON -DQUILLO_FUZZ=ON
 LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp \
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs"
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE 'slow|package' "${select[@]}"
 
-echo "== fuzzing"
+stage "thread sanitizer build and test"
+build build-tsan threads_tests -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+  -DCMAKE_CXX_COMPILER=clang++ -DQUILLO_TSAN=ON
+reports=$PWD/build-tsan/reports
+rm -rf "$reports" && mkdir -p "$reports"
+# Every process writes its reports to a file of its own there, so that a
+# race in a program a LAN test started is not lost with the program's
+# output.
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 log_path=$reports/tsan suppressions=$PWD/tools/tsan.supp" \
+  ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L threads "${select[@]}"
+if compgen -G "$reports/tsan*" >/dev/null; then
+  cat "$reports"/tsan*
+  echo "ThreadSanitizer reported the races above"
+  exit 1
+fi
+
+stage "fuzzing"
 seconds=${FUZZ_SECONDS:-30}
-for fuzzer in build-asan/bin/*_fuzz; do
+fuzz() {
+  local fuzzer=$1 name work artifacts status=0
   name=$(basename "$fuzzer")
   work=$(mktemp -d)
   artifacts=build-asan/fuzz-artifacts/$name
   mkdir -p "$artifacts"
   cp -r "fuzz/corpus/$name/." "$work/" 2>/dev/null || true
-  echo "-- $name for ${seconds}s"
-  LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp "$fuzzer" -max_total_time="$seconds" -max_len=4096 -timeout=10 -print_final_stats=1 \
-    -artifact_prefix="$artifacts/" "$work" 2>&1 | tail -n 12
+  LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp "$fuzzer" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
+    -print_final_stats=1 -artifact_prefix="$artifacts/" "$work" >"$artifacts/log" 2>&1 || status=$?
   rm -rf "$work"
-done
+  # One block per fuzzer, whole where it found something.
+  if [ "$status" = 0 ]; then
+    printf -- '-- %s for %ss\n%s\n' "$name" "$seconds" "$(tail -n 12 "$artifacts/log")"
+  else
+    printf -- '-- %s for %ss FAILED\n%s\n' "$name" "$seconds" "$(tail -n 80 "$artifacts/log")"
+  fi
+  return "$status"
+}
+export -f fuzz
+export seconds
+# Two at a time: a fuzzer is one process on one core.
+ls build-asan/bin/*_fuzz | xargs -P 2 -I{} bash -c 'fuzz "$@"' _ {}
+
+stage ""
 echo "== all tests passed"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real chat program on a simulated LAN beside two quillo-term peers,
 // shown on an Xvfb of the test's own and typed into through XTest.
+#include "builtfiles.h"
 #include "chatseed.h"
 #include "config.h"
 #include "configtable.h"
@@ -26,8 +27,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString Term = QStringLiteral(QUILLO_TERM);
-const QString Chat = QStringLiteral(QUILLO_CHAT);
+const QString Term = BuiltFile(u"quillo-term"_s);
+const QString Chat = BuiltFile(u"QuilloChat"_s);
 
 // Keyboard and mouse of the X server, as a user at the machine.
 class TKeyboard {

@@ -8,6 +8,7 @@
 // of a chat that another program hides asks for attention. Skipped, with the
 // reason, where weston or sway, Qt's Wayland plugin, Xvfb or dbus-daemon is missing
 // or the namespaces cannot be made.
+#include "builtfiles.h"
 #include "chatseed.h"
 #include "compositor.h"
 #include "config.h"
@@ -33,10 +34,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString Term = QStringLiteral(QUILLO_TERM);
-const QString Chat = QStringLiteral(QUILLO_CHAT);
-const QString FakeDesktop = QStringLiteral(FAKE_DESKTOP);
-const QString Glossmith = QStringLiteral(GLOSSMITH);
+const QString Term = BuiltFile(u"quillo-term"_s);
+const QString Chat = BuiltFile(u"QuilloChat"_s);
+const QString FakeDesktop = BuiltFile(u"fake_desktop"_s);
+const QString Glossmith = BuiltFile(u"Glossmith"_s);
 // Without a keyboard (none on a headless compositor), Qt learns that its
 // window is no longer active only from a later configure, which it may
 // apply late; a chat window that never had the focus leaves no doubt.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "builtfiles.h"
 #include "netns.h"
 
 #include <QElapsedTimer>
@@ -11,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString Peer = QStringLiteral(LAN_PEER);
+const QString Peer = BuiltFile(u"lan_peer"_s);
 
 // Reads lines from a peer until one starts with `prefix` (at most 10 s);
 // every line read on the way is kept in `seen`.

@@ -3,6 +3,7 @@
 // terminal clients, a second user's copy) sharing the chat port, and two
 // subnets joined by a router that passes no broadcast, bridged by a copy
 // that sends to both. Needs root for the namespaces; skipped otherwise.
+#include "builtfiles.h"
 #include "chatseed.h"
 #include "lanfiles.h"
 #include "netns.h"
@@ -18,8 +19,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString Term = QStringLiteral(QUILLO_TERM);
-const QString Chat = QStringLiteral(QUILLO_CHAT);
+const QString Term = BuiltFile(u"quillo-term"_s);
+const QString Chat = BuiltFile(u"QuilloChat"_s);
 
 TPeer StartTerm(TLanSandbox &lan, int host, const QString &nick, const QStringList &broadcasts, int user = 0) {
   QStringList args{u"--nick"_s, nick, u"--codepage"_s, u"windows-1252"_s, u"--no-history"_s};

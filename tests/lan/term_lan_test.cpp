@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Three copies of quillo-term on a simulated LAN, talking over real UDP.
+#include "builtfiles.h"
 #include "lanfiles.h"
 #include "netns.h"
 #include "termpeer.h"
@@ -16,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString Term = QStringLiteral(QUILLO_TERM);
+const QString Term = BuiltFile(u"quillo-term"_s);
 
 class TermLan : public ::testing::Test {
 protected:

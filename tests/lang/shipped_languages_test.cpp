@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The language files that ship with the chat are complete and keep the
 // placeholders of the English texts.
+#include "builtfiles.h"
 #include "defaultstrings.h"
 #include "langcontrol.h"
 #include "langfile.h"
@@ -17,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString Assets = QStringLiteral(QUILLO_ASSETS);
+const QString Assets = BuiltFolder();
 
 } // namespace
 

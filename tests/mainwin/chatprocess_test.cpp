@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // QuilloChat as a process on loopback (offscreen): it leaves the chat and
 // keeps its settings when the session ends it with a signal.
+#include "builtfiles.h"
 #include "loopback.h"
 
 #include "qtgtest.h"
@@ -83,14 +84,14 @@ TEST(ChatProcess, LeavesAndKeepsItsSettingsOnASignal) {
   env.insert(u"XDG_RUNTIME_DIR"_s, home.filePath(u"runtime"_s));
   env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
   chat.setProcessEnvironment(env);
-  chat.start(QStringLiteral(QUILLO_CHAT));
+  chat.start(BuiltFile(u"QuilloChat"_s));
   ASSERT_TRUE(WaitForText(history, "New session started")) << chat.readAllStandardError().constData();
 
   // A second copy asks the first to show itself and ends, touching nothing.
   const QByteArray before = Read(config);
   QProcess second;
   second.setProcessEnvironment(env);
-  second.start(QStringLiteral(QUILLO_CHAT));
+  second.start(BuiltFile(u"QuilloChat"_s));
   ASSERT_TRUE(second.waitForFinished(20000));
   EXPECT_EQ(second.exitCode(), 0);
   EXPECT_EQ(Read(config), before);
@@ -102,7 +103,7 @@ TEST(ChatProcess, LeavesAndKeepsItsSettingsOnASignal) {
   for (int i = 0; i < 6; ++i) { // more than its queue holds
     QProcess later;
     later.setProcessEnvironment(env);
-    later.start(QStringLiteral(QUILLO_CHAT));
+    later.start(BuiltFile(u"QuilloChat"_s));
     ASSERT_TRUE(later.waitForFinished(20000)) << i;
     EXPECT_NE(later.exitCode(), 0) << i;
     EXPECT_TRUE(later.readAllStandardError().contains("seems to hang")) << i;
@@ -148,7 +149,7 @@ TEST(GlossmithProcess, KeepsItsSettingsOnASignal) {
     env.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
     env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     tool.setProcessEnvironment(env);
-    tool.start(QStringLiteral(QUILLO_GLOSSMITH));
+    tool.start(BuiltFile(u"Glossmith"_s));
     ASSERT_TRUE(tool.waitForStarted(20000));
     ASSERT_TRUE(WaitForSignalHandler(tool.processId(), signal));
     ::kill(static_cast<pid_t>(tool.processId()), signal);
@@ -181,18 +182,18 @@ TEST(ProgramInfo, EveryProgramAnswersHelpAndVersionWithoutADisplay) {
   const struct {
     const char *Program, *Argument, *Expected;
   } cases[] = {
-      {QUILLO_CHAT, "--version", "Quillo Chat version "},
-      {QUILLO_GLOSSMITH, "--version", "Glossmith (Quillo Chat Translation Tool) version "},
-      {QUILLO_TERM, "--version", "quillo-term version "},
-      {QUILLO_CHAT, "--help", "Usage: QuilloChat [/minimized]"},
-      {QUILLO_CHAT, "-h", "Usage: QuilloChat [/minimized]"},
-      {QUILLO_GLOSSMITH, "--help", "Usage: Glossmith"},
-      {QUILLO_TERM, "--help", "Usage: quillo-term"},
+      {"QuilloChat", "--version", "Quillo Chat version "},
+      {"Glossmith", "--version", "Glossmith (Quillo Chat Translation Tool) version "},
+      {"quillo-term", "--version", "quillo-term version "},
+      {"QuilloChat", "--help", "Usage: QuilloChat [/minimized]"},
+      {"QuilloChat", "-h", "Usage: QuilloChat [/minimized]"},
+      {"Glossmith", "--help", "Usage: Glossmith"},
+      {"quillo-term", "--help", "Usage: quillo-term"},
   };
   for (const auto &c : cases) {
     QProcess process;
     process.setProcessEnvironment(env);
-    process.start(QString::fromUtf8(c.Program), {QString::fromLatin1(c.Argument)});
+    process.start(BuiltFile(QString::fromUtf8(c.Program)), {QString::fromLatin1(c.Argument)});
     ASSERT_TRUE(process.waitForFinished(20000)) << c.Program;
     const QByteArray out = process.readAllStandardOutput();
     EXPECT_EQ(process.exitCode(), 0) << c.Program << ' ' << c.Argument << process.readAllStandardError().constData();

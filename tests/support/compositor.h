@@ -60,7 +60,15 @@ public:
     Process.start(command.takeFirst(), command);
     if (!Started(folder, QStringLiteral("wayland-1")))
       return false;
-    const QStringList ipc = QDir(folder).entryList({QStringLiteral("sway-ipc.*.sock")}, QDir::System);
+    // The IPC socket comes a moment after the display's (later still on a
+    // busy machine).
+    QStringList ipc;
+    for (int i = 0; i < 100 && Process.state() == QProcess::Running; ++i) {
+      ipc = QDir(folder).entryList({QStringLiteral("sway-ipc.*.sock")}, QDir::System);
+      if (!ipc.isEmpty())
+        break;
+      Process.waitForReadyRead(100);
+    }
     if (ipc.isEmpty())
       return false;
     Ipc = folder + QLatin1Char('/') + ipc.first();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // quillo-term as a process on loopback: it leaves the chat properly when
 // it is asked to end.
+#include "builtfiles.h"
 #include "datagram.h"
 #include "loopback.h"
 
@@ -47,7 +48,7 @@ protected:
     const QStringList arguments{u"--nick"_s,    u"Me"_s,     u"--broadcast"_s,
                                 broadcast,      u"--port"_s, QString::number(RunPortFor(WirePort)),
                                 u"--history"_s, History};
-    process.start(QStringLiteral(QUILLO_TERM), arguments + more);
+    process.start(BuiltFile(u"quillo-term"_s), arguments + more);
   }
   void StartTerm() { StartTerm(Term); }
   // Reads standard output until a line holds `text` (at most 10 s).

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "builtfiles.h"
 #include "defaultstrings.h"
 #include "translationtemplate.h"
 
@@ -108,8 +109,7 @@ TEST(TranslationTemplate, ReadsUtf8OrTheCodePage) {
 TEST(TranslationTemplate, TheShippedTemplateHoldsEveryTextWithAComment) {
   TTranslationTemplate t;
   QString error;
-  ASSERT_TRUE(t.Load(QStringLiteral(QUILLO_ASSETS "/translation/quillochat.stt"), u"windows-1252"_s, &error))
-      << error.toStdString();
+  ASSERT_TRUE(t.Load(BuiltFile(u"quillochat.stt"_s), u"windows-1252"_s, &error)) << error.toStdString();
   ASSERT_EQ(t.Entries().size(), DefaultStringCount);
   for (int id = 0; id < DefaultStringCount; ++id) {
     const TTemplateEntry &entry = t.Entries()[id];

@@ -3,6 +3,7 @@
 // shipped template, the translator fills every entry and generates a
 // language file into the chat's Language folder, and the chat lists it and
 // shows its texts.
+#include "builtfiles.h"
 #include "chatprogram.h"
 #include "config.h"
 #include "configtable.h"
@@ -40,7 +41,7 @@ private Q_SLOTS:
     // Glossmith: the shipped template, every entry translated.
     TConfig tool(ToolConfigProfile());
     tool.OpenKey(QString::fromLatin1(ToolKeyPath));
-    tool.SetStr(ToolCfg::template_file_name, QStringLiteral(QUILLO_ASSETS "/translation/quillochat.stt"));
+    tool.SetStr(ToolCfg::template_file_name, BuiltFile(u"quillochat.stt"_s));
     TTranslatorHooks hooks;
     hooks.ChooseOutput = [&](const QString &proposed, const QString &) {
       return program + u"Language/"_s + proposed + u".lng"_s;

@@ -6,6 +6,7 @@
 // without any X11 tray, or with --wayland on weston's headless compositor.
 // Skipped where Xvfb (weston, Qt's Wayland plugin) or dbus-daemon is
 // missing.
+#include "builtfiles.h"
 #include "chatwindow.h"
 #include "compositor.h"
 #include "configtable.h"
@@ -110,7 +111,7 @@ int main(int argc, char *argv[]) {
   // The watcher is there before the first tray icon, as on a desktop (the
   // process is made with the application, whose event loop reads it).
   QProcess desktop;
-  desktop.start(QStringLiteral(FAKE_DESKTOP), {});
+  desktop.start(BuiltFile(u"fake_desktop"_s), {});
   if (!desktop.waitForStarted(10000) || !desktop.waitForReadyRead(20000) || !desktop.readLine().startsWith("ready")) {
     std::printf("FAIL: fake_desktop did not start: %s\n", desktop.readAllStandardError().constData());
     return 1;

@@ -12,6 +12,7 @@
 // Everything it needs (settings, a copy of a language file) lives in a
 // temporary folder; the programs' own settings are not touched.
 #include "aboutbox.h"
+#include "builtfiles.h"
 #include "config.h"
 #include "configtable.h"
 #include "contactlist.h"
@@ -61,12 +62,11 @@ bool Glossmith(const QString &work, const QString &out) {
   config.OpenKey(QString::fromLatin1(ToolKeyPath));
   // Short names in the file buttons: the files are copied into the
   // temporary folder, which becomes the current one.
-  if (!QDir::setCurrent(work) ||
-      !QFile::copy(QStringLiteral(QUILLO_ASSETS "/translation/quillochat.stt"), u"quillochat.stt"_s))
+  if (!QDir::setCurrent(work) || !QFile::copy(BuiltFile(u"quillochat.stt"_s), u"quillochat.stt"_s))
     return false;
   // The German translation at work: two texts still to do and two slips,
   // which the check column shows.
-  QFile shipped(QStringLiteral(QUILLO_ASSETS "/Language/German.lng"));
+  QFile shipped(BuiltFile(u"Language/German.lng"_s));
   if (!shipped.open(QIODevice::ReadOnly))
     return false;
   const QByteArray bytes = shipped.readAll();
@@ -131,7 +131,7 @@ bool Chat(const QString &out, const QString &file, bool others) {
   config.SetInt(ChatCfg::hot_key, 0);
   config.SetBool(ChatCfg::autorun_chat, false);
   config.SetBool(ChatCfg::show_tray_icon, false);
-  const TLangControl lang(QStringLiteral(QUILLO_ASSETS "/"));
+  const TLangControl lang(BuiltFolder() + u'/');
   TContactList contacts;
   const TEmoticonStorage emoticons;
   TMainForm form(config, lang, contacts, emoticons);
@@ -229,7 +229,7 @@ bool History(const QString &work, const QString &out) {
              "[09:01:30] <Ben> Found it, thanks\r\n");
   file.close();
   THistoryWindowHooks hooks;
-  const TLangControl lang(QStringLiteral(QUILLO_ASSETS "/"));
+  const TLangControl lang(BuiltFolder() + u'/');
   hooks.Strings = [&lang](int id) { return lang.GetString(id); };
   THistoryWindow window(hooks);
   window.resize(720, 400);
@@ -248,7 +248,7 @@ bool Notification(const QString &out) {
   TConfig config(ChatConfigProfile(u"windows-1252"_s));
   config.OpenKey(QString::fromLatin1(ChatKeyPath));
   config.SetInt(ChatCfg::notification_style, 2);
-  const TLangControl lang(QStringLiteral(QUILLO_ASSETS "/"));
+  const TLangControl lang(BuiltFolder() + u'/');
   TContactList contacts;
   contacts.AddContact(QByteArrayView("Anna"), 1);
   const TEmoticonStorage emoticons;
