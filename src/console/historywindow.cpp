@@ -29,7 +29,6 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
-#include <QThreadPool>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -367,16 +366,19 @@ THistoryWindow::THistoryWindow(THistoryWindowHooks hooks, QWidget *parent)
   resize(760, 520);
 }
 
-THistoryWindow::~THistoryWindow() {
-  if (Running)
-    Running->store(true);
-}
+THistoryWindow::~THistoryWindow() = default;
 
 QString THistoryWindow::Text(int id) const { return Hooks.Strings ? Hooks.Strings(id) : QString(); }
 
 void THistoryWindow::Build() {
   Rows = new THistoryModel;
   Rows->setParent(this);
+  Searcher = new THistorySearcher(this);
+  connect(Searcher, &THistorySearcher::Progress, this, [this](int percent) {
+    pbSearch->setValue(percent);
+    pbSearch->setVisible(percent < 100);
+  });
+  connect(Searcher, &THistorySearcher::Finished, this, &THistoryWindow::SearchDone);
   auto *view = new THistoryView;
   view->LinkClicked = [this](const QString &link) {
     if (Hooks.OpenLink)
@@ -530,57 +532,21 @@ THistoryQuery THistoryWindow::Query() const {
 }
 
 void THistoryWindow::StartSearch() {
-  if (Running)
-    Running->store(true); // the last keystroke's search is of no use now
   const THistoryQuery query = Query();
   static_cast<THistoryDelegate *>(List->itemDelegate())->Found = query.Text;
   List->viewport()->update();
-  const std::shared_ptr<const THistorySnapshot> snapshot = Rows->Snapshot();
-  const quint64 generation = ++Generation;
+  std::shared_ptr<const THistorySnapshot> snapshot = Rows->Snapshot();
   if (!snapshot || (query.Text.isEmpty() && !query.Filters())) {
-    Running.reset();
+    Searcher->Cancel(); // the last keystroke's search is of no use now
     pbSearch->hide();
-    SearchDone(generation, {});
+    SearchDone({});
     return;
   }
-  auto cancel = std::make_shared<std::atomic_bool>(false);
-  Running = cancel;
   pbSearch->setValue(0);
-  QThreadPool::globalInstance()->start(
-      [snapshot, query, cancel, generation, guard = QPointer(this), codePage = CodePageName, marks = PrivateMarks] {
-        const TCodePage cp(codePage); // iconv's state is the thread's own
-        int shown = -1;
-        THistoryResult result =
-            SearchHistory(snapshot->Index, snapshot->File.Bytes(), query, cp, marks, *cancel, [&](int percent) {
-              if (percent / 10 == shown / 10)
-                return;
-              shown = percent;
-              QMetaObject::invokeMethod(
-                  qApp,
-                  [guard, generation, percent] {
-                    if (guard && guard->Generation == generation) {
-                      guard->pbSearch->setValue(percent);
-                      guard->pbSearch->setVisible(percent < 100);
-                    }
-                  },
-                  Qt::QueuedConnection);
-            });
-        if (result.Cancelled)
-          return;
-        QMetaObject::invokeMethod(
-            qApp,
-            [guard, generation, result = std::move(result)]() mutable {
-              if (guard)
-                guard->SearchDone(generation, std::move(result));
-            },
-            Qt::QueuedConnection);
-      });
+  Searcher->Start({std::move(snapshot), query, CodePageName, PrivateMarks});
 }
 
-void THistoryWindow::SearchDone(quint64 generation, THistoryResult result) {
-  if (generation != Generation)
-    return; // a newer search is under way
-  Running.reset();
+void THistoryWindow::SearchDone(THistoryResult result) {
   pbSearch->hide();
   if (!result.All || !ShownAll) {
     const bool atEnd = List->verticalScrollBar()->value() == List->verticalScrollBar()->maximum();

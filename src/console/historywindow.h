@@ -5,11 +5,11 @@
 #include "emoticons.h"
 #include "historycommands.h"
 #include "historyfile.h"
+#include "historysearcher.h"
 
 #include <QAbstractListModel>
 #include <QWidget>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -22,14 +22,6 @@ class QListView;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
-
-// A history file as one reader sees it: its mapped bytes and their index.
-// Never changed once made, so a search on another thread may hold it.
-struct THistorySnapshot {
-  explicit THistorySnapshot(const QString &path) : File(path) {}
-  THistoryBytes File;
-  THistoryIndex Index;
-};
 
 // The lines of a history snapshot that are shown (all, or those a filter
 // lets through), one row a line, each read from the file when drawn.
@@ -90,7 +82,7 @@ public:
   int MatchCount() const { return static_cast<int>(Matches.size()); }
   int CurrentMatch() const { return Current; } // -1: none
   const THistoryModel &Model() const { return *Rows; }
-  bool Searching() const { return Running != nullptr; }
+  bool Searching() const { return Searcher->Busy(); }
 
 Q_SIGNALS:
   void SearchFinished();
@@ -103,7 +95,7 @@ private:
   void Build();
   THistoryQuery Query() const;
   void StartSearch();
-  void SearchDone(quint64 generation, THistoryResult result);
+  void SearchDone(THistoryResult result);
   void Step(int by);
   void ShowMatch();
   void FileChanged();
@@ -129,6 +121,5 @@ private:
   std::vector<int32_t> Matches;
   int Current = -1;
   bool ShownAll = true;
-  quint64 Generation = 0;
-  std::shared_ptr<std::atomic_bool> Running; // the search under way, to cancel
+  THistorySearcher *Searcher = nullptr;
 };

@@ -101,8 +101,7 @@ void TReceiveNotifier::ReadLoop(int handle, const TReadWaiter &waiter) {
           Posted = Posted || post;
         }
         if (post)
-          QMetaObject::invokeMethod(
-              this, [this] { Slice(); }, Qt::QueuedConnection);
+          WakeMainThread();
         break;
       }
       if (n == 0)
@@ -124,8 +123,7 @@ void TReceiveNotifier::ReadLoop(int handle, const TReadWaiter &waiter) {
         Posted = true;
       }
       if (post)
-        QMetaObject::invokeMethod(
-            this, [this] { Slice(); }, Qt::QueuedConnection);
+        WakeMainThread();
       if (n == 0)
         break; // a failed read: wait for the socket again
       read = true;
@@ -137,6 +135,14 @@ void TReceiveNotifier::ReadLoop(int handle, const TReadWaiter &waiter) {
     if (read && waiter.Rest(GatherMs))
       return;
   }
+}
+
+void TReceiveNotifier::WakeMainThread() {
+  // By name: Qt builds the call inside its own queue, so the reading thread
+  // writes nothing the main thread reads but what Lock guards. (A functor
+  // would be built here and read there, ordered only by Qt's queue, which
+  // ThreadSanitizer cannot see into.)
+  QMetaObject::invokeMethod(this, "Slice", Qt::QueuedConnection);
 }
 
 void TReceiveNotifier::Slice() {

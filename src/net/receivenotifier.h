@@ -75,7 +75,6 @@ Q_SIGNALS:
   // Datagrams that could not be kept, told once the burst is over.
   void DatagramsLost(quint64 count);
 
-public:
 private:
   void SocketChanged(int handle);
   void StartReading(int handle);
@@ -85,7 +84,9 @@ private:
   // (several destinations of one sender that overlap).
   void DropRepeats(std::vector<TReceivedDatagram> &batch);
   // Handles what is queued for at most SliceMs; schedules the next slice.
-  void Slice();
+  // The reading thread asks for it by name (WakeMainThread).
+  Q_INVOKABLE void Slice();
+  void WakeMainThread();
 
   TUdpTransport &Transport;
   THandler Handler;
