@@ -35,7 +35,11 @@ if(QUILLO_TSAN)
   if(QUILLO_SANITIZE)
     message(FATAL_ERROR "ThreadSanitizer and AddressSanitizer do not build together")
   endif()
-  set(_tsan -fsanitize=thread -fno-omit-frame-pointer)
+  # A test that only starts the programs under test (the LAN tests) sets
+  # QUILLO_NO_TSAN and is built without it: the races to find are in the
+  # programs, and ThreadSanitizer 14 breaks in a child that Qt starts with
+  # clone().
+  set(_tsan $<$<NOT:$<BOOL:$<TARGET_PROPERTY:QUILLO_NO_TSAN>>>:-fsanitize=thread> -fno-omit-frame-pointer)
   target_compile_options(quillo_options INTERFACE ${_tsan})
   target_link_options(quillo_options INTERFACE ${_tsan})
 endif()

@@ -44,6 +44,13 @@ build() {
   cmake --build "$dir" --target "$target"
 }
 
+# What a run skipped, and why (a skip must not go unnoticed).
+skips() {
+  local log=$1/Testing/Temporary/LastTest.log
+  [ -f "$log" ] || return 0
+  grep -h -A1 -E ': Skipped$|^SKIP   :' "$log" | grep -v -e '^--$' -e ': Skipped$' | sed 's/^/skipped: /' || true
+}
+
 # Line tables are all the debug information a test run needs (a failure's
 # stack names file and line); full debug information takes a fifth longer
 # to compile and several times longer to link.
@@ -56,11 +63,13 @@ stage "build and test"
 if [ "$quick" = 1 ]; then
   build build all "${release[@]}" -DQUILLO_BENCH=OFF
   ctest --test-dir build --output-on-failure -j "$jobs" -LE slow "${select[@]}"
+  skips build
   stage ""
   exit 0
 fi
 build build all "${release[@]}" -DQUILLO_BENCH=ON
 ctest --test-dir build --output-on-failure -j "$jobs" "${select[@]}"
+skips build
 
 stage "sanitizer build and test"
 build build-asan all -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_CXX_COMPILER=clang++ \
@@ -68,6 +77,7 @@ build build-asan all -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAK
 LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp \
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE 'slow|package' "${select[@]}"
+skips build-asan
 
 stage "thread sanitizer build and test"
 build build-tsan threads_tests -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
@@ -76,9 +86,11 @@ reports=$PWD/build-tsan/reports
 rm -rf "$reports" && mkdir -p "$reports"
 # Every process writes its reports to a file of its own there, so that a
 # race in a program a LAN test started is not lost with the program's
-# output.
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 log_path=$reports/tsan suppressions=$PWD/tools/tsan.supp" \
+# output. Qt from the distribution is not instrumented: what its own code
+# does (its allocations, its copies) is left out, ours is watched.
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1 log_path=$reports/tsan" \
   ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L threads "${select[@]}"
+skips build-tsan
 if compgen -G "$reports/tsan*" >/dev/null; then
   cat "$reports"/tsan*
   echo "ThreadSanitizer reported the races above"
