@@ -48,7 +48,9 @@ build() {
 skips() {
   local log=$1/Testing/Temporary/LastTest.log
   [ -f "$log" ] || return 0
-  grep -h -A1 -E ': Skipped$|^SKIP   :' "$log" | grep -v -e '^--$' -e ': Skipped$' | sed 's/^/skipped: /' || true
+  # GoogleTest: "<file>:<line>: Skipped", the reason on the next line;
+  # QtTest: "SKIP   : <test> <reason>".
+  awk '/: Skipped$/ { getline; print "skipped: " $0; next } /^SKIP   :/ { print "skipped: " substr($0, 10) }' "$log"
 }
 
 # Line tables are all the debug information a test run needs (a failure's
