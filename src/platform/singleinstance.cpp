@@ -8,6 +8,7 @@
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 
 #include <cstring>
 #include <fcntl.h>
@@ -37,6 +38,7 @@ bool WaitFor(int fd, short events, const QDeadlineTimer &deadline) {
   }
 }
 constexpr size_t MaxClients = 8; // a request is one short line; more at once are dropped
+constexpr int SilenceMs = 1000;  // a later copy sends its line as soon as it is connected
 
 // The address of a socket path; false when the path is too long for one.
 bool SocketAddress(const QString &path, sockaddr_un &address) {
@@ -120,9 +122,12 @@ void TSingleInstance::AcceptClients() {
       ::close(fd);
       continue;
     }
-    auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-    connect(notifier.get(), &QSocketNotifier::activated, this, [this, fd] { ReadClient(fd); });
-    Clients.emplace(fd, std::move(notifier));
+    TClient client{std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read), std::make_unique<QTimer>()};
+    connect(client.Notifier.get(), &QSocketNotifier::activated, this, [this, fd] { ReadClient(fd); });
+    client.Silence->setSingleShot(true);
+    connect(client.Silence.get(), &QTimer::timeout, this, [this, fd] { DropClient(fd); });
+    client.Silence->start(SilenceMs);
+    Clients.emplace(fd, std::move(client));
   }
 }
 
@@ -153,8 +158,11 @@ void TSingleInstance::DropClient(int fd) {
   const auto it = Clients.find(fd);
   if (it == Clients.end())
     return;
-  it->second->setEnabled(false);
-  it->second.release()->deleteLater(); // the notifier may be signalling right now
+  it->second.Notifier->setEnabled(false);
+  it->second.Silence->stop();
+  // Either may be signalling right now.
+  it->second.Notifier.release()->deleteLater();
+  it->second.Silence.release()->deleteLater();
   Clients.erase(it);
   ::close(fd);
 }

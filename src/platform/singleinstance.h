@@ -9,6 +9,7 @@
 #include <memory>
 
 class QSocketNotifier;
+class QTimer;
 
 // One copy of the program per user and session. The first copy holds a
 // lock file and listens on a user-only local socket beside it, in the
@@ -66,5 +67,11 @@ private:
   int LockFd = -1;
   int ServerFd = -1;
   std::unique_ptr<QSocketNotifier> ServerNotifier;
-  std::map<int, std::unique_ptr<QSocketNotifier>> Clients; // by descriptor
+  // A connection says its line at once; one that stays silent is dropped
+  // after SilenceMs, so that idle connections cannot fill the places.
+  struct TClient {
+    std::unique_ptr<QSocketNotifier> Notifier;
+    std::unique_ptr<QTimer> Silence;
+  };
+  std::map<int, TClient> Clients; // by descriptor
 };

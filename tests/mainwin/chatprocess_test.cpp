@@ -18,7 +18,13 @@
 #include <QTimer>
 
 #include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -60,29 +66,40 @@ bool WaitForText(const QString &path, const QByteArray &text) {
 
 } // namespace
 
-TEST(ChatProcess, LeavesAndKeepsItsSettingsOnASignal) {
-  QTemporaryDir home;
-  const QString config = home.filePath(u"config/Corvilex Software/Quillo Chat.reg"_s);
-  const QString history = home.filePath(u"chat.history"_s);
-  QDir().mkpath(QFileInfo(config).absolutePath());
-  QDir().mkpath(home.filePath(u"runtime"_s));
-  QFile::setPermissions(home.filePath(u"runtime"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  QFile reg(config);
-  ASSERT_TRUE(reg.open(QIODevice::WriteOnly));
-  // Only loopback: the program must not broadcast to the machine's network.
-  reg.write("[HKEY_CURRENT_USER\\SOFTWARE\\Corvilex Software\\Quillo Chat]\n\"broadcast_ip\"=hex:" +
-            Utf16Hex(u"127.0.0.1"_s) + "\n\"user_name\"=hex:" + Utf16Hex(u"Tester"_s) +
-            "\n\"first_run\"=dword:00000000\n\"udp_port\"=dword:" +
-            QByteArray::number(RunPortFor(FreeWirePort()), 16).rightJustified(8, '0') +
-            "\n\"history_file_name\"=hex:" + Utf16Hex(history) + "\n\"autorun_chat\"=dword:00000000\n");
-  reg.close();
+// A home of the chat's own: its settings (loopback only, a free port, the
+// history in the home) and the environment to start it in.
+struct TChatHome {
+  QTemporaryDir Home;
+  QString Config = Home.filePath(u"config/Corvilex Software/Quillo Chat.reg"_s);
+  QString History = Home.filePath(u"chat.history"_s);
+  QString Runtime = Home.filePath(u"runtime"_s);
+  QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
 
+  TChatHome() {
+    QDir().mkpath(QFileInfo(Config).absolutePath());
+    QDir().mkpath(Runtime);
+    QFile::setPermissions(Runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile reg(Config);
+    if (reg.open(QIODevice::WriteOnly)) // checked by the start, which then finds no settings
+      // Only loopback: the program must not broadcast to the machine's network.
+      reg.write("[HKEY_CURRENT_USER\\SOFTWARE\\Corvilex Software\\Quillo Chat]\n\"broadcast_ip\"=hex:" +
+                Utf16Hex(u"127.0.0.1"_s) + "\n\"user_name\"=hex:" + Utf16Hex(u"Tester"_s) +
+                "\n\"first_run\"=dword:00000000\n\"udp_port\"=dword:" +
+                QByteArray::number(RunPortFor(FreeWirePort()), 16).rightJustified(8, '0') +
+                "\n\"history_file_name\"=hex:" + Utf16Hex(History) + "\n\"autorun_chat\"=dword:00000000\n");
+    Env.insert(u"HOME"_s, Home.path());
+    Env.insert(u"XDG_CONFIG_HOME"_s, Home.filePath(u"config"_s));
+    Env.insert(u"XDG_RUNTIME_DIR"_s, Runtime);
+    Env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+  }
+};
+
+TEST(ChatProcess, LeavesAndKeepsItsSettingsOnASignal) {
+  TChatHome home;
+  const QString &config = home.Config;
+  const QString &history = home.History;
+  const QProcessEnvironment &env = home.Env;
   QProcess chat;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(u"HOME"_s, home.path());
-  env.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
-  env.insert(u"XDG_RUNTIME_DIR"_s, home.filePath(u"runtime"_s));
-  env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
   chat.setProcessEnvironment(env);
   chat.start(BuiltFile(u"QuilloChat"_s));
   ASSERT_TRUE(WaitForText(history, "New session started")) << chat.readAllStandardError().constData();
@@ -120,6 +137,63 @@ TEST(ChatProcess, LeavesAndKeepsItsSettingsOnASignal) {
   EXPECT_TRUE(saved.contains("\"window_width\"=dword:"));
   EXPECT_TRUE(saved.contains("\"font_name\"="));
   EXPECT_TRUE(Read(history).contains("Session finished"));
+  // Both hold what is the user's alone (the nick, private messages).
+  EXPECT_EQ(QFile::permissions(config) & 0x0077, 0);
+  EXPECT_EQ(QFile::permissions(history) & 0x0077, 0);
+}
+
+// Connections that say nothing (a process of the user's that connects and
+// waits) are dropped after a second: they do not keep a later start or
+// "--toggle" from the running copy.
+TEST(ChatProcess, SilentConnectionsDoNotJamTheSingleInstanceSocket) {
+  TChatHome home;
+  QProcess chat;
+  chat.setProcessEnvironment(home.Env);
+  chat.start(BuiltFile(u"QuilloChat"_s));
+  ASSERT_TRUE(WaitForText(home.History, "New session started")) << chat.readAllStandardError().constData();
+
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const QByteArray path = QFile::encodeName(home.Runtime + u"/quillochat/instance.socket"_s);
+  ASSERT_LT(static_cast<size_t>(path.size()), sizeof address.sun_path);
+  std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+  std::vector<pollfd> silent;
+  for (int i = 0; i < 12; ++i) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    // Blocking: each waits until the chat has taken the one before.
+    ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0) << i;
+    silent.push_back({fd, POLLIN, 0});
+  }
+  // The chat lets go of every one of them (each reads its end).
+  QElapsedTimer clock;
+  clock.start();
+  size_t closed = 0;
+  while (closed < silent.size() && clock.elapsed() < 10000) {
+    ASSERT_GE(::poll(silent.data(), silent.size(), static_cast<int>(10000 - clock.elapsed())), 0);
+    for (pollfd &p : silent) {
+      char byte = 0;
+      if (p.fd >= 0 && (p.revents & (POLLIN | POLLHUP)) && ::read(p.fd, &byte, 1) <= 0) {
+        ::close(p.fd);
+        p.fd = -1; // poll skips it from now on
+        ++closed;
+      }
+    }
+  }
+  EXPECT_EQ(closed, silent.size());
+  for (const pollfd &p : silent)
+    if (p.fd >= 0)
+      ::close(p.fd);
+
+  QProcess toggle;
+  toggle.setProcessEnvironment(home.Env);
+  toggle.start(BuiltFile(u"QuilloChat"_s), {u"--toggle"_s});
+  ASSERT_TRUE(toggle.waitForFinished(20000));
+  EXPECT_EQ(toggle.exitCode(), 0) << toggle.readAllStandardError().constData();
+  const QByteArray state = toggle.readAllStandardOutput().trimmed();
+  EXPECT_TRUE(state == "shown" || state == "hidden") << state.constData();
+  ::kill(static_cast<pid_t>(chat.processId()), SIGTERM);
+  EXPECT_TRUE(chat.waitForFinished(20000));
 }
 
 // Waits (at most 20 s) until the process has a handler for `signal`, as
