@@ -3,6 +3,7 @@
 #include "stringids.h"
 
 #include "filelock.h"
+#include "ownfile.h"
 #include "visibletext.h"
 
 #include "codepage.h"
@@ -75,23 +76,34 @@ TChatLog::TNameProblem TChatLog::HistoryFileNameProblem(const QString &path) {
     return {Str::HistoryNameIsFolder, {}};
   if (!info.exists() && !info.dir().exists())
     return {Str::HistoryNameNoFolder, QDir::toNativeSeparators(info.absolutePath())};
-  QFile file(path);
-  const bool existed = info.exists();
-  if (!file.open(existed ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::ReadWrite | QIODevice::NewOnly))
-    return {Str::HistoryNameNotWritable, file.errorString()};
+  QFile file;
+  const bool existed = info.exists() || info.isSymLink();
+  QString reason;
+  if (!OpenOwnFile(file, path, TOwnFileMode::Append, &reason))
+    return {Str::HistoryNameNotWritable, reason};
   file.close();
   if (!existed)
-    file.remove();
+    QFile::remove(path);
   return {};
 }
 
 bool TChatLog::OpenFile() {
   if (File.isOpen())
     return true;
-  File.setFileName(FileName);
+  if (FileName.isEmpty())
+    return false;
   // Unbuffered: a write that fails must not stay in a buffer and reach the
-  // file later, cut.
-  return !FileName.isEmpty() && File.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
+  // file later, cut. Only a file of the user's own: a link or a file that
+  // another user put at the name is refused, with a word.
+  QString reason;
+  if (!OpenOwnFile(File, FileName, TOwnFileMode::Append, &reason)) {
+    if (!Failing)
+      Q_EMIT WriteFailed(FileName, reason);
+    Failing = true;
+    return false;
+  }
+  OpenName = FileName;
+  return true;
 }
 
 void TChatLog::CloseFile() {
@@ -151,11 +163,10 @@ void TChatLog::WriteBytes(const QByteArray &whole) {
   if (SizeLimitKb != 0) {
     // The check works on the file that is open: a name changed meanwhile
     // takes effect only when the history is opened anew.
-    const QString open = File.fileName();
+    const QString open = OpenName;
     CloseFile();
     TrimFile(open, SizeLimitKb);
-    File.setFileName(open);
-    File.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
+    OpenOwnFile(File, open, TOwnFileMode::Append);
   }
 }
 
@@ -185,8 +196,8 @@ bool TChatLog::TrimFile(const QString &path, int limitKb) {
   const qint64 size = info.size();
   if (size / 1024 < limitKb)
     return true;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadWrite))
+  QFile file;
+  if (!OpenOwnFile(file, path, TOwnFileMode::ReadWrite))
     return false;
   // Another program writing the file at the same time would lose lines.
   if (!TryLockFile(file.handle()))

@@ -78,6 +78,7 @@ private:
   void WriteBytes(const QByteArray &lines);
 
   const TCodePage &CodePage;
+  QString OpenName; // the name the open file was opened by
   TClock Now;
   QFile File;
   QString FileName;

@@ -370,7 +370,8 @@ bool TRegistryKey::Flush() {
     return true;
   if (ReadOnly || Unreadable || Path.isEmpty() || !QDir().mkpath(QFileInfo(Path).absolutePath()))
     return false;
-  if (!SaveWholeFile(Path, TRegFileFormat::Format(ValuesInOrder, Key, Kept), &LastError))
+  // Settings are the user's alone (the nick, the history's place, ...).
+  if (!SaveWholeFile(Path, TRegFileFormat::Format(ValuesInOrder, Key, Kept), &LastError, TReaders::OwnerOnly))
     return false;
   LastError.clear();
   Dirty = false;

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <unistd.h>
 
-bool SaveWholeFile(const QString &path, const QByteArray &bytes, QString *error) {
+bool SaveWholeFile(const QString &path, const QByteArray &bytes, QString *error, TReaders readers) {
   QSaveFile file(path);
   const auto fail = [&](const QString &why) {
     if (error)
@@ -16,6 +16,8 @@ bool SaveWholeFile(const QString &path, const QByteArray &bytes, QString *error)
     return false;
   };
   if (!file.open(QIODevice::WriteOnly))
+    return fail(file.errorString());
+  if (readers == TReaders::OwnerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
     return fail(file.errorString());
   // A write only fills a buffer: the flush is where a full disk shows, and
   // the sync where a file system that allocates late shows it.

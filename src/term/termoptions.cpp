@@ -50,6 +50,9 @@ Options:
                        it more than once to send to several addresses
   --send TEXT          send TEXT, leave and end (for scripts)
   --private NICK       with --send: send TEXT to NICK alone
+  --replace-unsendable with --send: send characters the code page cannot
+                       carry as "?" (without it nothing is sent); typed
+                       lines are sent so, with a warning
   --port N             the chat port as the chat's preferences show it
                        (default 9567, which is UDP port 24357 on the wire)
   --codepage NAME      the 8-bit code page of texts on the wire, e.g.
@@ -62,7 +65,9 @@ Options:
 Exit status: 0 after leaving (with --send: the message was sent), 1 on a
 bad option or when the chat socket cannot be opened, 3 when the nick is
 taken and no other can be asked for, 4 when --send could not send (the
-nick of --private is not in the chat, or the network refused it).
+nick of --private is not in the chat, or the network refused it), 5 when
+--send holds characters the code page cannot carry (see
+--replace-unsendable).
 )"_s;
 }
 
@@ -72,8 +77,10 @@ std::optional<TTermOptions> TTermOptions::Parse(const QStringList &arguments, QS
   const QCommandLineOption nick(u"nick"_s, {}, u"name"_s), gender(u"gender"_s, {}, u"g"_s),
       broadcast(u"broadcast"_s, {}, u"ip"_s), port(u"port"_s, {}, u"n"_s), codepage(u"codepage"_s, {}, u"name"_s),
       history(u"history"_s, {}, u"file"_s), noHistory(u"no-history"_s, {}), send(u"send"_s, {}, u"text"_s),
-      privateTo(u"private"_s, {}, u"nick"_s), help({u"h"_s, u"help"_s}, {}), version(u"version"_s, {});
-  parser.addOptions({nick, gender, broadcast, port, codepage, history, noHistory, send, privateTo, help, version});
+      privateTo(u"private"_s, {}, u"nick"_s), replace(u"replace-unsendable"_s, {}), help({u"h"_s, u"help"_s}, {}),
+      version(u"version"_s, {});
+  parser.addOptions(
+      {nick, gender, broadcast, port, codepage, history, noHistory, send, privateTo, replace, help, version});
   helpOrVersion = false;
   if (!parser.parse(arguments)) {
     error = parser.errorText();
@@ -138,6 +145,7 @@ std::optional<TTermOptions> TTermOptions::Parse(const QStringList &arguments, QS
       return std::nullopt;
     }
   }
+  options.ReplaceUnsendable = parser.isSet(replace);
   if (parser.isSet(privateTo)) {
     options.PrivateTo = parser.value(privateTo).trimmed();
     if (!options.Send || options.PrivateTo->isEmpty()) {

@@ -21,6 +21,8 @@ struct TTermOptions {
   // One message, then leave: the text, and the nick for a private one.
   std::optional<QString> Send;
   std::optional<QString> PrivateTo;
+  // What the code page cannot carry goes as "?" rather than stop --send.
+  bool ReplaceUnsendable = false;
 
   // Parses the arguments; on a mistake returns nullopt and sets `error`.
   static std::optional<TTermOptions> Parse(const QStringList &arguments, QString &error, bool &helpOrVersion);

@@ -37,7 +37,8 @@ TTermSession::TTermSession(const TTermOptions &options, QObject *parent)
     : QObject(parent), ProgramFolder(::ProgramFolder()), Config(ChatConfigProfile(UserAnsiCodepage())),
       Lang(ProgramFolder), Session(PrepareSettings(Config, options), Lang),
       Input(options.Send ? nullptr : std::make_unique<TLineInput>(TLineInput::StandardInput, true)),
-      FrontEnd(stdout, stderr, &Lang, Input.get()), OneMessage(options.Send.has_value()) {
+      FrontEnd(stdout, stderr, &Lang, Input.get()), OneMessage(options.Send.has_value()),
+      ReplaceUnsendable(options.ReplaceUnsendable) {
   Session.Attach(FrontEnd);
   StartLanguage(Config, Lang);
   connect(&Session.Log(), &TChatLog::WriteFailed, this, [this](const QString &file, const QString &reason) {
@@ -127,6 +128,18 @@ void TTermSession::Drain() {
     if (Session.Engine().Context().ChatState != csReady || sender.IsBusy())
       return; // the state change or the sender's Idle brings us back
     Queue.pop_front();
+    // What the code page cannot carry would go as "?": a script is stopped
+    // unless it allowed that, a typed line goes with a word.
+    if (const QString lost = Unsendable(input.Text); !lost.isEmpty()) {
+      const QString said = u"quillo-term: %1 cannot carry %2"_s.arg(Session.CodePage().Name(), lost);
+      if (OneMessage && !ReplaceUnsendable) {
+        FrontEnd.Status(said + u"; nothing was sent (--replace-unsendable sends them as \"?\")"_s);
+        Queue.clear();
+        Leave(ExitUnsendable);
+        return;
+      }
+      FrontEnd.Status(said + u"; sent as \"?\""_s);
+    }
     ErrorsBeforeSending = FrontEnd.ErrorLines();
     TSendOutcome outcome = TSendOutcome::NoRecipient;
     if (input.What == TInput::Public) {
@@ -139,6 +152,16 @@ void TTermSession::Drain() {
   }
   if (InputEnded && !sender.IsBusy())
     Leave(0);
+}
+
+QString TTermSession::Unsendable(const QString &text) {
+  QString lost;
+  for (const auto &[at, length] : Session.CodePage().Unsendable(text)) {
+    const QString part = text.mid(at, length);
+    if (!lost.contains(part))
+      lost += part;
+  }
+  return lost;
 }
 
 void TTermSession::Leave(int status) {

@@ -32,9 +32,12 @@ public:
   void Leave(int status);
 
   static constexpr int ExitNickTaken = 3;
-  static constexpr int ExitNotSent = 4; // --send: the message did not go
+  static constexpr int ExitNotSent = 4;    // --send: the message did not go
+  static constexpr int ExitUnsendable = 5; // --send: the code page cannot carry the text
 
 private:
+  // The characters of `text` that the code page cannot carry, each once.
+  QString Unsendable(const QString &text);
   struct TInput {
     enum Kind { Public, Private, Quit } What;
     QString Text;
@@ -54,8 +57,9 @@ private:
   TChatSession Session;
   std::unique_ptr<TLineInput> Input; // none with --send
   TTermFrontEnd FrontEnd;
-  bool OneMessage = false; // --send
-  bool NotSent = false;    // --send: refused, or an error line came
+  bool OneMessage = false;        // --send
+  bool ReplaceUnsendable = false; // --replace-unsendable
+  bool NotSent = false;           // --send: refused, or an error line came
   int ErrorsBeforeSending = 0;
   std::unique_ptr<TSignalWatcher> Signals;
   std::deque<TInput> Queue;

@@ -4,6 +4,7 @@
 #include "builtfiles.h"
 #include "datagram.h"
 #include "loopback.h"
+#include "testfiles.h"
 
 #include "qtgtest.h"
 
@@ -13,17 +14,20 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int TTermExitNotSent = 4; // quillo-term --help: "could not send"
+constexpr int TTermExitNotSent = 4;    // quillo-term --help: "could not send"
+constexpr int TTermExitUnsendable = 5; // "holds characters the code page cannot carry"
 
 class TermProcess : public ::testing::Test {
 protected:
@@ -194,6 +198,15 @@ TEST_F(TermProcess, SendsOneMessageForAScript) {
       {{u"--send"_s, u"backup done"_s}, 0, "backup done", {}},
       {{u"--send"_s, u"just you"_s, u"--private"_s, u"Me"_s}, 0, "just you", {}},
       {{u"--send"_s, u"hello?"_s, u"--private"_s, u"Ghost"_s}, TTermExitNotSent, {}, "\"Ghost\" is not in the chat"},
+      // What the code page cannot carry stops a script, unless it allows "?".
+      {{u"--send"_s, u"backup finished \u2713"_s, u"--codepage"_s, u"windows-1252"_s},
+       TTermExitUnsendable,
+       {},
+       "windows-1252 cannot carry \xE2\x9C\x93; nothing was sent"},
+      {{u"--send"_s, u"backup finished \u2713"_s, u"--codepage"_s, u"windows-1252"_s, u"--replace-unsendable"_s},
+       0,
+       "backup finished ?",
+       "windows-1252 cannot carry \xE2\x9C\x93; sent as \"?\""},
   };
   for (const Case &c : cases) {
     QFile::remove(History);
@@ -218,5 +231,68 @@ TEST_F(TermProcess, SendsOneMessageForAScript) {
     QFile file(History);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().endsWith(" Session finished\r\n\r\n")); // it left properly
+  }
+}
+
+// The history in a folder that others may write to, where another user
+// prepared the name: a link of theirs to a file of the user's (a peer's text
+// would land in ~/.bashrc), or a file of their own. The chat writes into
+// neither, and says so; the user's file is untouched. A history of the
+// user's own is made, or made again, readable by the user alone: it holds
+// private messages. Needs root, to be the other user.
+TEST_F(TermProcess, TheHistoryIsTheUsersOwnAndNobodyElsesToRead) {
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "needs root, to make a link and a file of another user";
+  constexpr uid_t Nobody = 65534;
+  QTemporaryDir shared;
+  ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 0777), 0);
+  const QString victim = Home.filePath(u".bashrc"_s);
+  ASSERT_TRUE(WriteAll(victim, "alias ls='ls --color'\n"));
+  const auto encoded = [](const QString &path) { return QFile::encodeName(path); };
+  const struct {
+    const char *Name;
+    std::function<bool(const QString &path)> Plant;
+    QByteArray Said;
+  } cases[] = {
+      {"a link of another user",
+       [&](const QString &path) {
+         return ::symlink(encoded(victim).constData(), encoded(path).constData()) == 0 &&
+                ::lchown(encoded(path).constData(), Nobody, Nobody) == 0;
+       },
+       "a link that another user made"},
+      {"a file of another user",
+       [&](const QString &path) {
+         return WriteAll(path, "theirs\n") && ::chown(encoded(path).constData(), Nobody, Nobody) == 0;
+       },
+       "it belongs to another user"},
+  };
+  for (const auto &c : cases) {
+    History = shared.filePath(u"chat-%1.history"_s.arg(QString::fromLatin1(c.Name).replace(u' ', u'-')));
+    ASSERT_TRUE(c.Plant(History)) << c.Name;
+    StartTerm();
+    EXPECT_TRUE(WaitFor(Term, QProcess::StandardError, c.Said)) << c.Name << ": " << Err.constData();
+    EXPECT_TRUE(Err.contains("Cannot write to the history file")) << c.Name;
+    Term.kill();
+    Term.waitForFinished(5000);
+    EXPECT_EQ(ReadAll(victim), "alias ls='ls --color'\n") << c.Name;
+  }
+
+  // The user's own history, once readable by all, is the user's alone
+  // again after its next line; a new one is so from the start.
+  for (const bool existed : {true, false}) {
+    History = Home.filePath(existed ? u"old.history"_s : u"new.history"_s);
+    if (existed) {
+      ASSERT_TRUE(WriteAll(History, "14.12.2026 18:00:00 New session started\r\n"));
+      ASSERT_TRUE(
+          QFile::setPermissions(History, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+    StartTerm();
+    ASSERT_TRUE(WaitFor("<Me> entering chat..."));
+    Term.kill();
+    Term.waitForFinished(5000);
+    EXPECT_EQ(QFile::permissions(History) &
+                  (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions())
+        << existed;
   }
 }
