@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "languagefilewriter.h"
+#include "blanks.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -34,7 +35,7 @@ QByteArray ComposeLanguageFile(const TLanguageFileHeader &header, const QList<TT
     if (text.isEmpty())
       continue;
     text.replace(u"\""_s, u"\"\""_s);
-    AppendLine(out, row.Id.trimmed() + u" \""_s + text + u'"');
+    AppendLine(out, TrimBlanks(row.Id).toString() + u" \""_s + text + u'"');
   }
   return out;
 }

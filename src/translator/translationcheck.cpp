@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "translationcheck.h"
+#include "blanks.h"
 
 #include "menutexts.h"
 
@@ -13,7 +14,7 @@ namespace {
 QHash<int, int> RowsById(const QList<TTranslationRow> &rows) {
   QHash<int, int> byId;
   for (int i = 0; i < rows.size(); ++i) {
-    const QString id = rows[i].Id.trimmed();
+    const QString id = TrimBlanks(rows[i].Id).toString();
     bool ok = false;
     const int number = id.toInt(&ok);
     if (ok && id.size() == 4 && !byId.contains(number))
@@ -64,7 +65,7 @@ QString DescribeCheck(const TRowCheck &check, const QList<TTranslationRow> &rows
   if (!check.ClashesWith.isEmpty()) {
     QStringList others;
     for (const int row : check.ClashesWith)
-      others << rows[row].Id.trimmed();
+      others << TrimBlanks(rows[row].Id).toString();
     words << u"& as in "_s + others.join(u", "_s);
   }
   return words.join(u"; "_s);

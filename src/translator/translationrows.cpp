@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "translationrows.h"
+#include "blanks.h"
 #include "stringids.h"
 
 #include "langfile.h"
@@ -15,9 +16,8 @@ QList<TTranslationRow> RowsFromTemplate(const TTranslationTemplate &source) {
   return rows;
 }
 
-void ApplyLanguageFile(QList<TTranslationRow> &rows, const TLanguageFile &file) {
-  for (TTranslationRow &row : rows)
-    row.Translation.clear();
+QList<QString> FileTranslations(const QList<TTranslationRow> &rows, const TLanguageFile &file) {
+  QList<QString> texts(rows.size());
   // The table's row count with its heading row, both ends included.
   const int last = static_cast<int>(rows.size()) + 1;
   for (int i = 0; i <= last; ++i) {
@@ -25,12 +25,33 @@ void ApplyLanguageFile(QList<TTranslationRow> &rows, const TLanguageFile &file) 
     if (text.isEmpty())
       continue;
     const QString id = file.FormatId(i);
-    for (TTranslationRow &row : rows) {
-      if (row.Id.trimmed() == id) {
-        row.Translation = text;
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+      if (TrimBlanks(rows[r].Id).toString() == id) {
+        texts[r] = text;
         break;
       }
     }
+  }
+  return texts;
+}
+
+void ApplyLanguageFile(QList<TTranslationRow> &rows, const TLanguageFile &file) {
+  const QList<QString> texts = FileTranslations(rows, file);
+  for (qsizetype r = 0; r < rows.size(); ++r)
+    rows[r].Translation = texts[r];
+}
+
+int DifferingRows(const QList<TTranslationRow> &rows, const QList<QString> &fileTexts) {
+  int differing = 0;
+  for (qsizetype r = 0; r < rows.size() && r < fileTexts.size(); ++r)
+    differing += !rows[r].Translation.isEmpty() && !fileTexts[r].isEmpty() && rows[r].Translation != fileTexts[r];
+  return differing;
+}
+
+void MergeTranslations(QList<TTranslationRow> &rows, const QList<QString> &fileTexts, bool fileWins) {
+  for (qsizetype r = 0; r < rows.size() && r < fileTexts.size(); ++r) {
+    if (!fileTexts[r].isEmpty() && (rows[r].Translation.isEmpty() || fileWins))
+      rows[r].Translation = fileTexts[r];
   }
 }
 

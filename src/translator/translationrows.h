@@ -24,6 +24,13 @@ QList<TTranslationRow> RowsFromTemplate(const TTranslationTemplate &source);
 // form of i. Ids beyond that range, and ids the template writes otherwise
 // (not four digits), are not looked up.
 void ApplyLanguageFile(QList<TTranslationRow> &rows, const TLanguageFile &file);
+// The file's translation of each row, found as above; empty where it has none.
+QList<QString> FileTranslations(const QList<TTranslationRow> &rows, const TLanguageFile &file);
+// The rows where both a typed translation and the file's stand, and differ.
+int DifferingRows(const QList<TTranslationRow> &rows, const QList<QString> &fileTexts);
+// The file's translations go to the rows that have none; where both have
+// one, the file's goes in only when `fileWins`. Nothing typed is emptied.
+void MergeTranslations(QList<TTranslationRow> &rows, const QList<QString> &fileTexts, bool fileWins);
 
 // The target language a loaded file stands for: its text 0, or else its
 // file name without folder and extension, trimmed, with a first letter a..z

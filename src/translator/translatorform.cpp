@@ -4,6 +4,7 @@
 #include "commandicons.h"
 
 #include "ansicodepage.h"
+#include "blanks.h"
 #include "config.h"
 #include "configtable.h"
 #include "defaultstrings.h"
@@ -78,17 +79,6 @@ void KeepMinimumHeight(QWidget *group, int minimum) {
   group->setMinimumHeight(std::max(minimum, group->minimumSizeHint().height()));
 }
 
-// Blanks are the characters up to U+0020: a no-break space or another
-// Unicode space is part of the translation.
-QString TrimBlanks(const QString &text) {
-  qsizetype begin = 0, end = text.size();
-  while (begin < end && text[begin].unicode() <= 0x20)
-    ++begin;
-  while (end > begin && text[end - 1].unicode() <= 0x20)
-    --end;
-  return text.mid(begin, end - begin);
-}
-
 // Sets one side of a two-sided splitter to `size`, the other taking the rest.
 void SetSide(QSplitter *splitter, int side, int size) {
   const QList<int> sizes = splitter->sizes();
@@ -126,16 +116,36 @@ TTranslatorHooks TTranslatorHooks::Desktop(QWidget *parent) {
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().constFirst()
                                                                                    : QString();
   };
-  hooks.ConfirmOverwrite = [parent](const QString &fileName) {
-    return QMessageBox::question(parent, Caption, u"Overwrite \"%1\"?"_s.arg(fileName),
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  // Modal, in the middle of a write; file names and texts shown as written.
+  const auto ask = [parent](QMessageBox::Icon icon, const QString &text, QMessageBox::StandardButtons buttons) {
+    QMessageBox box(icon, Caption, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    return box.exec();
   };
-  hooks.RetryAfterError = [parent](const QString &fileName) {
-    return QMessageBox::critical(parent, Caption, u"File write error! Maybe \"%1\" is in use. \nRetry?"_s.arg(fileName),
-                                 QMessageBox::Retry | QMessageBox::Cancel) == QMessageBox::Retry;
+  hooks.ConfirmOverwrite = [ask](const QString &fileName) {
+    return ask(QMessageBox::Question, u"Overwrite \"%1\"?"_s.arg(fileName), QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
   };
-  hooks.ShowError = [parent](const QString &message) { QMessageBox::critical(parent, Caption, message); };
-  hooks.Warn = [parent](const QString &message) { QMessageBox::warning(parent, Caption, message); };
+  hooks.RetryAfterError = [ask](const QString &fileName) {
+    return ask(QMessageBox::Critical, u"File write error! Maybe \"%1\" is in use. \nRetry?"_s.arg(fileName),
+               QMessageBox::Retry | QMessageBox::Cancel) == QMessageBox::Retry;
+  };
+  hooks.ShowError = [ask](const QString &message) { ask(QMessageBox::Critical, message, QMessageBox::Ok); };
+  hooks.Warn = [ask](const QString &message) { ask(QMessageBox::Warning, message, QMessageBox::Ok); };
+  hooks.KeepTyped = [parent](const QString &fileName, int rows) {
+    QMessageBox box(
+        QMessageBox::Question, Caption,
+        u"\"%1\" already holds other translations of %2 rows than those typed here. Which shall stay?"_s.arg(fileName)
+            .arg(rows),
+        QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton *typed = box.addButton(u"Keep what I typed"_s, QMessageBox::AcceptRole);
+    box.addButton(u"Take the file's"_s, QMessageBox::RejectRole);
+    box.setDefaultButton(typed);
+    box.setEscapeButton(typed);
+    box.exec();
+    return box.clickedButton() == typed;
+  };
   hooks.OpenUrl = [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); };
   return hooks;
 }
@@ -171,6 +181,7 @@ void TTranslatorForm::Build() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
     label->setBuddy(edit);
     layout->addWidget(label);
     layout->addWidget(edit);
@@ -319,6 +330,7 @@ void TTranslatorForm::Build() {
   }
   setCentralWidget(Splitter1);
   lblChecks = new QLabel;
+  lblChecks->setTextFormat(Qt::PlainText);
   lblChecks->setObjectName(u"lblChecks"_s);
   statusBar()->addWidget(lblChecks, 1);
 }
@@ -443,7 +455,7 @@ void TTranslatorForm::ShowRow(int row) {
   Loading = true;
   mTrans->setPlainText(TableRows[row].Translation);
   Loading = false;
-  ShowComment(TableRows[row].Id.trimmed());
+  ShowComment(TrimBlanks(TableRows[row].Id).toString());
 }
 
 void TTranslatorForm::ShowComment(const QString &id) {
@@ -464,7 +476,7 @@ void TTranslatorForm::mTransChange() {
     QString text = mTrans->document()->toRawText();
     text.replace(u'\n', u' ').replace(u'\r', u' ').replace(QChar::LineSeparator, u' ');
     text.replace(QChar::ParagraphSeparator, u' ');
-    text = TrimBlanks(text);
+    text = TrimBlanks(text).toString(); // a no-break space is part of the translation
     if (row >= 0 && row < TableRows.size() && text != TableRows[row].Translation) {
       Modified = true;
       TableRows[row].Translation = text;
@@ -531,7 +543,7 @@ void TTranslatorForm::btGenerateClick() {
     QStringList rows;
     for (int i = 0; i < Checks.size(); ++i) {
       if (!Checks[i].Ok() && !Checks[i].Untranslated)
-        rows << TableRows[i].Id.trimmed() + u": "_s + DescribeCheck(Checks[i], TableRows);
+        rows << TrimBlanks(TableRows[i].Id).toString() + u": "_s + DescribeCheck(Checks[i], TableRows);
     }
     const qsizetype untranslated =
         std::count_if(Checks.cbegin(), Checks.cend(), [](const TRowCheck &c) { return c.Untranslated; });
@@ -587,8 +599,30 @@ void TTranslatorForm::btOutputFileClick() {
     return;
   StoreSettings();
   Config.SetStr(ToolCfg::output_file_name, path);
-  LoadTranslations(path);
+  // What was typed stays: a new file has nothing to add, and an existing
+  // one fills only the untranslated rows, unless the user takes its
+  // translations where the two differ.
+  if (QFileInfo::exists(path))
+    MergeTranslationsFrom(path);
   LoadSettings();
+}
+
+void TTranslatorForm::MergeTranslationsFrom(const QString &path) {
+  const TLanguageFile file(path, 4, TLangFileAccess::Translator);
+  if (!file.Error().isEmpty()) {
+    if (Hooks.ShowError)
+      Hooks.ShowError(file.Error());
+    return;
+  }
+  const QList<QString> texts = FileTranslations(TableRows, file);
+  const int differing = DifferingRows(TableRows, texts);
+  const bool fileWins = differing > 0 && Hooks.KeepTyped && !Hooks.KeepTyped(QFileInfo(path).fileName(), differing);
+  MergeTranslations(TableRows, texts, fileWins);
+  for (int i = 0; i < TableRows.size(); ++i)
+    Grid->item(i, 2)->setText(TableRows[i].Translation);
+  UpdateChecks();
+  ShowRow(CurrentRow());
+  FocusTranslation();
 }
 
 void TTranslatorForm::btHomePageClick() {

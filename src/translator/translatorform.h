@@ -38,6 +38,9 @@ struct TTranslatorHooks {
   std::function<void(const QString &message)> ShowError;
   // A warning that lets the work go on (a file written with rows to check).
   std::function<void(const QString &message)> Warn;
+  // The chosen output file already holds other translations of `rows`
+  // rows than those typed: true keeps the typed ones, false takes the file's.
+  std::function<bool(const QString &fileName, int rows)> KeepTyped;
   std::function<void(const QString &url)> OpenUrl;
 
   // The desktop's own dialogs and browser.
@@ -59,6 +62,9 @@ public:
   void StoreSettings();
   bool LoadTemplate(const QString &path);
   bool LoadTranslations(const QString &path);
+  // An existing file's translations added to those typed (KeepTyped decides
+  // where both have one).
+  void MergeTranslationsFrom(const QString &path);
   void ShowComment(const QString &id);
   TWriteOutcome GenerateLanguageFile(const QString &path);
   void UpdateLayout();

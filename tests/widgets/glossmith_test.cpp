@@ -46,6 +46,7 @@ class GlossmithTest : public QObject {
   QStringList Asked;
   QString ChosenOutput;
   bool Overwrite = true;
+  bool KeepTyped = true;
 
   std::unique_ptr<TConfig> FreshConfig() {
     auto config = std::make_unique<TConfig>(ToolConfigProfile());
@@ -71,6 +72,10 @@ class GlossmithTest : public QObject {
     hooks.ShowError = [this](const QString &message) { Asked << u"error "_s + message; };
     hooks.OpenUrl = [this](const QString &url) { Asked << u"open "_s + url; };
     hooks.Warn = [this](const QString &message) { Asked << u"warn "_s + message; };
+    hooks.KeepTyped = [this](const QString &name, int rows) {
+      Asked << u"keep %1 %2"_s.arg(name).arg(rows);
+      return KeepTyped;
+    };
     return hooks;
   }
   void Start() {
@@ -149,6 +154,22 @@ private Q_SLOTS:
   // What the window shows is readable: the whole caption of every option,
   // two lines of the original at least, and the template's file name
   // however long its path.
+  // An id that ends in a no-break space (which only the blanks up to
+  // U+0020 around it leave) shows its own comment, not the file's last.
+  void anIdWithANoBreakSpaceShowsItsOwnComment() {
+    const QString path = Dir.filePath(u"nbsp.stt"_s);
+    QVERIFY(WriteAll(path, "; The language's name.\n0000\xa0 \"English\"\n\n"
+                           "; The last comment.\n0002 \"Conference\"\n"));
+    Config->SetStr(template_file_name, path);
+    Start();
+    for (const auto &[row, comment] : {std::pair{1, u" The last comment."_s}, {0, u" The language's name."_s}}) {
+      QTest::mouseClick(Form->Grid->viewport(), Qt::LeftButton, {},
+                        Form->Grid->visualItemRect(Form->Grid->item(row, 1)).center());
+      QCOMPARE(Form->CurrentRow(), row);
+      QCOMPARE(Form->mComment->toPlainText(), comment);
+    }
+  }
+
   void everythingShows() {
     const QString deep = Dir.filePath(u"a/very/deep/folder/that/the/translator/keeps/templates/in/for/years"_s);
     QVERIFY(QDir().mkpath(deep));
@@ -191,7 +212,7 @@ private Q_SLOTS:
     QCOMPARE(Translation(0), u"Konferenz\u00A0"_s);
   }
 
-  void aNewOutputNamedAfterTheLanguageEmptiesTheTranslations() {
+  void aNewOutputNamedAfterTheLanguageKeepsWhatWasTyped() {
     StartWith(QString());
     Type(u"Konferenz"_s);
     Form->edLanguage->setText(u"German"_s);
@@ -203,11 +224,34 @@ private Q_SLOTS:
     const QString userFolder = Dir.filePath(u"data/quillochat/Language/"_s);
     QCOMPARE(Asked, QStringList{u"output german in "_s + userFolder});
     QVERIFY(QFileInfo(userFolder).isDir());
-    QCOMPARE(Translation(0), QString());
+    QCOMPARE(Translation(0), u"Konferenz"_s); // a new file takes nothing away
     QCOMPARE(Config->GetStr(target_language), u"German"_s);
     QCOMPARE(Form->edLanguage->text(), u"German"_s);
     QCOMPARE(Form->btOutputFile->text(), ChosenOutput);
     QVERIFY(Form->btGenerate->isEnabled());
+  }
+
+  // An existing file chosen as the output after typing: its translations
+  // fill the rows not typed yet; where both have one and they differ, the
+  // user says which stay.
+  void anExistingOutputChosenAfterTypingAsksWhichStay() {
+    for (const bool keepTyped : {true, false}) {
+      init();
+      const QString output = Dir.filePath(u"existing.lng"_s);
+      QVERIFY(WriteAll(output, Utf16File(u"0000 \"Deutsch\"\r\n0003 \"Privat\"\r\n"_s)));
+      StartWith(QString());
+      Type(u"Neudeutsch"_s);
+      QTest::keyClick(Form->mTrans, Qt::Key_Return); // the next row
+      Type(u"Konferenz"_s);
+      ChosenOutput = output;
+      KeepTyped = keepTyped;
+      QTest::mouseClick(Form->btOutputFile, Qt::LeftButton);
+      QCOMPARE(Asked.last(), u"keep existing.lng 1"_s);
+      QCOMPARE(Translation(0), keepTyped ? u"Neudeutsch"_s : u"Deutsch"_s);
+      QCOMPARE(Translation(1), u"Konferenz"_s);
+      QCOMPARE(Translation(2), u"Privat"_s);
+      Form.reset();
+    }
   }
 
   void anExistingFileLoadsItsTranslationsAndItsLanguageName() {
