@@ -116,7 +116,7 @@ std::vector<const TContactInfo *> TContactList::SortedContacts() const {
   std::vector<std::pair<QCollatorSortKey, const TContactInfo *>> keyed;
   keyed.reserve(sorted.size());
   for (const TContactInfo *c : sorted)
-    keyed.emplace_back(collator.sortKey(Display(c->Nic)), c);
+    keyed.emplace_back(collator.sortKey(SortText(c->Nic)), c);
   std::stable_sort(keyed.begin(), keyed.end(),
                    [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
   for (size_t i = 0; i < keyed.size(); ++i)

@@ -65,6 +65,10 @@ public:
   std::vector<const TContactInfo *> SortedContacts() const;
   QString DisplayName(const TContactInfo &contact) const;
   QString DisplayName(const QByteArray &nick) const { return Display(nick); }
+  // What the list sorts a nick by with a collator: its display name with
+  // letter case folded, as the collator of the C locale (servers,
+  // containers) compares code points and would put "alice" after "Carl".
+  QString SortText(const QByteArray &nick) const { return Display(nick).toCaseFolded(); }
 
 private:
   static std::string_view Key(QByteArrayView nick) { return {nick.data(), static_cast<size_t>(nick.size())}; }

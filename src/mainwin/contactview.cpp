@@ -30,9 +30,7 @@ TContactView::TContactView(TContactList &contacts, QWidget *parent) : QListWidge
 
 TContactView::~TContactView() { Contacts.SetObserver(nullptr); }
 
-QCollatorSortKey TContactView::KeyOf(const QByteArray &nick) const {
-  return Collator.sortKey(Contacts.DisplayName(nick));
-}
+QCollatorSortKey TContactView::KeyOf(const QByteArray &nick) const { return Collator.sortKey(Contacts.SortText(nick)); }
 
 QListWidgetItem *TContactView::MakeItem(const TContactInfo &contact) const {
   auto *item = new QListWidgetItem(Icons.at(static_cast<size_t>(IconIndex(contact))), Contacts.DisplayName(contact));

@@ -2,6 +2,8 @@
 #include "chatcontext.h"
 #include "contactlist.h"
 
+#include <QLocale>
+
 #include "qtgtest.h"
 
 #include <gtest/gtest.h>
@@ -39,14 +41,20 @@ TEST(ContactList, IconFollowsGenderHiddenAndIgnored) {
   }
 }
 
+// In every locale: the C locale (servers, containers) compares code points.
 TEST(ContactList, SortsByNickIgnoringCase) {
-  TContactList list;
-  for (const char *nick : {"bob", "Alice", "carl"})
-    list.AddContact(nick, 0);
-  QStringList order;
-  for (const TContactInfo *c : list.SortedContacts())
-    order.append(list.DisplayName(*c));
-  EXPECT_EQ(order, (QStringList{u"Alice"_s, u"bob"_s, u"carl"_s}));
+  const QLocale before;
+  for (const QLocale &locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale::c()}) {
+    QLocale::setDefault(locale);
+    TContactList list;
+    for (const char *nick : {"bob", "Anna", "Carl", "alice"})
+      list.AddContact(nick, 0);
+    QStringList order;
+    for (const TContactInfo *c : list.SortedContacts())
+      order.append(list.DisplayName(*c));
+    EXPECT_EQ(order, (QStringList{u"alice"_s, u"Anna"_s, u"bob"_s, u"Carl"_s})) << locale.name().toStdString();
+  }
+  QLocale::setDefault(before);
 }
 
 TEST(ContactList, CopyKeepsEveryMark) {
