@@ -30,6 +30,8 @@ TChatSender::TChatSender(TChatContext &context)
   connect(&PartTimer, &QTimer::timeout, this, &TChatSender::PartTimerTimer);
 }
 
+bool TChatSender::IsReady() const { return Ctx.ChatState == csReady; }
+
 TSendOutcome TChatSender::SendPublic(const QString &text, const TMessageStyle &style) {
   if (!Ctx.CanSend() || Public.IsBusy() || IsTransmitting())
     return TSendOutcome::NotNow;

@@ -29,6 +29,9 @@ class TChatSender : public QObject {
 public:
   explicit TChatSender(TChatContext &context);
 
+  // Whether a message sent now would be shown: only in the Ready state does
+  // every copy (this one included) show it.
+  bool IsReady() const;
   TSendOutcome SendPublic(const QString &text, const TMessageStyle &style);
   // `text` is the body; the recipient is a nick as the user reads it.
   TSendOutcome SendPrivate(const QString &recipient, const QString &text, const TMessageStyle &style);

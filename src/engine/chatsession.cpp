@@ -35,8 +35,12 @@ void TChatSession::Attach(IConsoleView &console, IAttentionView *attention) {
 }
 
 void TChatSession::ApplyNetworkAndHistory() {
-  if (Codes->Name().compare(Config.GetStr(ChatCfg::wire_codepage).trimmed(), Qt::CaseInsensitive) != 0)
+  if (Codes->Name().compare(Config.GetStr(ChatCfg::wire_codepage).trimmed(), Qt::CaseInsensitive) != 0) {
+    const QByteArray oldNick = ChatEngine ? ChatEngine->Context().OwnNick() : QByteArray();
     Codes->Use(Config.GetStr(ChatCfg::wire_codepage));
+    if (ChatEngine && Opened)
+      ChatEngine->Presence().NickBytesChanged(oldNick);
+  }
   AdapterList.RefreshUsable();
   QString broadcast = Config.GetStr(ChatCfg::broadcast_ip);
   UdpTransport.SetDestinations(ChooseDestinations(broadcast, AdapterList));

@@ -62,6 +62,7 @@ struct TPopupRequest {
   bool IsPrivate = false;
   int ShowTime = 0; // seconds
   bool Animated = false;
+  bool IsPresence = false; // someone came or went: never in place of a message
 };
 
 // What a slice of received datagrams asks of the desktop, as the

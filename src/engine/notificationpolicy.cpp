@@ -82,7 +82,8 @@ void TNotificationPolicy::ContactEntering(bool isOwn) {
 
 void TNotificationPolicy::PresenceShown(bool isOwn, const QString &nick, const QString &line) {
   const TConfig &c = Ctx.Config;
+  // A message of the slice (a peer that writes and goes) keeps its popup.
   if (View && !isOwn && c.GetBool(ChatCfg::enable_popups) && c.GetBool(ChatCfg::popup_on_enter_leave) &&
-      !View->IsMinimizedOrHidden() && !Ctx.LocallyHidden)
-    Pending.Popup = TPopupRequest{nick, line, 0, false};
+      !View->IsMinimizedOrHidden() && !Ctx.LocallyHidden && (!Pending.Popup || Pending.Popup->IsPresence))
+    Pending.Popup = TPopupRequest{nick, line, 0, false, 0, false, true};
 }

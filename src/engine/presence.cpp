@@ -73,6 +73,15 @@ void TPresence::UpdateClients() {
 
 void TPresence::ChangeUser() { RequestRegistration(QString()); }
 
+void TPresence::NickBytesChanged(const QByteArray &oldNick) {
+  if (!IsEntered || oldNick == Ctx.OwnNick())
+    return;
+  SendCommand(Ctx, dtLeave, oldNick, Ctx.OwnGender());
+  IsEntered = false;
+  QueryUpdateTimer.stop(); // a roll call under way ends with the registration's own
+  StartRegistration();
+}
+
 void TPresence::RequestRegistration(const QString &warning) {
   if ((Ctx.ChatState != csReady && Ctx.ChatState != csConnecting) || Asked)
     return;

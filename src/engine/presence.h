@@ -35,6 +35,10 @@ public:
   // The change of user ("Change User..."), also run at start-up: asks the
   // front end for the nick.
   void ChangeUser();
+  // The wire's code page changed while the chat ran: `oldNick` is the nick
+  // as it went before. Every copy knows a nick by its bytes, so where they
+  // changed the old nick leaves and the new one registers.
+  void NickBytesChanged(const QByteArray &oldNick);
   // The front end's answer: the nick and gender to register with (they
   // become `user_name` and `user_gender`).
   void AnswerRegistration(const QString &nick, uint8_t gender);

@@ -8,7 +8,7 @@
 namespace {
 
 // The named ids cover the table, the last one last.
-static_assert(Str::HistorySaveResult == DefaultStringCount - 1);
+static_assert(Str::SendWaitsForReady == DefaultStringCount - 1);
 
 constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "English",                                                                                  // 0
@@ -209,20 +209,21 @@ constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "Unicode (UTF-8) — Linux and newer copies only",                                            // 195
     "Characters that cannot be sent",                                                           // 196
     "The marked characters cannot travel in the code page %s and would arrive as ?. "
-    "Send the message anyway?",              // 197
-    "Send with &?",                          // 198
-    "No file name is given.",                // 199
-    "This is a folder, not a file.",         // 200
-    "The folder %s does not exist.",         // 201
-    "The file cannot be written there: %s.", // 202
-    "&Play",                                 // 203
-    "His&tory...",                           // 204
-    "Search",                                // 205
-    "Private only",                          // 206
-    "Nick:",                                 // 207
-    "From:",                                 // 208
-    "To:",                                   // 209
-    "Save &Result...",                       // 210
+    "Send the message anyway?",                                                     // 197
+    "Send with &?",                                                                 // 198
+    "No file name is given.",                                                       // 199
+    "This is a folder, not a file.",                                                // 200
+    "The folder %s does not exist.",                                                // 201
+    "The file cannot be written there: %s.",                                        // 202
+    "&Play",                                                                        // 203
+    "His&tory...",                                                                  // 204
+    "Search",                                                                       // 205
+    "Private only",                                                                 // 206
+    "Nick:",                                                                        // 207
+    "From:",                                                                        // 208
+    "To:",                                                                          // 209
+    "Save &Result...",                                                              // 210
+    "The chat is not ready yet: the message stays here and goes as soon as it is.", // 211
 };
 
 static_assert(DefaultStrings[107].find(ProductHomePage) != std::string_view::npos, "string 107 names the home page");

@@ -50,8 +50,11 @@ TChatProgram::TChatProgram(const QString &programFolder)
   FrontEnd = std::make_unique<TMainFrontEnd>(*MainForm);
   Session->Attach(*FrontEnd, FrontEnd.get());
   TPresence &presence = Session->Engine().Presence();
-  connect(&presence, &TPresence::StateChanged, this,
-          [this](uint8_t, const QString &text) { MainForm->ShowChatState(text); });
+  connect(&presence, &TPresence::StateChanged, this, [this](uint8_t state, const QString &text) {
+    MainForm->ShowChatState(text);
+    if (EditorSend)
+      EditorSend->ChatReady(state == csReady);
+  });
   connect(&presence, &TPresence::NickRegistered, this, [this] { MainForm->UpdateNickPanel(); });
   connect(&presence, &TPresence::RegistrationRequested, this, &TChatProgram::AskForNick);
 
@@ -190,6 +193,7 @@ void TChatProgram::AskForNick(bool registeredOnce, const QString &warning) {
   auto *box = new QMessageBox(QMessageBox::Warning, u"Quillo Chat"_s, warning, QMessageBox::Ok, MainForm.get());
   box->setObjectName(u"NickClashWarning"_s);
   box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setTextFormat(Qt::PlainText);
   connect(box, &QDialog::finished, this, [this, registeredOnce] { OpenRegistrationDialog(registeredOnce); });
   box->open();
 }

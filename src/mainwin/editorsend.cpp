@@ -14,6 +14,7 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 
 using namespace Qt::StringLiterals;
 
@@ -76,6 +77,7 @@ void TEditorSend::WhenSendable(std::function<void()> send) {
                               QMessageBox::NoButton, &Form);
   box->setObjectName(u"UnsendableQuestion"_s);
   box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setTextFormat(Qt::PlainText);
   QPushButton *sendAnyway = box->addButton(Lang.GetString(Str::SendWithQuestionMarks), QMessageBox::AcceptRole);
   sendAnyway->setObjectName(u"btSendAnyway"_s);
   QPushButton *cancel = box->addButton(Lang.GetString(Str::ParamsCancel), QMessageBox::RejectRole);
@@ -94,11 +96,31 @@ void TEditorSend::WhenSendable(std::function<void()> send) {
 }
 
 void TEditorSend::SendConference() {
+  if (!Sender.IsReady()) {
+    Waiting = [this] { SendConference(); };
+    Form.statusBar()->showMessage(Lang.GetString(Str::SendWaitsForReady));
+    return;
+  }
   WhenSendable([this] { SendConferenceNow(); });
 }
 
 void TEditorSend::SendPrivate() {
+  if (!Sender.IsReady()) {
+    Waiting = [this] { SendPrivate(); };
+    Form.statusBar()->showMessage(Lang.GetString(Str::SendWaitsForReady));
+    return;
+  }
   WhenSendable([this] { SendPrivateNow(); });
+}
+
+void TEditorSend::ChatReady(bool ready) {
+  if (!ready || !Waiting)
+    return;
+  Form.statusBar()->clearMessage();
+  // What the editor holds now goes: the user may have gone on typing.
+  const std::function<void()> send = std::move(Waiting);
+  Waiting = nullptr;
+  send();
 }
 
 void TEditorSend::SendConferenceNow() {

@@ -17,7 +17,10 @@ class TRecipientHint;
 // message went, kept when it cannot go now, a hint when the recipient is
 // missing). Nothing is lost unseen: characters the wire's code page
 // cannot carry are marked in the editor, and the user is asked whether the
-// message goes with "?" in their place.
+// message goes with "?" in their place; a message sent while the chat is
+// not ready (registering a nick, asking who is present, when no copy
+// would show it) stays in the editor, the status bar says why, and it
+// goes once the chat is ready.
 class TEditorSend {
 public:
   TEditorSend(TMainForm &form, TChatSender &sender, const TLangControl &lang, const TCodePage &codePage);
@@ -25,6 +28,8 @@ public:
 
   void SendConference();
   void SendPrivate();
+  // The chat's state changed: a send that waited goes once it is ready.
+  void ChatReady(bool ready);
 
 private:
   TMessageStyle Style() const;
@@ -41,5 +46,7 @@ private:
   const TLangControl &Lang;
   const TCodePage &CodePage;
   bool Asking = false;
+  // A send the user asked for while the chat was not ready: which one.
+  std::function<void()> Waiting;
   std::unique_ptr<TRecipientHint> Hint; // made when first needed
 };

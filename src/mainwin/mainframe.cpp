@@ -67,6 +67,7 @@ bool TMainFrame::eventFilter(QObject *watched, QEvent *event) {
       UnreadCount = 0;
       ShowUnread();
     }
+    Q_EMIT Seen();
   }
   if (event->type() == QEvent::WindowStateChange && Window.isMinimized() && HidesIntoTray()) {
     // Only the tray icon remains: a hidden window has no taskbar button.

@@ -71,6 +71,8 @@ public:
 Q_SIGNALS:
   // The window comes back with this page in front.
   void PageRequested(int page);
+  // The window became the active one: the user sees what came.
+  void Seen();
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;

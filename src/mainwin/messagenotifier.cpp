@@ -9,6 +9,7 @@
 #include "mainframe.h"
 #include "popupmsg.h"
 #include "stringids.h"
+#include "visibletext.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -19,12 +20,15 @@ namespace {
 
 const QString ConferenceKind = u"conference"_s;
 const QString PrivateKind = u"private"_s;
+const QString PresenceKind = u"presence"_s; // apart: it never takes a message's place
 
 } // namespace
 
 TMessageNotifier::TMessageNotifier(const TConfig &config, const TLangControl &lang, TMainFrame &frame,
                                    std::function<QIcon(const QString &nick)> contactIcon)
-    : QObject(&frame), Config(config), Lang(lang), Frame(frame), ContactIcon(std::move(contactIcon)) {}
+    : QObject(&frame), Config(config), Lang(lang), Frame(frame), ContactIcon(std::move(contactIcon)) {
+  connect(&Frame, &TMainFrame::Seen, this, &TMessageNotifier::Seen);
+}
 
 TMessageNotifier::~TMessageNotifier() = default;
 
@@ -61,10 +65,13 @@ void TMessageNotifier::Show(const TPopupRequest &request) {
     return;
   }
   TDesktopNotification n;
-  n.Kind = request.IsPrivate ? PrivateKind : ConferenceKind;
-  n.Summary = request.IsPrivate ? request.Nick + u' ' + Lang.GetString(Str::PrivateMark) : request.Nick;
+  n.Kind = request.IsPrivate ? PrivateKind : request.IsPresence ? PresenceKind : ConferenceKind;
+  // The nick on one line and kept to itself; the text's breaks, whatever
+  // the character, as plain line breaks of the body.
+  const QString nick = Isolated(OneLine(request.Nick));
+  n.Summary = request.IsPrivate ? nick + u' ' + Lang.GetString(Str::PrivateMark) : nick;
   Asked[n.Kind] = request;
-  n.Body = request.Text;
+  n.Body = TextLines(request.Text).join(u'\n');
   n.TimeoutMs = request.ShowTime > 0 ? request.ShowTime * 1000 : -1;
   if (ContactIcon)
     n.Icon = ContactIcon(request.Nick).pixmap(QSize(48, 48)).toImage();
@@ -72,5 +79,19 @@ void TMessageNotifier::Show(const TPopupRequest &request) {
 }
 
 void TMessageNotifier::ShowPopup(const TPopupRequest &r) {
+  // One popup shows at a time: someone coming or going waits its turn
+  // rather than take the place of a message not yet read.
+  if (r.IsPresence && PopupShowsMessage && Frame.Popup().isVisible())
+    return;
+  PopupShowsMessage = !r.IsPresence;
   Frame.Popup().ShowPopup(r.Nick, r.Text, r.Color, r.IsPrivate, r.ShowTime, r.Animated);
+}
+
+void TMessageNotifier::Seen() {
+  // The window is in front: what the message notifications told is read.
+  PopupShowsMessage = false;
+  if (Notifications) {
+    Notifications->Withdraw(ConferenceKind);
+    Notifications->Withdraw(PrivateKind);
+  }
 }

@@ -30,6 +30,10 @@ public:
   void Show(const TPopupRequest &request);
   // Whether messages go to the desktop's notifications now.
   bool UsesDesktopNotifications() const;
+  // The user has the window in front: message notifications are withdrawn.
+  // Someone's coming or going never takes the place of a message that is
+  // not seen yet.
+  void Seen();
 
 private:
   void ShowPopup(const TPopupRequest &request);
@@ -41,4 +45,5 @@ private:
   std::function<QIcon(const QString &)> ContactIcon;
   TDesktopNotifications *Notifications = nullptr; // made when first needed
   std::map<QString, TPopupRequest> Asked;         // by kind: what a failed notification showed
+  bool PopupShowsMessage = false;                 // the popup on screen holds a message
 };

@@ -110,6 +110,16 @@ void TDesktopNotifications::Show(const TDesktopNotification &n) {
   });
 }
 
+void TDesktopNotifications::Withdraw(const QString &kind) {
+  const auto shown = Shown.find(kind);
+  if (shown == Shown.end())
+    return;
+  QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Interface, u"CloseNotification"_s);
+  call << shown->second;
+  Shown.erase(shown);
+  QDBusConnection::sessionBus().asyncCall(call, CallTimeoutMs);
+}
+
 std::optional<QString> TDesktopNotifications::KindOf(uint id) const {
   for (const auto &[kind, shown] : Shown) {
     if (shown == id)

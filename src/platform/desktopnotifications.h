@@ -33,6 +33,8 @@ public:
   ~TDesktopNotifications() override;
 
   void Show(const TDesktopNotification &notification);
+  // Takes the one of this kind off the screen (its news was seen).
+  void Withdraw(const QString &kind);
   // Whether some program owns the service name now (a quick local ask).
   bool ServiceRunning() const;
 

@@ -217,4 +217,5 @@ inline constexpr int HistoryNick = 207;
 inline constexpr int HistoryFrom = 208;
 inline constexpr int HistoryTo = 209;
 inline constexpr int HistorySaveResult = 210;
+inline constexpr int SendWaitsForReady = 211;
 } // namespace Str

@@ -41,6 +41,7 @@ public:
   }
 
   QList<TNote> Notes;
+  QList<uint> Closed; // withdrawn by the program
 
 public Q_SLOTS:
   uint Notify(const QString &, uint replaces, const QString &, const QString &summary, const QString &body,
@@ -50,7 +51,7 @@ public Q_SLOTS:
     return id;
   }
   QStringList GetCapabilities() { return {QStringLiteral("actions"), QStringLiteral("body-markup")}; }
-  void CloseNotification(uint) {}
+  void CloseNotification(uint id) { Closed.append(id); }
 
 private:
   void Emit(const QString &name, const QVariantList &arguments) {

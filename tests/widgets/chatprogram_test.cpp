@@ -18,6 +18,7 @@
 #include "popupmsg.h"
 #include "statuspanels.h"
 #include "stringids.h"
+#include "testfiles.h"
 #include "testhome.h"
 #include "typetext.h"
 
@@ -37,6 +38,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -477,6 +479,38 @@ private Q_SLOTS:
     QCOMPARE(qgetenv("XDG_ACTIVATION_TOKEN"), QByteArray("test-token"));
   }
 
+  // A peer that writes and goes at once (a script) leaves its message's
+  // notification on screen: someone's coming or going has a notification of
+  // its own and never takes a message's place. Once the user has the window
+  // in front, the message's notification is withdrawn.
+  void aPresenceNeverTakesAMessagesNotification() {
+    Seed([](TConfig &c) {
+      c.SetInt(notification_style, 2);
+      c.SetBool(popup_on_enter_leave, true);
+    });
+    TChatProgram program(Program);
+    program.Start(false);
+    TMainForm &window = program.Form();
+    QTRY_COMPARE_WITH_TIMEOUT(window.Status().Panel(TStatusPanels::State), DefaultText(Str::Ready), 10000);
+    QVERIFY(SendRaw(WirePort, MakeCommand(dtEnter, "Script", 0)));
+    QTRY_VERIFY_WITH_TIMEOUT(window.Page(0).toPlainText().contains(u"Script"_s), 10000);
+    QApplication::setActiveWindow(nullptr); // in view, but another program has the focus
+    Notifications.Notes.clear();
+    Notifications.Closed.clear();
+    QVERIFY(SendRaw(WirePort, MakeMessage(dtPublicMsg, {"Script", 0, 0, false, false, {}}, "backup done", false)));
+    QVERIFY(SendRaw(WirePort, MakeCommand(dtLeave, "Script", 0)));
+    QTRY_VERIFY_WITH_TIMEOUT(window.Page(0).toPlainText().contains(u"<Script> leaving chat..."_s), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!Notifications.Notes.isEmpty(), 10000);
+    const auto message = std::find_if(Notifications.Notes.cbegin(), Notifications.Notes.cend(),
+                                      [](const auto &n) { return n.Body == u"backup done"_s; });
+    QVERIFY(message != Notifications.Notes.cend());
+    for (const TFakeNotifications::TNote &n : std::as_const(Notifications.Notes))
+      QVERIFY(n.Body == u"backup done"_s || n.Replaces != message->Id); // nothing took its place
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    QTRY_VERIFY(Notifications.Closed.contains(message->Id));
+  }
+
   // Where no notification service answers, the sliding popup shows the message.
   void withoutANotificationServiceThePopupShows() {
     Seed([](TConfig &c) { c.SetInt(notification_style, 2); });
@@ -531,6 +565,48 @@ private Q_SLOTS:
     QTRY_VERIFY_WITH_TIMEOUT(program.Form().Page(0).toPlainText().contains(u"Привет 2"_s), 10000);
     QVERIFY(SendRaw(WirePort, MakeMessage(dtPublicMsg, {"Anna", 1, 0, false, false, {}}, "\x98 3", false)));
     QTRY_VERIFY_WITH_TIMEOUT(program.Form().Page(0).toPlainText().contains(u"\ufffd 3"_s), 10000);
+  }
+
+  // A code page chosen anew in which the nick's bytes differ registers the
+  // nick anew (every copy knows it by its bytes): a message sent before the
+  // chat is ready again stays in the editor, the status bar says why,
+  // and it goes (and shows, and is kept in the history) once the chat is
+  // ready, never lost on the way.
+  void aMessageSentWhileTheChatIsNotReadyWaitsInTheEditor() {
+    QTemporaryDir documents;
+    const QString history = documents.filePath(u"chat.history"_s);
+    Seed([&history](TConfig &c) {
+      c.SetBool(history_enabled, true);
+      c.SetStr(history_file_name, history);
+      c.SetStr(user_name, u"Zoë"_s); // "ë" is a byte of windows-1252 only
+    });
+    TChatProgram program(Program);
+    program.Start(false);
+    auto state = [&program] { return program.Form().Status().Panel(TStatusPanels::State); };
+    QTRY_COMPARE_WITH_TIMEOUT(state(), DefaultText(Str::Ready), 10000);
+    TFormParams &dialog = program.ParamsDialog();
+    Named<QAction>(program.Form(), "miPreferences").trigger();
+    QTRY_VERIFY(dialog.isVisible());
+    QTabBar *tabs = dialog.pcPref->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TFormParams::pgNetwork).center());
+    auto &chooser = Named<QComboBox>(dialog, "cbCodePage");
+    chooser.setFocus();
+    QTest::keyClick(&chooser, Qt::Key_Down);
+    QTest::keyClick(&chooser, Qt::Key_Down);
+    QCOMPARE(chooser.currentText(), DefaultText(Str::CodePageCyrillic));
+    QTest::mouseClick(dialog.btOK, Qt::LeftButton);
+    QTRY_VERIFY(state() != DefaultText(Str::Ready)); // the nick registers anew
+
+    QTextEdit &editor = program.Form().Editor();
+    editor.setFocus();
+    TypeText(&editor, u"right after the change"_s);
+    QTest::keyClick(&editor, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(editor.toPlainText(), u"right after the change"_s);
+    QCOMPARE(program.Form().statusBar()->currentMessage(), DefaultText(Str::SendWaitsForReady));
+    QTRY_VERIFY_WITH_TIMEOUT(program.Form().Page(0).toPlainText().contains(u"> right after the change"_s), 10000);
+    QVERIFY(editor.toPlainText().isEmpty());
+    QVERIFY(program.Form().statusBar()->currentMessage().isEmpty());
+    QTRY_VERIFY(ReadAll(history).contains("> right after the change"));
   }
 
   // Characters the code page cannot carry are marked and asked about
