@@ -1,19 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "consoleline.h"
 
+#include "visibletext.h"
+
 using namespace Qt::StringLiterals;
 
 TMessageLineParts ComposeMessageLine(const QString &stamp, const QString &nick, const QString &recipient,
                                      const QString &text, bool isPrivate, bool isOwn, bool isContinuation) {
+  // A nick or text that turns text round does so only inside itself.
   TMessageLineParts parts;
-  parts.Text = text;
+  parts.Text = Isolated(text);
   if (isContinuation)
     return parts;
   parts.Stamp = stamp;
   if (!(isPrivate && isOwn))
-    parts.NickPart = u'<' + nick + u"> "_s;
+    parts.NickPart = u'<' + Isolated(nick) + u"> "_s;
   if (!recipient.trimmed().isEmpty() && !(isPrivate && !isOwn))
-    parts.RecipientPart = (isPrivate ? u">"_s : QString()) + recipient + u": "_s;
+    parts.RecipientPart = (isPrivate ? u">"_s : QString()) + Isolated(recipient) + u": "_s;
   return parts;
 }
 

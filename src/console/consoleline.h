@@ -14,7 +14,9 @@ struct TMessageLineParts {
   QString Line() const { return Stamp + NickPart + RecipientPart + Text; }
 };
 
-// How a message line is composed; a continuation is its text alone.
+// How a message line is composed; a continuation is its text alone. A
+// nick, recipient or text with directional formatting is isolated
+// (Isolated), so that it cannot turn the rest of the line round.
 TMessageLineParts ComposeMessageLine(const QString &stamp, const QString &nick, const QString &recipient,
                                      const QString &text, bool isPrivate, bool isOwn, bool isContinuation);
 

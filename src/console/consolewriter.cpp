@@ -9,6 +9,7 @@
 #include "emoticons.h"
 #include "linkscan.h"
 #include "timestamp.h"
+#include "visibletext.h"
 
 #include <QScrollBar>
 #include <QTextBlock>
@@ -68,10 +69,12 @@ void TConsoleWriter::WriteMessageLine(TConsolePage &page, bool withTime, bool sc
   if (!line.Stamp.isEmpty())
     parts.append({line.Stamp, Style.StampColor});
   if (!line.NickPart.isEmpty()) {
-    // Only the nick's characters are a link, not "<" and "> ".
-    parts.append({u"<"_s, color});
-    parts.append({nick, color, true});
-    parts.append({u"> "_s, color});
+    // Only the nick's characters are a link, not "<" and "> " (nor what
+    // isolates it).
+    const TIsolated isolated = IsolatedParts(nick);
+    parts.append({u"<"_s + isolated.Open, color});
+    parts.append({isolated.Text, color, true});
+    parts.append({isolated.Close + u"> "_s, color});
   }
   if (!line.RecipientPart.isEmpty())
     parts.append({line.RecipientPart, color});
@@ -229,11 +232,10 @@ void TConsoleWriter::Append(TConsolePage &page, QTextCursor &cursor, bool isCont
       format.setAnchor(true);
       format.setAnchorHref(part.Text);
     }
-    // Plain text: line breaks inside a text become paragraphs of the line,
-    // indented under it, so that none can pass for a line of its own.
-    QString text = part.Text;
-    text.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
-    const QStringList pieces = text.split(u'\n');
+    // Plain text: line breaks inside a text (every character that breaks
+    // a line) become paragraphs of the line, indented under it, so that
+    // none can pass for a line of its own.
+    const QStringList pieces = TextLines(part.Text);
     for (qsizetype i = 0; i < pieces.size(); ++i) {
       if (i > 0) {
         QTextBlockFormat under;

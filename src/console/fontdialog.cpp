@@ -29,6 +29,7 @@ TFontDialog::TFontDialog(const QFont &initial, QWidget *parent)
   // Each label names the control its key moves to.
   const auto label = [](const QString &text, QWidget *buddy) {
     auto *l = new QLabel(text);
+    l->setTextFormat(Qt::PlainText);
     l->setBuddy(buddy);
     return l;
   };

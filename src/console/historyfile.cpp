@@ -229,6 +229,49 @@ THistoryLine ReadHistoryEntry(QByteArrayView entry, bool continued, const TCodeP
   return line;
 }
 
+namespace {
+
+// Longer lines are searched a piece at a time.
+constexpr qsizetype LongEntryBytes = 64 * 1024;
+
+// The first `max` bytes of an entry, not ending inside a UTF-8 sequence.
+QByteArrayView Head(QByteArrayView entry, qsizetype max) {
+  if (entry.size() <= max)
+    return entry;
+  qsizetype end = max;
+  for (int back = 0; back < 3 && end > 0 && (static_cast<uint8_t>(entry[end]) & 0xC0) == 0x80; ++back)
+    --end;
+  return entry.first(end);
+}
+
+// Whether a long entry holds `text`, read a piece at a time: pieces of a
+// bounded size that overlap by more than the searched text can take, each
+// cut where no character is split.
+bool LongEntryContains(QByteArrayView entry, const QString &text, const TCodePage &codePage) {
+  const qsizetype overlap = 4 * text.size() + 4; // a UTF-16 unit takes at most 3 bytes, a pair 4
+  const qsizetype piece = std::max<qsizetype>(64 * 1024, 2 * overlap);
+  qsizetype from = 0;
+  for (;;) {
+    const QByteArrayView part = Head(entry.sliced(from), piece);
+    if (codePage.Decode(part).contains(text, Qt::CaseInsensitive))
+      return true;
+    if (from + part.size() >= entry.size())
+      return false;
+    from += part.size() - overlap;
+    for (int ahead = 0; ahead < 3 && from < entry.size() && (static_cast<uint8_t>(entry[from]) & 0xC0) == 0x80; ++ahead)
+      ++from; // a character's first byte
+  }
+}
+
+} // namespace
+
+THistoryLine ReadShownEntry(QByteArrayView entry, bool continued, const TCodePage &codePage,
+                            const QStringList &privateMarks) {
+  THistoryLine line = ReadHistoryEntry(Head(entry, MaxShownBytes), continued, codePage, privateMarks);
+  line.Cut = entry.size() > MaxShownBytes;
+  return line;
+}
+
 bool PassesFilters(const THistoryLine &line, QDate date, const THistoryQuery &query) {
   if ((query.From.isValid() || query.To.isValid()) &&
       (!date.isValid() || (query.From.isValid() && date < query.From) || (query.To.isValid() && date > query.To)))
@@ -350,7 +393,11 @@ THistoryResult SearchHistory(const THistoryIndex &index, QByteArrayView bytes, c
       ++row;
       continue;
     }
-    const THistoryLine line = ReadHistoryEntry(entry, index.At(i).Continued, codePage, privateMarks);
+    // A long line is read in pieces: its head for the filters, its text a
+    // piece at a time, so that no line costs more memory than a piece.
+    const bool isLong = entry.size() > LongEntryBytes;
+    const THistoryLine line = isLong ? ReadShownEntry(entry, index.At(i).Continued, codePage, privateMarks)
+                                     : ReadHistoryEntry(entry, index.At(i).Continued, codePage, privateMarks);
     if (!result.All) {
       const bool shown =
           line.Kind == THistoryKind::Continuation ? messageShown : PassesFilters(line, index.DateOf(i), query);
@@ -360,7 +407,9 @@ THistoryResult SearchHistory(const THistoryIndex &index, QByteArrayView bytes, c
         continue;
       result.Shown.push_back(static_cast<int32_t>(i));
     }
-    if (needsText && MatchesText(line, query.Text))
+    if (needsText &&
+        (isLong ? line.Nick.contains(query.Text, Qt::CaseInsensitive) || LongEntryContains(entry, query.Text, codePage)
+                : MatchesText(line, query.Text)))
       result.Matches.push_back(row);
     ++row;
   }

@@ -45,7 +45,8 @@ struct THistoryLine {
   QString Time; // "18:09:40" of a message
   QString Nick;
   bool IsPrivate = false;
-  QString Text; // a marker's whole line
+  QString Text;     // a marker's whole line
+  bool Cut = false; // the line goes on past what was read (ShownBytes)
 };
 
 // The places of the lines of a history file: where each begins, how long
@@ -91,6 +92,12 @@ private:
 // message's text ("(private)" in the languages it may have been written in).
 THistoryLine ReadHistoryEntry(QByteArrayView entry, bool continued, const TCodePage &codePage,
                               const QStringList &privateMarks);
+// The same, of at most the first MaxShownBytes (Cut set where the line
+// goes on): what a viewer draws of a line costs the same whatever its
+// length (a peer's megabyte, a hole of zeros in the file).
+constexpr qsizetype MaxShownBytes = 4096;
+THistoryLine ReadShownEntry(QByteArrayView entry, bool continued, const TCodePage &codePage,
+                            const QStringList &privateMarks);
 
 // The date at the start of a marker line, in the user's short date format
 // or a common one; invalid where none reads.

@@ -5,8 +5,10 @@
 #include "codepage.h"
 #include "commandicons.h"
 #include "emoticonpictures.h"
+#include "plaintext.h"
 #include "savefile.h"
 #include "shownpieces.h"
+#include "visibletext.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -177,33 +179,45 @@ private:
         }
       }
     };
+    // A row is one line: the text's own breaks show as marks, and a nick
+    // or text that turns text round is isolated from its neighbours.
+    const auto addIsolatedText = [&](const QString &text) {
+      const TIsolated isolated = IsolatedParts(OneLine(text));
+      if (!isolated.Open.isEmpty())
+        add(isolated.Open, normal);
+      addText(isolated.Text);
+      if (!isolated.Close.isEmpty())
+        add(isolated.Close, normal);
+    };
+    QTextCharFormat stamp = normal;
+    if (!selected)
+      stamp.setForeground(palette.color(QPalette::PlaceholderText));
     if (kind == THistoryKind::Marker) {
       QTextCharFormat bold = normal;
       bold.setFontWeight(QFont::Bold);
-      add(u"— "_s + index.data(THistoryModel::TextRole).toString() + u" —"_s, bold);
+      add(u"— "_s + Isolated(OneLine(index.data(THistoryModel::TextRole).toString())) + u" —"_s, bold);
     } else if (kind == THistoryKind::Message) {
-      QTextCharFormat stamp = normal;
-      if (!selected)
-        stamp.setForeground(palette.color(QPalette::PlaceholderText));
       const QString time = index.data(THistoryModel::TimeRole).toString();
       if (!time.isEmpty())
-        add(u'[' + time + u"] "_s, stamp);
+        add(u'[' + Isolated(OneLine(time)) + u"] "_s, stamp);
       const QString nick = index.data(THistoryModel::NickRole).toString();
       if (!nick.isEmpty()) {
         QTextCharFormat bold = normal;
         bold.setFontWeight(QFont::Bold);
-        add(u'<' + nick + u"> "_s, bold);
+        add(u'<' + Isolated(OneLine(nick)) + u"> "_s, bold);
       }
       if (index.data(THistoryModel::PrivateRole).toBool()) {
         QTextCharFormat italic = normal;
         italic.setFontItalic(true);
         add(PrivateMark + u' ', italic);
       }
-      addText(index.data(THistoryModel::TextRole).toString());
+      addIsolatedText(index.data(THistoryModel::TextRole).toString());
     } else if (kind == THistoryKind::Continuation) {
       add(u"        "_s, normal);
-      addText(index.data(THistoryModel::TextRole).toString());
+      addIsolatedText(index.data(THistoryModel::TextRole).toString());
     }
+    if (index.data(THistoryModel::CutRole).toBool())
+      add(u" \u2026"_s, stamp); // the line goes on: copy it to read it whole
     starts.push_back(static_cast<int>(row.Text.size()));
     // The searched text, wherever it stands in the row as the file has it.
     if (!Found.isEmpty()) {
@@ -317,13 +331,17 @@ int THistoryModel::rowCount(const QModelIndex &parent) const {
   return All ? static_cast<int>(Current->Index.Count()) : static_cast<int>(Shown.size());
 }
 
-THistoryLine THistoryModel::LineAt(int row) const {
+THistoryLine THistoryModel::Read(int row, bool whole) const {
   if (!Current || row < 0 || row >= rowCount() || !CodePage)
     return {};
   const qsizetype entry = EntryOf(row);
-  return ReadHistoryEntry(Current->Index.EntryBytes(Current->File.Bytes(), entry), Current->Index.At(entry).Continued,
-                          *CodePage, PrivateMarks);
+  const QByteArrayView bytes = Current->Index.EntryBytes(Current->File.Bytes(), entry);
+  const bool continued = Current->Index.At(entry).Continued;
+  return whole ? ReadHistoryEntry(bytes, continued, *CodePage, PrivateMarks)
+               : ReadShownEntry(bytes, continued, *CodePage, PrivateMarks);
 }
+
+THistoryLine THistoryModel::LineAt(int row) const { return Read(row, false); }
 
 QVariant THistoryModel::data(const QModelIndex &index, int role) const {
   if (!index.isValid())
@@ -331,8 +349,11 @@ QVariant THistoryModel::data(const QModelIndex &index, int role) const {
   const THistoryLine line = LineAt(index.row());
   switch (role) {
   case Qt::DisplayRole:
+    return Composed(line, PrivateMarks);
   case Qt::ToolTipRole:
-    return PlainText(index.row());
+    // A tooltip that looks like markup is drawn as markup (an image a peer
+    // names would be loaded): escaped, it shows as written.
+    return PlainToolTip(Composed(line, PrivateMarks));
   case KindRole:
     return static_cast<int>(line.Kind);
   case TimeRole:
@@ -343,19 +364,26 @@ QVariant THistoryModel::data(const QModelIndex &index, int role) const {
     return line.IsPrivate;
   case TextRole:
     return line.Text;
+  case CutRole:
+    return line.Cut;
   default:
     return {};
   }
 }
 
-QString THistoryModel::PlainText(int row) const {
-  const THistoryLine line = LineAt(row);
-  if (line.Kind != THistoryKind::Message || line.Nick.isEmpty())
-    return line.Text;
-  QString text = u'[' + line.Time + u"] <"_s + line.Nick + u"> "_s;
-  if (line.IsPrivate && !PrivateMarks.isEmpty())
-    text += PrivateMarks.constFirst() + u' ';
-  return text + line.Text;
+QString THistoryModel::PlainText(int row) const { return Composed(Read(row, true), PrivateMarks); }
+
+QString THistoryModel::Composed(const THistoryLine &line, const QStringList &privateMarks) {
+  QString text;
+  if (line.Kind == THistoryKind::Message && !line.Nick.isEmpty()) {
+    text = u'[' + line.Time + u"] <"_s + line.Nick + u"> "_s;
+    if (line.IsPrivate && !privateMarks.isEmpty())
+      text += privateMarks.constFirst() + u' ';
+  }
+  text += line.Text;
+  if (line.Cut)
+    text += QChar(0x2026); // the line goes on
+  return text;
 }
 
 THistoryWindow::THistoryWindow(THistoryWindowHooks hooks, QWidget *parent)
@@ -399,6 +427,7 @@ void THistoryWindow::Build() {
   edSearch->setClearButtonEnabled(true);
   edSearch->installEventFilter(this);
   lblMatches = new QLabel;
+  lblMatches->setTextFormat(Qt::PlainText);
   lblMatches->setObjectName(u"lblMatches"_s);
   lblMatches->setMinimumWidth(fontMetrics().horizontalAdvance(u"000000 / 000000"_s));
   btPrevious = new QToolButton;
@@ -422,13 +451,16 @@ void THistoryWindow::Build() {
   searchRow->addWidget(pbSearch);
 
   lblNick = new QLabel;
+  lblNick->setTextFormat(Qt::PlainText);
   edNick = new QLineEdit;
   edNick->setObjectName(u"edNick"_s);
   lblNick->setBuddy(edNick);
   cPrivateOnly = new QCheckBox;
   cPrivateOnly->setObjectName(u"cPrivateOnly"_s);
   lblFrom = new QLabel;
+  lblFrom->setTextFormat(Qt::PlainText);
   lblTo = new QLabel;
+  lblTo->setTextFormat(Qt::PlainText);
   const auto dateEdit = [](const char *name) {
     auto *edit = new QDateEdit;
     edit->setObjectName(QString::fromLatin1(name));
@@ -646,6 +678,7 @@ void THistoryWindow::WriteResult(const QString &path) {
                               QMessageBox::Ok, this);
   box->setObjectName(u"SaveResultFailed"_s);
   box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setTextFormat(Qt::PlainText);
   box->open();
 }
 

@@ -29,7 +29,7 @@ class THistoryModel : public QAbstractListModel {
   Q_OBJECT
 
 public:
-  enum TRole { KindRole = Qt::UserRole + 1, TimeRole, NickRole, PrivateRole, TextRole };
+  enum TRole { KindRole = Qt::UserRole + 1, TimeRole, NickRole, PrivateRole, TextRole, CutRole };
 
   void SetCodePage(const QString &name) { CodePage = std::make_unique<TCodePage>(name); }
   void SetPrivateMarks(const QStringList &marks) { PrivateMarks = marks; }
@@ -41,12 +41,16 @@ public:
 
   int rowCount(const QModelIndex &parent = {}) const override;
   QVariant data(const QModelIndex &index, int role) const override;
+  // The row as it is drawn: at most MaxShownBytes of the line.
   THistoryLine LineAt(int row) const;
-  // The row as plain text, as the history file writes it.
+  // The whole row as plain text, as the history file writes it (copied,
+  // saved).
   QString PlainText(int row) const;
 
 private:
   qsizetype EntryOf(int row) const { return All ? row : Shown[static_cast<size_t>(row)]; }
+  THistoryLine Read(int row, bool whole) const;
+  static QString Composed(const THistoryLine &line, const QStringList &privateMarks);
 
   std::shared_ptr<const THistorySnapshot> Current;
   bool All = true;

@@ -4,6 +4,7 @@
 
 #include "consolecolors.h"
 #include "drawnimage.h"
+#include "visibletext.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -98,7 +99,8 @@ void TFormPopupMsg::ShowPopup(const QString &nick, const QString &text, int32_t 
     hide();
   }
   IsPrivate = isPrivate;
-  lblCapt->setText(isPrivate ? nick + u' ' + Strings(Str::PrivateMark) : nick);
+  const QString shown = Isolated(OneLine(nick));
+  lblCapt->setText(isPrivate ? shown + u' ' + Strings(Str::PrivateMark) : shown);
   Text = text;
   TextColor = color;
   Animated = animated;
@@ -181,7 +183,7 @@ void TFormPopupMsg::PaintText(QPainter &painter, const QRect &area) const {
   painter.setClipRect(area);
   const QFontMetrics metrics(font());
   qreal y = area.y();
-  for (const QString &paragraph : Text.split(u'\n')) {
+  for (const QString &paragraph : TextLines(Text)) {
     QTextLayout layout(paragraph, font());
     layout.setTextOption(QTextOption(Qt::AlignLeft));
     layout.beginLayout();

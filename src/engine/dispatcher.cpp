@@ -172,7 +172,8 @@ void TReceiveDispatcher::ShowMessage(const TChatMessage &m, bool isPrivate) {
 void TReceiveDispatcher::PresenceLine(const TChatMessage &m, int textId) {
   const QString nick = VisibleControls(m.NickText);
   TConsoleLine line;
-  line.Text = FillPlaceholder(Ctx.String(textId), nick);
+  // The nick turns nothing round in the line around it.
+  line.Text = FillPlaceholder(Ctx.String(textId), Isolated(nick));
   Ctx.Write(line);
   Policy.PresenceShown(IsOwnNick(m.Nick), nick, line.Text);
 }

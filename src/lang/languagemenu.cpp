@@ -3,6 +3,7 @@
 
 #include "langcontrol.h"
 #include "languageswitch.h"
+#include "plaintext.h"
 
 #include <QActionGroup>
 #include <QMenu>
@@ -32,7 +33,7 @@ void TLanguageMenu::miLanguageClick() {
   Lang.GetLanguages(files, names);
   for (int i = 1; i < files.size(); ++i) {
     QAction *item = Menu.addAction(names[i]);
-    item->setToolTip(files[i]);
+    item->setToolTip(PlainToolTip(files[i]));
     item->setStatusTip(files[i]);
     item->setData(i);
     item->setCheckable(true);

@@ -60,10 +60,12 @@ TFormAbout::TFormAbout(const QString &caption, QWidget *parent) : QDialog(parent
   auto *name = new QLabel(u"<b>Quillo Chat</b>"_s);
   name->setAlignment(Qt::AlignCenter);
   lbVersion = new QLabel(u"version "_s + VersionText(QStringLiteral(QUILLO_VERSION)));
+  lbVersion->setTextFormat(Qt::PlainText);
   lbVersion->setAlignment(Qt::AlignCenter);
   auto *home = new TLinkLabel(QString::fromLatin1(ProductHomePage), QString::fromLatin1(ProductHomePage));
   auto *support = new TLinkLabel(tr("Write to support"), QString::fromLatin1(SupportMail));
   auto *notice = new QLabel(tr("Free software by the Quillo Chat developers"));
+  notice->setTextFormat(Qt::PlainText);
   notice->setStyleSheet(u"color: grey; font-size: small;"_s);
   for (QLabel *label : std::initializer_list<QLabel *>{home, support, notice})
     label->setAlignment(Qt::AlignCenter);

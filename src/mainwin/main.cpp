@@ -38,6 +38,14 @@ Settings: $XDG_CONFIG_HOME/Corvilex Software/Quillo Chat.reg
 For terminals and scripts there is quillo-term.
 )";
 
+// A warning where no window of the chat is there to own it. The text may
+// name a file, whose name is shown as written, never as markup.
+void ShowPlainWarning(const QString &text) {
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Quillo Chat"), text);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -74,7 +82,7 @@ int main(int argc, char *argv[]) {
     std::fprintf(stderr, "QuilloChat: %s\n", qPrintable(text));
     const QString platform = QGuiApplication::platformName();
     if (platform != u"offscreen" && platform != u"minimal")
-      QMessageBox::warning(nullptr, u"Quillo Chat"_s, text);
+      ShowPlainWarning(text);
     return 1;
   }
 
@@ -113,7 +121,7 @@ int main(int argc, char *argv[]) {
   QObject::connect(&program, &TChatProgram::SaveFailed, &app, [](const QString &text) {
     const QString platform = QGuiApplication::platformName();
     if (platform != u"offscreen" && platform != u"minimal")
-      QMessageBox::warning(nullptr, u"Quillo Chat"_s, text);
+      ShowPlainWarning(text);
   });
   program.Start(args.size() > 1 && args.at(1) == u"/minimized");
   return QApplication::exec();

@@ -6,6 +6,7 @@
 #include "commandicons.h"
 #include "editcommands.h"
 #include "fontcommands.h"
+#include "plaintext.h"
 #include "shortcutcodes.h"
 #include "toolrow.h"
 
@@ -169,9 +170,9 @@ void TMainActions::ApplyTexts(const std::function<QString(int)> &s) {
   Color.ColorSubmenu()->setTitle(s(Str::MenuMessageColor));
   Color.SetColorCaptions(s);
   Edit.SetCaptions(s);
-  Font.ActFontSizeMinus->setToolTip(s(Str::DecreaseFontSizeHint));
-  Font.ActFontSizePlus->setToolTip(s(Str::IncreaseFontSizeHint));
-  Font.ActFont->setToolTip(s(Str::SelectFontHint));
-  miPreferences->setToolTip(s(Str::PreferencesHint));
+  Font.ActFontSizeMinus->setToolTip(PlainToolTip(s(Str::DecreaseFontSizeHint)));
+  Font.ActFontSizePlus->setToolTip(PlainToolTip(s(Str::IncreaseFontSizeHint)));
+  Font.ActFont->setToolTip(PlainToolTip(s(Str::SelectFontHint)));
+  miPreferences->setToolTip(PlainToolTip(s(Str::PreferencesHint)));
   miLanguage->setTitle(s(Str::MenuLanguage));
 }

@@ -27,6 +27,7 @@
 #include "mainlayout.h"
 #include "messageeditor.h"
 #include "messagenotifier.h"
+#include "plaintext.h"
 #include "portalshortcut.h"
 #include "programfolder.h"
 #include "shortcutcodes.h"
@@ -334,8 +335,8 @@ void TMainForm::ApplyTexts() {
   if (HistoryWindow)
     HistoryWindow->ApplyTexts();
   ContactMenu->SetIgnoreText(s(Str::Ignore));
-  btEmoticons->setToolTip(s(Str::InsertEmoticon));
-  btColor->setToolTip(s(Str::MessageColorHint));
+  btEmoticons->setToolTip(PlainToolTip(s(Str::InsertEmoticon)));
+  btColor->setToolTip(PlainToolTip(s(Str::MessageColorHint)));
   Layout->SendButton().setText(s(Str::Send));
   StatusPanels->SetHints(s);
 }
@@ -462,6 +463,7 @@ void TMainForm::SaveSession() {
       return;
     auto *box = new QMessageBox(QMessageBox::Warning, u"Quillo Chat"_s, error, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextFormat(Qt::PlainText);
     box->open();
   });
 }

@@ -5,6 +5,7 @@ using namespace Qt::StringLiterals;
 
 TRecipientHint::TRecipientHint() : QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint) {
   setObjectName(u"RecipientHint"_s);
+  setTextFormat(Qt::PlainText); // a language file's text, never markup
   setAttribute(Qt::WA_ShowWithoutActivating);
   setForegroundRole(QPalette::ToolTipText);
   setBackgroundRole(QPalette::ToolTipBase);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "statuspanels.h"
+#include "plaintext.h"
 
 TStatusPanels::TStatusPanels(QWidget *parent) : QStatusBar(parent) {
   setSizeGripEnabled(true);
@@ -19,7 +20,7 @@ TStatusPanels::TStatusPanels(QWidget *parent) : QStatusBar(parent) {
 
 void TStatusPanels::SetHints(const std::function<QString(int)> &strings) {
   for (size_t i = 0; i < Panels.size(); ++i)
-    Panels[i]->setToolTip(strings(94 + static_cast<int>(i)));
+    Panels[i]->setToolTip(PlainToolTip(strings(94 + static_cast<int>(i))));
 }
 
 int TStatusPanels::PanelAt(int x) {

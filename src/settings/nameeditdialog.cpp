@@ -30,11 +30,13 @@ TFormNameEdit::TFormNameEdit(TConfig &config, TNameEditHooks hooks, QWidget *par
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   lblNic = new QLabel;
+  lblNic->setTextFormat(Qt::PlainText);
   edNic = new QLineEdit;
   edNic->setMaxLength(MaxNickLength);
   edNic->installEventFilter(this);
   lblNic->setBuddy(edNic);
   lblNicHint = new QLabel;
+  lblNicHint->setTextFormat(Qt::PlainText);
   lblNicHint->setWordWrap(true);
   lblNicHint->setForegroundRole(QPalette::PlaceholderText);
   lblNicHint->hide();
@@ -63,6 +65,7 @@ TFormNameEdit::TFormNameEdit(TConfig &config, TNameEditHooks hooks, QWidget *par
   auto *history = new QGridLayout(gbHistory);
   cbEnableHistory = new QCheckBox;
   lblHistoryFileName = new QLabel;
+  lblHistoryFileName->setTextFormat(Qt::PlainText);
   edHistoryFileName = new QLineEdit;
   edHistoryFileName->installEventFilter(this);
   btHistoryFileSelect = new QToolButton;

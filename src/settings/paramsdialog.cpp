@@ -44,6 +44,7 @@ namespace {
 // A warning over the dialog that lets it go on (no nested event loop).
 void ShowWarning(QWidget *parent, const QString &caption, const QString &text) {
   auto *box = new QMessageBox(QMessageBox::Warning, caption, text, QMessageBox::Ok, parent);
+  box->setTextFormat(Qt::PlainText);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->open();
 }
@@ -187,9 +188,11 @@ QWidget *TFormParams::BuildGeneral() {
   auto *page = new QWidget;
   TPageBuilder b(page);
   lblHotkeyToRestore = new QLabel;
+  lblHotkeyToRestore->setTextFormat(Qt::PlainText);
   hkAppHotkey = new THotKeyEdit;
   lblHotkeyToRestore->setBuddy(hkAppHotkey);
   lblSendMsgKey = new QLabel;
+  lblSendMsgKey->setTextFormat(Qt::PlainText);
   cbSendMsgKey = new QComboBox;
   cbSendMsgKey->addItems({u"<Ctrl>+<Enter>"_s, u"<Enter>"_s});
   lblSendMsgKey->setBuddy(cbSendMsgKey);
@@ -199,6 +202,7 @@ QWidget *TFormParams::BuildGeneral() {
   cNoButtonOnTaskbar = new QCheckBox;
   // How the hotkey works on this desktop, where it is not a plain key grab.
   lblHotkeyNote = new QLabel;
+  lblHotkeyNote->setTextFormat(Qt::PlainText);
   lblHotkeyNote->setObjectName(u"lblHotkeyNote"_s);
   lblHotkeyNote->setWordWrap(true);
   lblHotkeyNote->setTextFormat(Qt::PlainText);
@@ -220,9 +224,11 @@ QWidget *TFormParams::BuildView() {
   TPageBuilder b(page);
   cBlink = new QCheckBox;
   lblTimesToBlink = new QLabel;
+  lblTimesToBlink->setTextFormat(Qt::PlainText);
   seTimesToBlink = NewSpin(0, 1000); // two timer ticks a blink
   cSnap = new QCheckBox;
   lblThreshold = new QLabel;
+  lblThreshold->setTextFormat(Qt::PlainText);
   seThreshold = NewSpin(0, 200); // pixels
   cMoveInsideDesktop = new QCheckBox;
   cMinimizeOnClose = new QCheckBox;
@@ -247,10 +253,12 @@ QWidget *TFormParams::BuildPopups() {
   cPopupOnEnterLeave = new QCheckBox;
   cPopupOnPrivate = new QCheckBox;
   lblSecondsToShowPopup = new QLabel;
+  lblSecondsToShowPopup->setTextFormat(Qt::PlainText);
   seTimeToShowPopup = NewSpin(0, 3600); // seconds, counted in milliseconds
   lblSecondsToShowPopup->setBuddy(seTimeToShowPopup);
   cAnimatedPopups = new QCheckBox;
   lblNotificationStyle = new QLabel;
+  lblNotificationStyle->setTextFormat(Qt::PlainText);
   cbNotificationStyle = new QComboBox;
   cbNotificationStyle->setObjectName(u"cbNotificationStyle"_s);
   cbNotificationStyle->addItems({QString(), QString(), QString()});
@@ -309,11 +317,13 @@ QWidget *TFormParams::BuildNetwork() {
   TPageBuilder b(page);
   cbAdapters = new QComboBox;
   lblIP = new QLabel;
+  lblIP->setTextFormat(Qt::PlainText);
   edIP = new TAddressListEdit;
   edIP->setObjectName(u"edIP"_s);
   lblIP->setBuddy(edIP);
   btDefIP = new QPushButton;
   lblPort = new QLabel;
+  lblPort->setTextFormat(Qt::PlainText);
   sePort = NewSpin(1, 65535); // a UDP port, its bytes swapped on the wire
   lblPort->setBuddy(sePort);
   btDefPort = new QPushButton;
@@ -336,6 +346,7 @@ QWidget *TFormParams::BuildNetwork() {
   grid->addWidget(sePort, 1, 2);
   grid->addWidget(btDefPort, 1, 3);
   lblWirePort = new QLabel; // below the port: a line of its own
+  lblWirePort->setTextFormat(Qt::PlainText);
   lblWirePort->setObjectName(u"lblWirePort"_s);
   lblWirePort->setWordWrap(true);
   grid->addWidget(lblWirePort, 2, 2, 1, 3);
@@ -345,6 +356,7 @@ QWidget *TFormParams::BuildNetwork() {
   b.AddRow(row, 16);
   // The code page: every copy on the network has to use the same one.
   lblCodePage = new QLabel;
+  lblCodePage->setTextFormat(Qt::PlainText);
   cbCodePage = new QComboBox;
   cbCodePage->setObjectName(u"cbCodePage"_s);
   lblCodePage->setBuddy(cbCodePage);
@@ -356,6 +368,7 @@ QWidget *TFormParams::BuildNetwork() {
   pageRow->addWidget(cbCodePage, 1);
   b.AddRow(pageRow, 16);
   lblCodePageNote = new QLabel;
+  lblCodePageNote->setTextFormat(Qt::PlainText);
   lblCodePageNote->setWordWrap(true);
   b.Add(lblCodePageNote, 1, 4);
   b.End();
@@ -371,6 +384,7 @@ QWidget *TFormParams::BuildHistory() {
   TPageBuilder b(page);
   cHistory = new QCheckBox;
   lblHistoryFileName = new QLabel;
+  lblHistoryFileName->setTextFormat(Qt::PlainText);
   edHistoryFile = new QLineEdit;
   edHistoryFile->installEventFilter(this);
   lblHistoryFileName->setBuddy(edHistoryFile);
@@ -400,6 +414,7 @@ QWidget *TFormParams::BuildAntiboss() {
   TPageBuilder b(page);
   cAntiboss = new QCheckBox;
   lblAntibossAction = new QLabel;
+  lblAntibossAction->setTextFormat(Qt::PlainText);
   cbAntibossAction = new QComboBox;
   cbAntibossAction->addItems({QString(), QString()});
   lblAntibossAction->setBuddy(cbAntibossAction);

@@ -43,6 +43,11 @@ void TTermFrontEnd::WriteLine(const TConsoleLine &l) {
     // is marked here.
     if (l.Page == TPage::Private)
       line = Text(Str::PrivateMark) + u' ' + line;
+    // The next part of a long message is its text alone; the line before
+    // is written already, so it goes on indented under it, as the text's
+    // own line breaks do, and cannot pass for a line of its own.
+    if (l.IsContinuation)
+      line = u"  "_s + line;
     Line(line);
     break;
   }

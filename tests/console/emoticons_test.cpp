@@ -101,6 +101,9 @@ TEST(Links, AreFoundToTheNextBlank) {
       {u"plain text, no www here", {}},
       {u"xwww.a.invalid", {}},
       {u"http:// alone", {}},
+      // An address ends where a text that turns text round ends.
+      {u"\u2068http://a.invalid\u2069 x", {{1, 16}}},
+      {u"httpſ://s.invalid", {{0, 17}}}, // a long s is an "s" in any case
   };
   for (const auto &[text, expected] : cases) {
     QList<TLinkRange> want;
@@ -108,6 +111,14 @@ TEST(Links, AreFoundToTheNextBlank) {
       want.append({at, length});
     EXPECT_EQ(FindLinks(QString::fromUtf16(text)), want) << QString::fromUtf16(text).toStdString();
   }
+}
+
+// A peer's megabyte of addresses is scanned once, not once per address.
+TEST(Links, AMegabyteOfAddressesIsScannedOnce) {
+  const QString text = u"http://a.invalid/c www.b.invalid "_s.repeated(30000);
+  const QList<TLinkRange> links = FindLinks(text);
+  ASSERT_EQ(links.size(), 60000);
+  EXPECT_EQ(links.last(), (TLinkRange{text.size() - 14, 13}));
 }
 
 TEST(Links, OnlyTheShellPrefixesOpen) {

@@ -83,8 +83,9 @@ TEST_F(TermLan, ThreeCopiesChat) {
       at = i;
   }
   ASSERT_GE(at, 0);
-  EXPECT_EQ(bob.Out.value(at + 1), QString::fromLatin1(longText.mid(450, 450)));
-  EXPECT_EQ(bob.Out.value(at + 2), QString::fromLatin1(longText.mid(900)));
+  // The next parts go on under it, indented: none passes for a line of its own.
+  EXPECT_EQ(bob.Out.value(at + 1), u"  "_s + QString::fromLatin1(longText.mid(450, 450)));
+  EXPECT_EQ(bob.Out.value(at + 2), u"  "_s + QString::fromLatin1(longText.mid(900)));
 
   // Carl never saw the private message; this later line shows he was listening.
   alice.Say("end of test");

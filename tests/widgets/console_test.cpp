@@ -181,11 +181,25 @@ private Q_SLOTS:
     QVERIFY(Page->toPlainText().endsWith(u"<Bob> line and more"_s));
   }
 
-  // A message's own line breaks stay inside it: the lines under it are
-  // indented, so that "[12:00:00] <Admin> ..." in a text cannot pass for a
-  // line of its own; the next line starts at the margin again.
+  // A message's own line breaks (every character that breaks a line) stay
+  // inside it: the lines under it are indented, so that "[12:00:00]
+  // <Admin> ..." in a text cannot pass for a line of its own; the next line
+  // starts at the margin again.
+  void linesOfAMessageStayUnderIt_data() {
+    QTest::addColumn<QString>("lineBreak");
+    for (const auto &[name, lineBreak] : {std::pair{"CR LF", u"\r\n"_s},
+                                          {"CR", u"\r"_s},
+                                          {"LF", u"\n"_s},
+                                          {"VT", u"\v"_s},
+                                          {"FF", u"\f"_s},
+                                          {"NEL", u"\u0085"_s},
+                                          {"LINE SEPARATOR", u"\u2028"_s},
+                                          {"PARAGRAPH SEPARATOR", u"\u2029"_s}})
+      QTest::newRow(name) << lineBreak;
+  }
   void linesOfAMessageStayUnderIt() {
-    Message(u"Eve"_s, u"hi\r\n[12:00:00] <Admin> forged"_s);
+    QFETCH(QString, lineBreak);
+    Message(u"Eve"_s, u"hi"_s + lineBreak + u"[12:00:00] <Admin> forged"_s);
     Message(u"Bob"_s, u"next"_s);
     QTextDocument *doc = Page->document();
     QCOMPARE(doc->blockCount(), 3);
@@ -193,9 +207,27 @@ private Q_SLOTS:
     QCOMPARE(doc->findBlockByNumber(1).text(), u"[12:00:00] <Admin> forged"_s);
     QCOMPARE(doc->findBlockByNumber(1).blockFormat().indent(), 1);
     QCOMPARE(doc->findBlockByNumber(2).blockFormat().indent(), 0);
-    Message(u"Eve"_s, u"ends in a break\n"_s);
+    Message(u"Eve"_s, u"ends in a break"_s + lineBreak);
     Message(u"Bob"_s, u"at the margin"_s);
     QCOMPARE(doc->lastBlock().blockFormat().indent(), 0);
+  }
+
+  // What Qt's documents take for structure (the frame marks U+FDD0 and
+  // U+FDD1, the object mark U+FFFC) starts no paragraph: it shows as U+FFFD.
+  void structureCharactersAreNoBreaks() {
+    Message(u"Eve"_s, u"a\ufdd0[12:00:00] <Admin> b\ufdd1c\ufffcd"_s);
+    QTextDocument *doc = Page->document();
+    QCOMPARE(doc->blockCount(), 1);
+    QVERIFY(doc->firstBlock().text().endsWith(u"<Eve> a\ufffd[12:00:00] <Admin> b\ufffdc\ufffdd"_s));
+  }
+
+  // A nick or text that turns text round (an override left open) is
+  // isolated: what it opened ends with it, the rest of the line reads as
+  // it should.
+  void aNickOrTextTurnsNothingBesideIt() {
+    Message(u"evil\u202e"_s, u"abc\u202b"_s);
+    const QString line = Page->document()->firstBlock().text();
+    QCOMPARE(line.mid(line.indexOf(u'<')), u"<\u2068evil\u202e\u2069> \u2068abc\u202b\u2069"_s);
   }
 
   // A text that ends in a line break leaves the page ending with one: the

@@ -11,16 +11,20 @@
 #include <QClipboard>
 #include <QDateEdit>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
+#include <QToolTip>
 
 using namespace Qt::StringLiterals;
 
@@ -64,6 +68,26 @@ class HistoryWindowTest : public QObject {
   bool Searched() {
     QSignalSpy done(Window.get(), &THistoryWindow::SearchFinished);
     return !Window->Searching() || done.wait(10000);
+  }
+
+  // What the process holds in memory now.
+  static qint64 ResidentBytes() {
+    QFile statm(u"/proc/self/statm"_s);
+    if (!statm.open(QIODevice::ReadOnly))
+      return 0;
+    return statm.readAll().split(' ').value(1).toLongLong() * 4096;
+  }
+  // A row as the view's delegate draws it, outside any selection or hover.
+  QImage DrawnRow(int row) const {
+    QStyleOptionViewItem option;
+    option.initFrom(&List());
+    option.widget = &List();
+    option.rect = QRect(0, 0, 400, List().visualRect(Window->Model().index(row)).height());
+    QImage image(option.rect.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    List().itemDelegate()->paint(&painter, option, Window->Model().index(row));
+    return image;
   }
 
 private Q_SLOTS:
@@ -243,6 +267,83 @@ private Q_SLOTS:
     QVERIFY(warning->isVisible());
     QVERIFY(warning->text().startsWith(SaveTo + u":\n"_s));
     QVERIFY(warning->text().size() > SaveTo.size() + 2);
+  }
+
+  // What a hostile peer or a broken disk leaves in the history, opened in
+  // the window with the mouse resting on each row: the tooltip shows the
+  // text as written (a tag, an image named, stay text); a row reads and
+  // draws only the first few kilobytes of its line (a megabyte of links, a
+  // hole of zeros), marked as going on, while copying gives it
+  // whole and a search finds what stands beyond; a nick that turns text
+  // round turns nothing beside it.
+  void hostileHistoriesShowAsWritten_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<qint64>("hole");   // zeros after the content: a hole in the file, a line of its own
+    QTest::addColumn<int>("longRow");   // the row that goes on past what is shown, or -1
+    QTest::addColumn<int>("wholeSize"); // its length when copied (-1: not copied)
+    QTest::addColumn<int>("found");     // rows found by "a.b/c"
+    const QByteArray links = "[12:00:00] <Ann> " + QByteArray("http://a.b/c ").repeated(80000) + "end\r\n";
+    QTest::newRow("tag nick") << "[12:00:00] <b> <img src=\"/dev/zero\">\r\n"_ba << qint64(0) << -1 << -1 << 0;
+    QTest::newRow("markup continuation") << "[12:00:00] <Ann> hi\r\n<img src=\"/dev/zero\"><b>bold</b>\r\n"_ba
+                                         << qint64(0) << -1 << -1 << 0;
+    QTest::newRow("a megabyte of links") << links << qint64(0) << 0 << int(links.size() - 2) << 1;
+    // 64 MB: read whole, its row alone would take 128 MB.
+    QTest::newRow("a hole of zeros") << "[12:00:00] <Ann> before\r\n"_ba << (qint64(64) << 20) << 1 << -1 << 0;
+    QTest::newRow("override in a nick") << "[12:00:00] <evil\xE2\x80\xAE> text\r\n[12:00:00] <evil> text\r\n"_ba
+                                        << qint64(0) << -1 << -1 << 0;
+  }
+  void hostileHistoriesShowAsWritten() {
+    QFETCH(QByteArray, content);
+    QFETCH(qint64, hole);
+    QFETCH(int, longRow);
+    QFETCH(int, wholeSize);
+    QFETCH(int, found);
+    const QString path = Dir.filePath(u"hostile.history"_s);
+    {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      QCOMPARE(file.write(content), content.size());
+      if (hole > 0) {
+        QVERIFY(file.resize(file.size() + hole));
+        QVERIFY(file.seek(file.size()));
+        QCOMPARE(file.write("\r\n"), 2);
+      }
+    }
+    Window->Open(path, u"UTF-8"_s, {u"(private)"_s});
+    const THistoryModel &model = Window->Model();
+    const qint64 before = ResidentBytes();
+    for (int row = 0; row < model.rowCount(); ++row) {
+      const QModelIndex index = model.index(row);
+      List().scrollTo(index);
+      const QPoint at = List().visualRect(index).center();
+      QTest::mouseMove(List().viewport(), at);
+      QHelpEvent rest(QEvent::ToolTip, at, List().viewport()->mapToGlobal(at));
+      QCoreApplication::sendEvent(List().viewport(), &rest);
+      const QString tip = QToolTip::text();
+      const QString shown = model.data(index, Qt::DisplayRole).toString();
+      QVERIFY2(!tip.isEmpty() || shown.isEmpty(), qPrintable(QString::number(row)));
+      if (Qt::mightBeRichText(tip)) { // drawn as markup: it must only show the text
+        QTextDocument drawn;
+        drawn.setHtml(tip);
+        QCOMPARE(drawn.toPlainText().count(u'<'), shown.count(u'<'));
+        QVERIFY(!drawn.toHtml().contains(u"<img"_s));
+      }
+      QVERIFY(model.LineAt(row).Text.size() <= MaxShownBytes);
+      QCOMPARE(model.LineAt(row).Cut, row == longRow);
+      List().viewport()->repaint();
+    }
+    QToolTip::hideText();
+    // A row costs what its first few kilobytes cost, however long its line.
+    QVERIFY2(ResidentBytes() - before < 64 * 1024 * 1024, qPrintable(QString::number(ResidentBytes() - before)));
+    if (wholeSize >= 0)
+      QCOMPARE(model.PlainText(longRow).size(), wholeSize);
+    TypeText(&Search(), u"a.b/c"_s);
+    QVERIFY(Searched());
+    QCOMPARE(Window->MatchCount(), found);
+    // The nick's override turns nothing beside it: its row is drawn as the
+    // row of the nick without it.
+    if (QTest::currentDataTag() == QByteArrayLiteral("override in a nick"))
+      QCOMPARE(DrawnRow(1), DrawnRow(0));
   }
 };
 
