@@ -493,19 +493,26 @@ private Q_SLOTS:
     TMainForm &window = program.Form();
     QTRY_COMPARE_WITH_TIMEOUT(window.Status().Panel(TStatusPanels::State), DefaultText(Str::Ready), 10000);
     QVERIFY(SendRaw(WirePort, MakeCommand(dtEnter, "Script", 0)));
-    QTRY_VERIFY_WITH_TIMEOUT(window.Page(0).toPlainText().contains(u"Script"_s), 10000);
+    QVERIFY(SendRaw(WirePort, MakeCommand(dtEnter, "Pal", 1)));
+    QTRY_VERIFY_WITH_TIMEOUT(window.Page(0).toPlainText().contains(u"<Pal>"_s), 10000);
     QApplication::setActiveWindow(nullptr); // in view, but another program has the focus
     Notifications.Notes.clear();
     Notifications.Closed.clear();
     QVERIFY(SendRaw(WirePort, MakeMessage(dtPublicMsg, {"Script", 0, 0, false, false, {}}, "backup done", false)));
     QVERIFY(SendRaw(WirePort, MakeCommand(dtLeave, "Script", 0)));
     QTRY_VERIFY_WITH_TIMEOUT(window.Page(0).toPlainText().contains(u"<Script> leaving chat..."_s), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!Notifications.Notes.isEmpty(), 10000);
-    const auto message = std::find_if(Notifications.Notes.cbegin(), Notifications.Notes.cend(),
-                                      [](const auto &n) { return n.Body == u"backup done"_s; });
+    // A private message after it: once its notification is there, every
+    // one asked for before it is too.
+    QVERIFY(SendRaw(WirePort, MakeMessage(dtPrivateMsg, {"Pal", 1, 0, false, false, "tester"}, "later", false)));
+    const auto noteOf = [this](const QString &body) {
+      return std::find_if(Notifications.Notes.cbegin(), Notifications.Notes.cend(),
+                          [&body](const auto &n) { return n.Body == body; });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(noteOf(u"later"_s) != Notifications.Notes.cend(), 10000);
+    const auto message = noteOf(u"backup done"_s);
     QVERIFY(message != Notifications.Notes.cend());
     for (const TFakeNotifications::TNote &n : std::as_const(Notifications.Notes))
-      QVERIFY(n.Body == u"backup done"_s || n.Replaces != message->Id); // nothing took its place
+      QVERIFY(n.Replaces != message->Id); // nothing took its place
     window.activateWindow();
     QApplication::setActiveWindow(&window);
     QTRY_VERIFY(Notifications.Closed.contains(message->Id));
