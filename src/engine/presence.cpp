@@ -74,7 +74,9 @@ void TPresence::UpdateClients() {
 void TPresence::ChangeUser() { RequestRegistration(QString()); }
 
 void TPresence::NickBytesChanged(const QByteArray &oldNick) {
-  if (!IsEntered || oldNick == Ctx.OwnNick())
+  // A registration under way (a new nick asked for) leaves and registers
+  // with the answer.
+  if (!IsEntered || Asked || oldNick == Ctx.OwnNick())
     return;
   SendCommand(Ctx, dtLeave, oldNick, Ctx.OwnGender());
   IsEntered = false;

@@ -8,7 +8,7 @@
 namespace {
 
 // The named ids cover the table, the last one last.
-static_assert(Str::SendWaitsForReady == DefaultStringCount - 1);
+static_assert(Str::KeepCodePage == DefaultStringCount - 1);
 
 constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "English",                                                                                  // 0
@@ -224,6 +224,10 @@ constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "To:",                                                                          // 209
     "Save &Result...",                                                              // 210
     "The chat is not ready yet: the message stays here and goes as soon as it is.", // 211
+    "The code page %s cannot carry every character of this nick: everybody would see \"?\" in their place. Which code "
+    "page shall the chat use? Every copy on the network must use the same one.", // 212
+    "Use this code page",                                                        // 213
+    "Keep %s",                                                                   // 214
 };
 
 static_assert(DefaultStrings[107].find(ProductHomePage) != std::string_view::npos, "string 107 names the home page");

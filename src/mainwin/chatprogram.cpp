@@ -206,9 +206,9 @@ void TChatProgram::OpenRegistrationDialog(bool registeredOnce) {
 
 void TChatProgram::RegistrationAnswered() {
   // The full dialog also chose the history: it takes effect now, so that a
-  // first session keeps its start marker and its first lines.
-  if (!NameEdit->RegisteredOnce)
-    Session->ApplyNetworkAndHistory();
+  // first session keeps its start marker and its first lines. Either may
+  // have chosen a code page that carries the nick: the nick registers in it.
+  Session->ApplyNetworkAndHistory();
   // The dialog never lets a blank nick out.
   Session->AnswerRegistration(Config.GetStr(ChatCfg::user_name),
                               static_cast<uint8_t>(Config.GetInt(ChatCfg::user_gender)));

@@ -4,6 +4,7 @@
 
 #include "config.h"
 #include "configtable.h"
+#include "nickcodepage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -228,6 +229,27 @@ bool TFormNameEdit::eventFilter(QObject *watched, QEvent *event) {
 
 void TFormNameEdit::done(int result) {
   // However it closes, a blank nick cannot leave, and the settings are stored.
+  const QString nick = edNic->text().trimmed();
+  if (nick.isEmpty())
+    return;
+  // A nick the code page cannot carry would reach everybody as "???": the
+  // user chooses a code page that carries it, keeps this one, or goes back.
+  if (!CodePageSettled) {
+    TNickCodePageQuestion::AskIfNeeded(
+        nick, Config.GetStr(ChatCfg::wire_codepage), Hooks.Strings,
+        [this, result](const QString &codePage) {
+          if (codePage.isEmpty()) {
+            edNic->setFocus();
+            return;
+          }
+          Config.SetStr(ChatCfg::wire_codepage, codePage);
+          CodePageSettled = true;
+          done(result);
+          CodePageSettled = false;
+        },
+        this);
+    return;
+  }
   if (!StoreControls())
     return;
   QDialog::done(result);

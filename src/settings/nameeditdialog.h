@@ -70,6 +70,7 @@ protected:
   void keyPressEvent(QKeyEvent *event) override;
 
 private:
+  bool CodePageSettled = false; // the code page was asked about for this closing
   void NickChanged();
   void HistoryToggled();
 

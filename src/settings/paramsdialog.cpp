@@ -8,9 +8,11 @@
 #include "config.h"
 #include "configtable.h"
 #include "hotkeyedit.h"
+#include "nickcodepage.h"
 #include "programfolder.h"
 #include "sound.h"
 #include "udpsocket.h"
+#include "wirecodepages.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -59,21 +61,6 @@ constexpr std::array<TSoundRow, 3> SoundRows{{
     {Str::SoundNewUser, sound_enabled_new_contact, sound_file_new_contact},
     {Str::SoundConferenceMessage, sound_enabled_incoming_msg, sound_file_incoming_msg},
     {Str::SoundPrivateMessage, sound_enabled_incoming_private_msg, sound_file_incoming_private_msg},
-}};
-
-// The code pages texts may travel in, by the names iconv knows them.
-constexpr std::array<std::pair<const char16_t *, int>, 11> WireCodePages{{
-    {u"windows-1252", Str::CodePageWestern},
-    {u"windows-1250", Str::CodePageCentral},
-    {u"windows-1251", Str::CodePageCyrillic},
-    {u"windows-1253", Str::CodePageGreek},
-    {u"windows-1254", Str::CodePageTurkish},
-    {u"windows-1255", Str::CodePageHebrew},
-    {u"windows-1256", Str::CodePageArabic},
-    {u"windows-1257", Str::CodePageBaltic},
-    {u"windows-1258", Str::CodePageVietnamese},
-    {u"windows-874", Str::CodePageThai},
-    {u"UTF-8", Str::CodePageUnicode},
 }};
 
 // Places a page's controls top to bottom at indent levels of 16 pixels with
@@ -360,8 +347,8 @@ QWidget *TFormParams::BuildNetwork() {
   cbCodePage = new QComboBox;
   cbCodePage->setObjectName(u"cbCodePage"_s);
   lblCodePage->setBuddy(cbCodePage);
-  for (const auto &[name, text] : WireCodePages)
-    cbCodePage->addItem(QString(), QString::fromUtf16(name));
+  for (const TWireCodePage &page : WireCodePages)
+    cbCodePage->addItem(QString(), QString::fromUtf16(page.Name));
   auto *pageRow = new QHBoxLayout;
   pageRow->setSpacing(16);
   pageRow->addWidget(lblCodePage);
@@ -500,7 +487,7 @@ void TFormParams::ApplyTexts() {
     cbNotificationStyle->setItemText(i, Text(styles[i]));
   edIP->SetButtonTexts(Text(Str::AddAddress), Text(Str::RemoveAddress));
   for (int i = 0; i < static_cast<int>(WireCodePages.size()); ++i)
-    cbCodePage->setItemText(i, Text(WireCodePages[static_cast<size_t>(i)].second));
+    cbCodePage->setItemText(i, Text(WireCodePages[static_cast<size_t>(i)].TextId));
   ShowWirePort();
 }
 
@@ -669,6 +656,26 @@ void TFormParams::done(int result) {
   if (result == Accepted) {
     if (!CheckHistoryFileName())
       return;
+    // A code page that cannot carry the nick would send it as "???": the
+    // user chooses one that does, keeps this one, or goes back.
+    if (!CodePageSettled) {
+      TNickCodePageQuestion::AskIfNeeded(
+          Config.GetStr(user_name), cbCodePage->currentData().toString(), [this](int id) { return Text(id); },
+          [this, result](const QString &codePage) {
+            if (codePage.isEmpty()) {
+              cbCodePage->setFocus();
+              return;
+            }
+            const int index = cbCodePage->findData(codePage);
+            if (index >= 0)
+              cbCodePage->setCurrentIndex(index);
+            CodePageSettled = true;
+            done(result);
+            CodePageSettled = false;
+          },
+          this);
+      return;
+    }
     StoreControls();
     SettingsStored = true;
   }

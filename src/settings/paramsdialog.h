@@ -86,6 +86,7 @@ public:
   void PlaySelectedSound();
 
   bool SettingsStored = false;
+  bool CodePageSettled = false; // the nick was asked about for this closing
 
   QTabWidget *pcPref = nullptr;
   class QScrollArea *Scroll = nullptr;

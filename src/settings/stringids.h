@@ -218,4 +218,7 @@ inline constexpr int HistoryFrom = 208;
 inline constexpr int HistoryTo = 209;
 inline constexpr int HistorySaveResult = 210;
 inline constexpr int SendWaitsForReady = 211;
+inline constexpr int NickCodePageQuestion = 212;
+inline constexpr int UseThisCodePage = 213;
+inline constexpr int KeepCodePage = 214;
 } // namespace Str

@@ -602,6 +602,10 @@ private Q_SLOTS:
     QTest::keyClick(&chooser, Qt::Key_Down);
     QCOMPARE(chooser.currentText(), DefaultText(Str::CodePageCyrillic));
     QTest::mouseClick(dialog.btOK, Qt::LeftButton);
+    // Asked about the nick, which windows-1251 cannot carry whole: kept so.
+    QDialog *question = nullptr;
+    QTRY_VERIFY((question = dialog.findChild<QDialog *>(u"NickCodePageQuestion"_s)));
+    QTest::mouseClick(question->findChild<QPushButton *>(u"btKeep"_s), Qt::LeftButton);
     QTRY_VERIFY(state() != DefaultText(Str::Ready)); // the nick registers anew
 
     QTextEdit &editor = program.Form().Editor();

@@ -3,8 +3,10 @@
 #include "configtable.h"
 #include "defaultstrings.h"
 #include "nameeditdialog.h"
+#include "stringids.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -131,6 +133,41 @@ private Q_SLOTS:
     QVERIFY(!Dialog->edHistoryFileName->isEnabled());
     Dialog->cbEnableHistory->setChecked(true);
     QVERIFY(Dialog->edHistoryFileName->isEnabled());
+  }
+
+  // A nick the code page cannot carry (a Cyrillic nick under windows-1252)
+  // would reach everybody as "?????": asked about before it registers, the
+  // user takes a code page that carries it, keeps this one, or goes back to
+  // the nick.
+  void aNickTheCodePageCannotCarryIsAskedAbout_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("codePage"); // stored after the answer; empty: the dialog stays
+    QTest::newRow("use Cyrillic") << u"btUse"_s << u"windows-1251"_s;
+    QTest::newRow("keep Western") << u"btKeep"_s << u"windows-1252"_s;
+    QTest::newRow("back to the nick") << u"btBack"_s << QString();
+  }
+  void aNickTheCodePageCannotCarryIsAskedAbout() {
+    QFETCH(QString, button);
+    QFETCH(QString, codePage);
+    Config->SetStr(ChatCfg::user_name, u"Bob"_s);
+    Config->SetStr(ChatCfg::wire_codepage, u"windows-1252"_s);
+    Dialog->show();
+    Dialog->edNic->setText(u"Борис"_s);
+    QTest::mouseClick(Dialog->btRegister, Qt::LeftButton);
+    auto *question = Dialog->findChild<QDialog *>(u"NickCodePageQuestion"_s);
+    QVERIFY(question && question->isVisible());
+    QVERIFY(Dialog->isVisible()); // nothing stored yet
+    QCOMPARE(Config->GetStr(ChatCfg::user_name), u"Bob"_s);
+    auto *choices = question->findChild<QComboBox *>(u"cbCodePages"_s);
+    QVERIFY(choices);
+    QCOMPARE(choices->count(), 2); // those that carry it
+    QCOMPARE(choices->itemText(0), DefaultText(Str::CodePageCyrillic));
+    QCOMPARE(choices->itemData(1).toString(), u"UTF-8"_s);
+    QTest::mouseClick(question->findChild<QPushButton *>(button), Qt::LeftButton);
+    QTRY_VERIFY(!Dialog->findChild<QDialog *>(u"NickCodePageQuestion"_s));
+    QCOMPARE(Dialog->isVisible(), codePage.isEmpty());
+    QCOMPARE(Config->GetStr(ChatCfg::user_name), codePage.isEmpty() ? u"Bob"_s : u"Борис"_s);
+    QCOMPARE(Config->GetStr(ChatCfg::wire_codepage), codePage.isEmpty() ? u"windows-1252"_s : codePage);
   }
 };
 

@@ -276,6 +276,32 @@ private Q_SLOTS:
     QCOMPARE(Config->GetInt(udp_port), 9567);
   }
 
+  // A code page that cannot carry the nick is asked about on OK: back to
+  // the dialog, or a code page that carries it.
+  void aCodePageThatCannotCarryTheNickIsAskedAbout() {
+    Config->SetStr(user_name, u"Борис"_s);
+    Config->SetStr(wire_codepage, u"windows-1251"_s);
+    Dialog->show();
+    Dialog->pcPref->setCurrentIndex(TFormParams::pgNetwork);
+    auto &chooser = *Dialog->findChild<QComboBox *>(u"cbCodePage"_s);
+    chooser.setFocus();
+    QTest::keyClick(&chooser, Qt::Key_Home);
+    QCOMPARE(chooser.currentData().toString(), u"windows-1252"_s);
+    for (const char *button : {"btBack", "btUse"}) {
+      QTest::mouseClick(Dialog->btOK, Qt::LeftButton);
+      auto *question = Dialog->findChild<QDialog *>(u"NickCodePageQuestion"_s);
+      QVERIFY(question && question->isVisible());
+      QVERIFY(Dialog->isVisible());
+      auto *choices = question->findChild<QComboBox *>(u"cbCodePages"_s);
+      choices->setFocus();
+      QTest::keyClick(choices, Qt::Key_End); // UTF-8
+      QTest::mouseClick(question->findChild<QPushButton *>(QString::fromLatin1(button)), Qt::LeftButton);
+      QTRY_VERIFY(!Dialog->findChild<QDialog *>(u"NickCodePageQuestion"_s));
+    }
+    QVERIFY(!Dialog->isVisible());
+    QCOMPARE(Config->GetStr(wire_codepage), u"UTF-8"_s);
+  }
+
   // Several destinations: Default IP sets the first, Add and Remove edit
   // the rest by the keyboard, and OK stores them as one list.
   void theAddressesAreEditedAsAList() {
