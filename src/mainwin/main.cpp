@@ -4,6 +4,7 @@
 #include "mainframe.h"
 
 #include "programfolder.h"
+#include "sessionlink.h"
 #include "signalwatcher.h"
 #include "singleinstance.h"
 
@@ -54,6 +55,14 @@ int main(int argc, char *argv[]) {
                           Help};
   if (const std::optional<int> status = HandleInfoOptions(argc, argv, info, stdout))
     return *status;
+  // A session manager whose connection breaks ends the session, as the
+  // session's end does (save, leave, quit), rather than the process at once.
+  TChatProgram *running = nullptr;
+  WatchSessionManagerLink([&running] {
+    if (running)
+      running->EndOfSession();
+    QCoreApplication::exit(0);
+  });
   QApplication app(argc, argv);
   QApplication::setApplicationName(u"Quillo Chat"_s);
   QApplication::setApplicationVersion(QStringLiteral(QUILLO_VERSION));
@@ -87,6 +96,7 @@ int main(int argc, char *argv[]) {
   }
 
   TChatProgram program(ProgramFolder());
+  running = &program;
   TMainFrame &frame = program.Form().Frame();
   // The answer tells what the request did: on Wayland the window's state
   // follows only once the compositor has agreed.

@@ -38,6 +38,7 @@ const QString Term = BuiltFile(u"quillo-term"_s);
 const QString Chat = BuiltFile(u"QuilloChat"_s);
 const QString FakeDesktop = BuiltFile(u"fake_desktop"_s);
 const QString Glossmith = BuiltFile(u"Glossmith"_s);
+const QString SessionManager = BuiltFile(u"fake_session_manager"_s);
 // Without a keyboard (none on a headless compositor), Qt learns that its
 // window is no longer active only from a later configure, which it may
 // apply late; a chat window that never had the focus leaves no doubt.
@@ -197,6 +198,42 @@ TEST_P(DesktopLan, NotificationsAndTheToggleCommand) {
   const QString settings =
       TRegistryKey::FileForKeyPath(QString::fromLatin1(ChatKeyPath), Sandbox->Home(0) + u"/.config"_s);
   EXPECT_TRUE(ReadFile(settings).contains("\"active_page\"=dword:00000001")) << ReadFile(settings).constData();
+}
+
+// The X session manager's connection breaks (it crashed): the chat ends as
+// at the session's end, saying goodbye and keeping its settings, rather
+// than being ended on the spot by the connection library.
+TEST_P(DesktopLan, ABrokenSessionManagerEndsTheSessionProperly) {
+  if (Wayland())
+    GTEST_SKIP() << "the X session management protocol is X11's";
+  SeedChatSettings();
+  QProcess &peer = Sandbox->Start(1, Term,
+                                  {u"--nick"_s, u"Alice"_s, u"--broadcast"_s, Sandbox->Broadcast(), u"--codepage"_s,
+                                   u"windows-1252"_s, u"--no-history"_s});
+  peer.setReadChannel(QProcess::StandardOutput);
+  TPeer alice{&peer, {}};
+  ASSERT_TRUE(alice.WaitFor(u"<Alice> entering chat..."_s));
+
+  QProcess &managerProcess = Sandbox->Start(0, SessionManager, {});
+  managerProcess.setReadChannel(QProcess::StandardOutput);
+  TPeer manager{&managerProcess, {}};
+  ASSERT_TRUE(manager.WaitFor(u"SESSION_MANAGER="_s)) << managerProcess.readAllStandardError().constData();
+  // What the chat inherits from the sandbox's start.
+  qputenv("SESSION_MANAGER", manager.Out.filter(u"SESSION_MANAGER="_s).constFirst().section(u'=', 1).toUtf8());
+  QProcess &chat = Sandbox->Start(0, Chat, {});
+  qunsetenv("SESSION_MANAGER");
+  ASSERT_TRUE(chat.waitForStarted(10000));
+  ASSERT_TRUE(manager.WaitFor(u"registered "_s)) << chat.readAllStandardError().constData();
+  ASSERT_TRUE(alice.WaitFor(u"<Quill> entering chat..."_s)) << chat.readAllStandardError().constData();
+
+  manager.Say("break");
+  ASSERT_TRUE(chat.waitForFinished(20000));
+  EXPECT_EQ(chat.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(chat.exitCode(), 0) << chat.readAllStandardError().constData();
+  EXPECT_TRUE(alice.WaitFor(u"<Quill> leaving chat..."_s));
+  const QString settings =
+      TRegistryKey::FileForKeyPath(QString::fromLatin1(ChatKeyPath), Sandbox->Home(0) + u"/.config"_s);
+  EXPECT_TRUE(ReadFile(settings).contains("\"window_width\"=dword:")) << ReadFile(settings).constData();
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, DesktopLan, ::testing::Values("wayland", "sway", "x11"),
