@@ -112,6 +112,17 @@ protected:
     }));
   }
 
+  // Alice, a terminal peer on the other host, once she has entered.
+  TPeer StartAlice() {
+    QProcess &peer = Sandbox->Start(1, Term,
+                                    {u"--nick"_s, u"Alice"_s, u"--broadcast"_s, Sandbox->Broadcast(), u"--codepage"_s,
+                                     u"windows-1252"_s, u"--no-history"_s});
+    peer.setReadChannel(QProcess::StandardOutput);
+    TPeer alice{&peer, {}};
+    alice.WaitFor(u"<Alice> entering chat..."_s);
+    return alice;
+  }
+
   // "QuilloChat --toggle" on the chat's host; what it answers.
   QString Toggle() {
     QProcess &toggle = Sandbox->Start(0, Chat, {u"--toggle"_s});
@@ -133,12 +144,8 @@ protected:
 
 TEST_P(DesktopLan, NotificationsAndTheToggleCommand) {
   SeedChatSettings();
-  QProcess &peer = Sandbox->Start(1, Term,
-                                  {u"--nick"_s, u"Alice"_s, u"--broadcast"_s, Sandbox->Broadcast(), u"--codepage"_s,
-                                   u"windows-1252"_s, u"--no-history"_s});
-  peer.setReadChannel(QProcess::StandardOutput);
-  TPeer alice{&peer, {}};
-  ASSERT_TRUE(alice.WaitFor(u"<Alice> entering chat..."_s));
+  TPeer alice = StartAlice();
+  ASSERT_TRUE(alice.Has(u"<Alice> entering chat..."_s));
 
   // sway: another program has the keyboard, and keeps it when the chat
   // comes (sway is told not to focus the chat's window on its own).
@@ -207,12 +214,8 @@ TEST_P(DesktopLan, ABrokenSessionManagerEndsTheSessionProperly) {
   if (Wayland())
     GTEST_SKIP() << "the X session management protocol is X11's";
   SeedChatSettings();
-  QProcess &peer = Sandbox->Start(1, Term,
-                                  {u"--nick"_s, u"Alice"_s, u"--broadcast"_s, Sandbox->Broadcast(), u"--codepage"_s,
-                                   u"windows-1252"_s, u"--no-history"_s});
-  peer.setReadChannel(QProcess::StandardOutput);
-  TPeer alice{&peer, {}};
-  ASSERT_TRUE(alice.WaitFor(u"<Alice> entering chat..."_s));
+  TPeer alice = StartAlice();
+  ASSERT_TRUE(alice.Has(u"<Alice> entering chat..."_s));
 
   QProcess &managerProcess = Sandbox->Start(0, SessionManager, {});
   managerProcess.setReadChannel(QProcess::StandardOutput);
