@@ -90,14 +90,16 @@ rm -rf "$reports" && mkdir -p "$reports"
 # race in a program a LAN test started is not lost with the program's
 # output. Qt from the distribution is not instrumented: what its own code
 # does (its allocations, its copies) is left out, ours is watched.
+status=0
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1 log_path=$reports/tsan" \
-  ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L threads "${select[@]}"
+  ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L threads "${select[@]}" || status=$?
 skips build-tsan
 if compgen -G "$reports/tsan*" >/dev/null; then
   cat "$reports"/tsan*
   echo "ThreadSanitizer reported the races above"
-  exit 1
+  status=1
 fi
+[ "$status" = 0 ] || exit 1
 
 stage "fuzzing"
 seconds=${FUZZ_SECONDS:-30}
