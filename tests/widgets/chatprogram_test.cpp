@@ -217,6 +217,49 @@ private Q_SLOTS:
     QTRY_COMPARE(Named<QAction>(program.Form(), "miExit").text(), u"Phuma"_s);
   }
 
+  // Every text of a language file shows as written, in every window: a
+  // language file is outside text, and one that holds markup (an image, a
+  // tag) draws no image and swallows no tag, in a label, a tooltip or a
+  // message box.
+  void everyTextOfALanguageFileShowsAsWritten() {
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    QVERIFY(QDir().mkpath(data.filePath(u"quillochat/Language"_s)));
+    QString text;
+    for (int id = 0; id < DefaultStringCount; ++id)
+      text += u"%1 \"<img src=/dev/null><b>t%2</b> %s\"\r\n"_s.arg(id, 4, 10, QChar(u'0')).arg(id);
+    QVERIFY(WriteAll(data.filePath(u"quillochat/Language/Hostile.lng"_s), Utf16File(text)));
+    Seed([](TConfig &) {});
+    TChatProgram program(Program);
+    qunsetenv("XDG_DATA_HOME");
+    program.Start(false);
+    QMenu &menu = program.Form().LanguageMenu();
+    menu.popup(QPoint(0, 0));
+    QTRY_VERIFY(menu.isVisible());
+    QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(menu.actions().at(1)).center());
+    QTRY_VERIFY(Named<QAction>(program.Form(), "miExit").text().contains(u"<img"_s));
+    // The windows a user opens: preferences (every page), registration,
+    // history, about.
+    Named<QAction>(program.Form(), "miPreferences").trigger();
+    QTRY_VERIFY(program.ParamsDialog().isVisible());
+    for (int page = 0; page < program.ParamsDialog().pcPref->count(); ++page)
+      program.ParamsDialog().pcPref->setCurrentIndex(page);
+    program.NameEditDialog().open();
+    Named<QAction>(program.Form(), "miHistory").trigger();
+    Named<QAction>(program.Form(), "miAbout").trigger();
+    QStringList acting;
+    for (QWidget *w : QApplication::allWidgets()) { // those on pages not in front too
+      const auto *label = qobject_cast<QLabel *>(w);
+      if (label && label->textFormat() != Qt::PlainText && Qt::mightBeRichText(label->text()) &&
+          label->text().contains(u"<img"_s))
+        acting << u"label %1: %2"_s.arg(w->objectName(), label->text());
+      if (w->toolTip().contains(u"<img"_s))
+        acting << u"tooltip of %1 %2: %3"_s.arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(),
+                                                w->toolTip());
+    }
+    QVERIFY2(acting.isEmpty(), qPrintable(acting.join(u'\n')));
+  }
+
   void startUp_data() {
     QTest::addColumn<bool>("saveSettings");
     QTest::addColumn<bool>("firstRun");
