@@ -20,19 +20,56 @@ constexpr qsizetype HeadBytes = 64;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// "date time ..." as markers begin: digits and separators, a blank, digits,
-// a colon or dot and two digits. The date's own order is the locale's.
-bool LooksLikeMarker(QByteArrayView line) {
-  qsizetype i = 0, digits = 0, separators = 0;
-  for (; i < line.size() && line[i] != ' '; ++i) {
-    if (IsDigit(line[i]))
-      ++digits;
-    else if (line[i] == '.' || line[i] == '/' || line[i] == '-')
-      ++separators;
-    else
-      return false;
+bool IsLetter(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
+
+// The length of the date a marker begins with, 0 where none stands: one
+// word of digits and two separators ("16.12.2026", "12/16/26",
+// "2026-12-16"), or three words, a month's name between two numbers ("16
+// Dec 2026", as the C locale writes it). The time follows it.
+qsizetype MarkerDateLength(QByteArrayView line) {
+  struct TWord {
+    qsizetype Digits = 0, Separators = 0, Letters = 0;
+  };
+  TWord words[3];
+  qsizetype i = 0;
+  for (int n = 0; n < 3; ++n) {
+    TWord &word = words[n];
+    const qsizetype start = i;
+    for (; i < line.size() && line[i] != ' '; ++i) {
+      if (IsDigit(line[i]))
+        ++word.Digits;
+      else if (IsLetter(line[i]))
+        ++word.Letters;
+      else if (line[i] == '.' || line[i] == '/' || line[i] == '-')
+        ++word.Separators;
+      else
+        return 0;
+    }
+    if (i == start)
+      return 0;
+    const bool timeNext = i + 3 < line.size() && IsDigit(line[i + 1]) &&
+                          (line[i + 2] == ':' || line[i + 2] == '.' || IsDigit(line[i + 2]));
+    if (n == 0 && timeNext)
+      return word.Letters == 0 && word.Digits >= 4 && word.Separators == 2 ? i : 0;
+    if (n == 2) {
+      const bool numbers = words[0].Letters == 0 && words[0].Separators == 0 && words[2].Letters == 0 &&
+                           words[2].Separators == 0 && words[0].Digits + words[2].Digits >= 3;
+      const bool month =
+          words[1].Digits == 0 && words[1].Letters >= 3 && words[1].Letters <= 9 && words[1].Separators <= 1;
+      return timeNext && numbers && month ? i : 0;
+    }
+    if (i >= line.size())
+      return 0;
+    ++i; // the blank between the date's words
   }
-  if (digits < 4 || separators != 2 || i + 5 > line.size())
+  return 0;
+}
+
+// "date time ...", as markers begin: the date as above, a blank, digits, a
+// colon or dot and two digits. The date's own order is the locale's.
+bool LooksLikeMarker(QByteArrayView line) {
+  qsizetype i = MarkerDateLength(line);
+  if (i == 0 || i + 5 > line.size())
     return false;
   ++i;
   qsizetype hour = 0;
@@ -178,8 +215,12 @@ QDate THistoryIndex::DateOf(qsizetype i) const {
 }
 
 QDate MarkerDate(const QString &markerLine) {
-  const QString token = markerLine.section(u' ', 0, 0);
+  // One word, or three where a month's name stands in the middle.
+  const qsizetype words = MarkerDateLength(markerLine.toLatin1()) == markerLine.section(u' ', 0, 0).size() ? 1 : 3;
+  const QString token = markerLine.section(u' ', 0, words - 1);
   QDate date = QLocale::system().toDate(token, ShortDateFormat());
+  if (!date.isValid() && words == 3) // as the C locale writes it
+    date = QLocale::c().toDate(token, u"d MMM yyyy"_s);
   for (const QString &format : {u"dd.MM.yyyy"_s, u"dd/MM/yyyy"_s, u"MM/dd/yyyy"_s, u"yyyy-MM-dd"_s, u"dd.MM.yy"_s,
                                 u"dd/MM/yy"_s, u"M/d/yy"_s, u"d.M.yyyy"_s}) {
     if (date.isValid())

@@ -142,6 +142,35 @@ TEST(HistoryFileDays, ASessionPastMidnightCountsTheNextDay) {
     EXPECT_EQ(index.DateOf(i), expected[i]) << i;
 }
 
+// The forms of a session's marker the chat writes in the locales it runs
+// in, and lines that only look a little like one.
+TEST(HistoryFileMarkers, AreKnownInEveryDateForm) {
+  const struct {
+    const char *Line;
+    bool Marker;
+    QDate Date;
+  } cases[] = {
+      {"16.12.2026 18:16:48 New session started", true, QDate(2026, 12, 16)},
+      {"16 Dec 2026 18:16:48 New session started", true, QDate(2026, 12, 16)}, // the C locale
+      {"2026-12-16 18:16:48 Session finished", true, QDate(2026, 12, 16)},
+      {"12/16/26 6:16:48 PM Session finished", true, QDate(2026, 12, 16)},
+      {"16 12 2026 18:16:48 no month's name", false, {}},
+      {"see 16 Dec 2026 18:16 then", false, {}},
+      {"16 Decembrist 2026 18:16:48 too long a name", false, {}},
+      {"16 Dec 18:16:48 no year", false, {}},
+  };
+  for (const auto &c : cases) {
+    const QByteArray bytes = QByteArray(c.Line) + "\r\n";
+    THistoryIndex index;
+    index.Rebuild(bytes);
+    ASSERT_EQ(index.Count(), 1);
+    EXPECT_EQ(index.KindOf(bytes, 0) == THistoryKind::Marker, c.Marker) << c.Line;
+    if (c.Marker) {
+      EXPECT_EQ(index.DateOf(0), c.Date) << c.Line;
+    }
+  }
+}
+
 // A stamp with more digits than a clock writes is not a time: it neither
 // moves the day nor overflows on the way.
 TEST(HistoryFileDays, AStampWithTooManyDigitsIsNoTime) {

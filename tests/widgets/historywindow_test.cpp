@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "builtfiles.h"
 #include "chatlog.h"
 #include "codepage.h"
 #include "defaultstrings.h"
 #include "historywindow.h"
+#include "loopback.h"
 #include "namedchild.h"
 #include "typetext.h"
 
@@ -17,6 +19,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -344,6 +347,52 @@ private Q_SLOTS:
     // row of the nick without it.
     if (QTest::currentDataTag() == QByteArrayLiteral("override in a nick"))
       QCOMPARE(DrawnRow(1), DrawnRow(0));
+  }
+
+  // The markers as the chat writes them in a locale's date and time (the
+  // C locale writes "17 Dec 2026"), read back as markers of their day
+  // whatever the locale they were written in.
+  void theChatsOwnMarkersAreReadInEveryLocale_data() {
+    QTest::addColumn<QString>("locale");
+    for (const char *locale : {"C", "C.UTF-8", "en_US.UTF-8", "de_DE.UTF-8", "ru_RU.UTF-8"})
+      QTest::newRow(locale) << QString::fromLatin1(locale);
+  }
+  void theChatsOwnMarkersAreReadInEveryLocale() {
+    QFETCH(QString, locale);
+    const QString path = Dir.filePath(u"markers.history"_s);
+    QFile::remove(path);
+    QProcess term;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"LC_ALL"_s, locale);
+    env.insert(u"HOME"_s, Dir.path());
+    env.insert(u"XDG_CONFIG_HOME"_s, Dir.filePath(u"config"_s));
+    term.setProcessEnvironment(env);
+    // On loopback only: one message, then the session's end.
+    term.start(BuiltFile(u"quillo-term"_s),
+               {u"--nick"_s, u"Tester"_s, u"--broadcast"_s, u"127.0.0.1"_s, u"--port"_s,
+                QString::number(RunPortFor(FreeWirePort())), u"--history"_s, path, u"--send"_s, u"hello"_s});
+    term.closeWriteChannel();
+    QVERIFY(term.waitForFinished(20000));
+    QVERIFY2(term.exitCode() == 0, term.readAllStandardError().constData());
+    Window->Open(path, u"windows-1252"_s, {u"(private)"_s});
+    const THistoryModel &model = Window->Model();
+    QList<int> markers;
+    int dated = 0; // every row but the blank one after the end
+    for (int row = 0; row < model.rowCount(); ++row) {
+      const auto kind = static_cast<THistoryKind>(model.data(model.index(row), THistoryModel::KindRole).toInt());
+      QVERIFY2(kind != THistoryKind::Continuation, qPrintable(model.PlainText(row)));
+      if (kind == THistoryKind::Marker)
+        markers << row;
+      dated += kind != THistoryKind::Blank;
+    }
+    QCOMPARE(markers.size(), 2); // the session's start and end
+    QVERIFY(model.PlainText(markers[0]).endsWith(u"New session started"_s));
+    QVERIFY(model.PlainText(markers[1]).endsWith(u"Session finished"_s));
+    // Filtered by today, the markers and the message show: their day is read.
+    Named<QDateEdit>(*Window, "deFrom").setDate(QDate::currentDate());
+    QVERIFY(Searched());
+    QCOMPARE(model.rowCount(), dated);
+    QVERIFY(dated >= 2);
   }
 };
 
