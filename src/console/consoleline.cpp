@@ -21,5 +21,6 @@ TMessageLineParts ComposeMessageLine(const QString &stamp, const QString &nick, 
 }
 
 QString ComposeErrorLine(const QString &networkError, const QString &text, int error) {
-  return networkError + u' ' + text + u" #"_s + QString::number(error);
+  // The number only where the system gave one.
+  return networkError + u' ' + text + (error > 0 ? u" #"_s + QString::number(error) : QString());
 }

@@ -20,5 +20,6 @@ struct TMessageLineParts {
 TMessageLineParts ComposeMessageLine(const QString &stamp, const QString &nick, const QString &recipient,
                                      const QString &text, bool isPrivate, bool isOwn, bool isContinuation);
 
-// "Network error! <text> #<error>", with `networkError` the text of string 111.
+// "Network error! <text> #<error>", with `networkError` the text of string
+// 111; without " #<error>" where no system error stands behind the line.
 QString ComposeErrorLine(const QString &networkError, const QString &text, int error);

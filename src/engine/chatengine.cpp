@@ -7,8 +7,6 @@
 #include "textformat.h"
 #include "udptransport.h"
 
-#include <cerrno>
-
 TChatEngine::TChatEngine(TConfig &config, IDatagramChannel &channel, TContactList &contacts, TChatLog &log,
                          const TLangControl &lang, const TCodePage &codePage, IConsoleView &console,
                          std::function<QDateTime()> now)
@@ -26,7 +24,7 @@ void TChatEngine::ListenTo(TReceiveNotifier &receiver) {
     TConsoleLine line;
     line.Kind = TLineKind::Error;
     line.Text = FillPlaceholder(Ctx.String(Str::MessagesLost), QString::number(lost));
-    line.Error = ENOBUFS;
+    line.Error = 0; // no system error: the chat itself could not keep up
     Ctx.Write(line);
   });
 }

@@ -104,7 +104,9 @@ void TChatSession::Leave(bool sayGoodbye) {
   if (Left || !Started)
     return;
   Left = true;
-  ReceivePath->Terminate();
+  // What reached the program is shown and kept before the session's end
+  // is written (a message that came just before the end of the session).
+  ReceivePath->Finish(FinishMs);
   if (!Opened)
     return;
   if (sayGoodbye)

@@ -67,6 +67,8 @@ public:
   TChatEngine &Engine() { return *ChatEngine; }
 
 private:
+  // How long the end of a session may spend on what came just before it.
+  static constexpr int FinishMs = 250;
   void WriteStartLines();
 
   TConfig &Config;

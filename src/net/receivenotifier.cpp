@@ -38,6 +38,46 @@ void TReceiveNotifier::Terminate() {
   Queue.clear();
 }
 
+void TReceiveNotifier::Finish(int ms) {
+  StopReading(); // from here on the queue and the filter are this thread's alone
+  QElapsedTimer clock;
+  clock.start();
+  if (Resumed && !Terminated && Transport.IsOpen()) {
+    std::vector<TReceivedDatagram> batch;
+    uint32_t drops = 0;
+    int error = 0;
+    while (clock.elapsed() < ms) {
+      batch.clear();
+      if (Transport.ReceiveBatch(batch, BatchSize, error, drops, true) <= 0)
+        break;
+      DropRepeats(batch);
+      const std::lock_guard guard(Lock);
+      for (TReceivedDatagram &r : batch)
+        Queue.push_back(std::move(r));
+    }
+  }
+  // Not from inside a handler (a modal loop it runs): the handler is never
+  // re-entered.
+  if (Resumed && !Terminated && !Running && Handler) {
+    Running = true;
+    Q_EMIT SliceBegan();
+    TReceivedDatagram item;
+    while (clock.elapsed() < ms) {
+      {
+        const std::lock_guard guard(Lock);
+        if (Queue.empty())
+          break;
+        item = std::move(Queue.front());
+        Queue.pop_front();
+      }
+      Handler(item);
+    }
+    Q_EMIT SliceEnded();
+    Running = false;
+  }
+  Terminate();
+}
+
 bool TReceiveNotifier::IsWatching() const { return Reader.joinable(); }
 
 size_t TReceiveNotifier::Queued() {

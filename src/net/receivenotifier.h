@@ -51,6 +51,10 @@ public:
 
   void Resume();
   void Terminate();
+  // The session ends: what was taken in and not yet handled (also what the
+  // system still holds for the socket) is handled now, for at most `ms`,
+  // then reading ends as by Terminate.
+  void Finish(int ms);
   bool IsWatching() const;
   bool InHandler() const { return Running; }
   // Datagrams read and not yet handled.

@@ -73,7 +73,8 @@ bool TUdpTransport::ReceiveDatagram(TChatDatagram &buffer, int &error, int *rece
   return true;
 }
 
-int TUdpTransport::ReceiveBatch(std::vector<TReceivedDatagram> &out, int max, int &error, uint32_t &systemDrops) {
+int TUdpTransport::ReceiveBatch(std::vector<TReceivedDatagram> &out, int max, int &error, uint32_t &systemDrops,
+                                bool keepPassedOn) {
   if (!IsOpen() || max <= 0)
     return 0;
   max = std::min(max, TUdpSocket::MostAtOnce);
@@ -87,7 +88,7 @@ int TUdpTransport::ReceiveBatch(std::vector<TReceivedDatagram> &out, int max, in
   // rest keeps its place, in order.
   size_t kept = first;
   for (int i = 0; i < n; ++i) {
-    if (slots[i].ToThisHostOnly && !slots[i].Truncated && PassOnToThisHost(slots[i]))
+    if (slots[i].ToThisHostOnly && !slots[i].Truncated && PassOnToThisHost(slots[i]) && !keepPassedOn)
       continue;
     TReceivedDatagram &r = out[kept];
     if (kept != first + static_cast<size_t>(i))

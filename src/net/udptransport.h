@@ -63,7 +63,11 @@ public:
   // `error` set when nothing could be read (EAGAIN: nothing was queued).
   // `systemDrops` gets the count of datagrams the system dropped since the
   // socket opened (its receive buffer was full), as last reported.
-  int ReceiveBatch(std::vector<TReceivedDatagram> &out, int max, int &error, uint32_t &systemDrops);
+  // `keepPassedOn`: a datagram sent to this host alone is passed on to the
+  // other copies and also kept (a copy that is ending handles it now, as
+  // it will not read the loopback broadcast).
+  int ReceiveBatch(std::vector<TReceivedDatagram> &out, int max, int &error, uint32_t &systemDrops,
+                   bool keepPassedOn = false);
   // Sends to every destination. Fails, with the first error, only when no
   // destination took the datagram; a destination that fails while others
   // work is told once through DestinationFailed, until it works again.

@@ -283,4 +283,6 @@ TEST(ConsoleLine, ComposesEachKindOfLine) {
   }
   EXPECT_EQ(ComposeErrorLine(u"Network error!"_s, u"Data send error."_s, 10054),
             u"Network error! Data send error. #10054"_s);
+  EXPECT_EQ(ComposeErrorLine(u"Network error!"_s, u"3 messages were lost"_s, 0),
+            u"Network error! 3 messages were lost"_s);
 }

@@ -9,6 +9,7 @@
 #include "qtgtest.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -114,4 +115,38 @@ TEST_F(Session, ADestinationThatFailsIsToldOnce) {
   Chat->Leave();                                                   // the goodbye
   EXPECT_EQ(FrontEnd.CallsStartingWith(u"error"_s),
             QStringList{u"error Conference Data send error to 10.99.0.1. #%1"_s.arg(ENETUNREACH)});
+}
+
+// More than the queue holds, at once: the loss is told as the chat's own
+// failing, with no system error number beside it.
+TEST_F(Session, ALossNamesNoSystemError) {
+  Chat->Receiver().SetQueueLimit(4);
+  ASSERT_TRUE(Chat->Start(TChatSession::TRegistration::WithNick));
+  QSignalSpy lost(&Chat->Receiver(), &TReceiveNotifier::DatagramsLost);
+  for (int i = 0; i < 40; ++i) // the main thread takes none meanwhile
+    ASSERT_TRUE(SendRaw(WirePort, MakeCommand(dtUpdateReply, "Peer" + QByteArray::number(i), 0)));
+  ASSERT_TRUE(lost.wait(10000));
+  const QStringList errors = FrontEnd.CallsStartingWith(u"error"_s);
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].endsWith(u"messages were lost: the chat could not keep up with the network #0"_s))
+      << errors[0].toStdString();
+}
+
+// What reached the program just before the session ends is shown and kept
+// before the end is written, not dropped with the queue.
+TEST_F(Session, WhatCameJustBeforeTheEndIsKept) {
+  ASSERT_TRUE(Chat->Start(TChatSession::TRegistration::WithNick));
+  Chat->Engine().Presence().QueryUniqueTimerEvent();
+  Chat->Engine().Presence().QueryUpdateTimerEvent(); // Ready
+  QSignalSpy slices(&Chat->Receiver(), &TReceiveNotifier::SliceEnded);
+  ASSERT_TRUE(SendRaw(WirePort, MakeCommand(dtEnter, "Anna", 1)));
+  for (int i = 0; i < 50 && !Chat->Contacts().FindContact("Anna"); ++i)
+    slices.wait(200);
+  ASSERT_TRUE(Chat->Contacts().FindContact("Anna"));
+  for (const char *text : {"one", "two", "last words"})
+    ASSERT_TRUE(SendRaw(WirePort, MakeMessage(dtPublicMsg, {"Anna", 1, 0, false, false, {}}, text, false)));
+  Chat->Leave(); // at once: the event loop never runs in between
+  const QByteArray history = HistoryText();
+  EXPECT_TRUE(history.contains("<Anna> last words")) << history.constData();
+  EXPECT_LT(history.indexOf("<Anna> last words"), history.indexOf("Session finished"));
 }

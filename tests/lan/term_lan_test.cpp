@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <csignal>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -122,4 +123,22 @@ TEST_F(TermLan, ThreeCopiesChat) {
   EXPECT_TRUE(bobs.contains("Gr\xfc\xdf"
                             "e\r\n")); // windows-1252 bytes
   EXPECT_TRUE(ReadFile(History(0)).contains("<Alice> (private) Bob: secret\r\n"));
+}
+
+// A message that arrives just before the session ends (SIGTERM) is in the
+// history: what the chat took in is handled before it says goodbye.
+TEST_F(TermLan, AMessageJustBeforeTheEndIsKept) {
+  TPeer bob = Start(1, u"Bob"_s);
+  ASSERT_TRUE(bob.WaitFor(u"<Bob> entering chat..."_s)) << bob.Process->readAllStandardError().constData();
+  QProcess &alice = Sandbox->Start(0, Term,
+                                   {u"--nick"_s, u"Alice"_s, u"--broadcast"_s, Sandbox->Broadcast(), u"--codepage"_s,
+                                    u"windows-1252"_s, u"--no-history"_s, u"--send"_s, u"last words"_s});
+  alice.closeWriteChannel();
+  ASSERT_TRUE(alice.waitForFinished(20000));
+  ASSERT_EQ(alice.exitCode(), 0) << alice.readAllStandardError().constData();
+  ::kill(static_cast<pid_t>(bob.Process->processId()), SIGTERM);
+  ASSERT_TRUE(bob.Process->waitForFinished(20000));
+  const QByteArray history = ReadFile(History(1));
+  EXPECT_TRUE(history.contains("<Alice> last words")) << history.constData();
+  EXPECT_LT(history.indexOf("<Alice> last words"), history.lastIndexOf("Session finished"));
 }
