@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A history file holds what peers sent. Whatever its bytes and the code
 // page: the index read in two steps (as the window follows a growing file)
-// equals the index read at once, every entry lies inside the file, and a
-// search finds exactly the lines whose nick or text shows the searched
+// equals the index read at once, and so does the index read backwards in
+// small pieces (as the window reads it) for every line; every entry lies
+// inside the file, and a search finds exactly the lines whose nick or text shows the searched
 // text, so the quick look at the bytes never hides one.
 #include "codepage.h"
 #include "emoticons.h"
 #include "historyfile.h"
+#include "historyindex.h"
 #include "shownpieces.h"
 
 #include <QStringList>
@@ -32,6 +34,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   grown.Rebuild(bytes.first(bytes.size() / 2));
   if (grown.Extend(bytes) && grown.Count() != whole.Count())
     std::abort();
+  // Read backwards in small pieces from the middle, grown forwards, then
+  // backwards to the start: every line as the index read at once has it.
+  const int64_t piece = 1 + data[1] / 5;
+  THistoryIndex pieces;
+  pieces.StartAtEnd(bytes.first(bytes.size() / 2));
+  pieces.IndexOlder(bytes.first(bytes.size() / 2), piece);
+  if (!pieces.Extend(bytes, piece))
+    std::abort();
+  while (pieces.IndexOlder(bytes, piece)) {
+  }
+  if (pieces.Count() != whole.Count())
+    std::abort();
+  for (qsizetype i = 0; i < whole.Count(); ++i) {
+    if (pieces.EntryBytes(bytes, i) != whole.EntryBytes(bytes, i) || pieces.Continued(i) != whole.Continued(i) ||
+        pieces.DateOf(i) != whole.DateOf(i))
+      std::abort();
+  }
 
   THistoryQuery query;
   query.Text = cp.Decode(bytes.first(std::min(queryBytes, bytes.size())));
@@ -42,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QByteArrayView entry = whole.EntryBytes(bytes, i);
     if (entry.data() < bytes.data() || entry.data() + entry.size() > bytes.data() + bytes.size())
       std::abort();
-    const THistoryLine line = ReadHistoryEntry(entry, whole.At(i).Continued, cp, marks);
+    const THistoryLine line = ReadHistoryEntry(entry, whole.Continued(i), cp, marks);
     if (MatchesText(line, query.Text))
       expected.push_back(static_cast<int32_t>(i));
     qsizetype at = 0;

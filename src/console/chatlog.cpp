@@ -13,6 +13,9 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -205,18 +208,25 @@ bool TChatLog::TrimFile(const QString &path, int limitKb) {
   const qint64 drop = OffsetAfterLines(file, size / 1280, size);
   if (drop == 0)
     return true;
-  // Move the kept tail to the front, chunk by chunk: every kept byte is read
-  // before anything is written over it, so a failure midway leaves lines
-  // doubled at worst, never lost.
-  qint64 from = drop, to = 0;
-  while (from < size) {
-    if (!file.seek(from))
-      return false;
+  // The kept lines go to a new file that then takes the old one's place
+  // (the place a link of the user's own points to), rather than being moved
+  // to the front of the old one and the rest cut off: a reader that has the
+  // old file mapped (the history window, on its own thread) keeps bytes
+  // that stay. A failure midway leaves the old file as it was.
+  const QFileInfo named(path);
+  const QString target = named.isSymLink() ? named.canonicalFilePath() : path;
+  QTemporaryFile kept(target + u".XXXXXX"_s); // readable by the owner alone
+  if (target.isEmpty() || !kept.open() || !file.seek(drop))
+    return false;
+  for (qint64 from = drop; from < size;) {
     const QByteArray chunk = file.read(std::min(MoveChunk, size - from));
-    if (chunk.isEmpty() || !file.seek(to) || file.write(chunk) != chunk.size())
+    if (chunk.isEmpty() || kept.write(chunk) != chunk.size())
       return false;
     from += chunk.size();
-    to += chunk.size();
   }
-  return file.flush() && file.resize(size - drop);
+  if (!kept.flush() ||
+      ::rename(QFile::encodeName(kept.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+    return false;
+  kept.setAutoRemove(false);
+  return true;
 }

@@ -2,8 +2,10 @@
 #include "historyfile.h"
 
 #include "codepage.h"
+#include "historyindex.h"
 #include "timestamp.h"
 
+#include <QFile>
 #include <QLocale>
 
 #include <algorithm>
@@ -12,11 +14,14 @@
 #include <cstring>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr qsizetype HeadBytes = 64;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -65,6 +70,8 @@ qsizetype MarkerDateLength(QByteArrayView line) {
   return 0;
 }
 
+} // namespace
+
 // "date time ...", as markers begin: the date as above, a blank, digits, a
 // colon or dot and two digits. The date's own order is the locale's.
 bool LooksLikeMarker(QByteArrayView line) {
@@ -88,8 +95,8 @@ bool LooksLikeMessage(QByteArrayView line) {
   return close > 0 && close < 48;
 }
 
-// The time of day of a message line, in seconds, from the digits of its
-// stamp and an "AM" or "PM" after them; -1 where it reads no time.
+// The time of day of a message line from the digits of its stamp and an
+// "AM" or "PM" after them.
 int SecondsOfDay(QByteArrayView line) {
   int parts[3] = {0, 0, 0}, count = 0;
   qsizetype i = 1; // after "["
@@ -124,94 +131,22 @@ int SecondsOfDay(QByteArrayView line) {
   return hour * 3600 + parts[1] * 60 + parts[2];
 }
 
-} // namespace
-
-THistoryBytes::THistoryBytes(const QString &path) : File(path) {
-  if (!File.open(QIODevice::ReadOnly) || File.size() == 0)
+THistoryBytes::THistoryBytes(const QString &path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
     return;
-  if (const uchar *data = File.map(0, File.size()))
-    View = QByteArrayView(reinterpret_cast<const char *>(data), File.size());
-}
-
-void THistoryIndex::Rebuild(QByteArrayView bytes) {
-  Entries.clear();
-  SessionDates.clear();
-  LastSeconds = -1;
-  Indexed = 0;
-  Head = bytes.first(std::min(bytes.size(), HeadBytes)).toByteArray();
-  Scan(bytes, 0);
-}
-
-bool THistoryIndex::Extend(QByteArrayView bytes) {
-  if (bytes.size() < Indexed || bytes.first(std::min(bytes.size(), Head.size())) != QByteArrayView(Head))
-    return false;
-  Scan(bytes, Indexed);
-  return true;
-}
-
-void THistoryIndex::Scan(QByteArrayView bytes, int64_t from) {
-  const char *data = bytes.data();
-  const int64_t size = bytes.size();
-  int64_t start = from;
-  while (start < size) {
-    const void *found = std::memchr(data + start, '\n', static_cast<size_t>(size - start));
-    if (!found)
-      break; // a line still being written waits for its end
-    const int64_t newline = static_cast<const char *>(found) - data;
-    int64_t end = newline;
-    if (end > start && data[end - 1] == '\r')
-      --end;
-    const QByteArrayView line(data + start, end - start);
-    TEntry entry;
-    entry.Offset = start;
-    entry.Length = static_cast<uint32_t>(std::min<int64_t>(end - start, 0x7fffffff));
-    if (!line.isEmpty() && LooksLikeMarker(line)) {
-      SessionDates.push_back(MarkerDate(QString::fromLatin1(line.first(std::min<qsizetype>(line.size(), 40)))));
-      LastSeconds = -1;
-    } else if (LooksLikeMessage(line)) {
-      const int seconds = SecondsOfDay(line.first(std::min<qsizetype>(line.size(), 48)));
-      // Back by more than two hours: the next day (a clock put back is less).
-      if (seconds >= 0 && LastSeconds >= 0 && seconds < LastSeconds - 2 * 3600 && !SessionDates.empty())
-        SessionDates.push_back(SessionDates.back().isValid() ? SessionDates.back().addDays(1) : QDate());
-      if (seconds >= 0)
-        LastSeconds = seconds;
-    } else if (!line.isEmpty() && !LooksLikeMessage(line) && !Entries.empty() && Entries.back().Length > 0) {
-      // A text's next line, after its message or another such line.
-      const TEntry &above = Entries.back();
-      entry.Continued =
-          above.Continued || LooksLikeMessage(bytes.sliced(above.Offset, std::min<int64_t>(above.Length, 48)));
-    }
-    entry.Session = static_cast<int32_t>(SessionDates.size()) - 1;
-    Entries.push_back(entry);
-    start = newline + 1;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    void *data = ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (data != MAP_FAILED)
+      View = QByteArrayView(static_cast<const char *>(data), static_cast<qsizetype>(info.st_size));
   }
-  Indexed = start;
-  if (Head.size() < HeadBytes)
-    Head = bytes.first(std::min(bytes.size(), HeadBytes)).toByteArray();
+  ::close(fd);
 }
 
-QByteArrayView THistoryIndex::EntryBytes(QByteArrayView bytes, qsizetype i) const {
-  const TEntry &e = At(i);
-  if (e.Offset + e.Length > bytes.size())
-    return {};
-  return bytes.sliced(e.Offset, e.Length);
-}
-
-THistoryKind THistoryIndex::KindOf(QByteArrayView bytes, qsizetype i) const {
-  const QByteArrayView entry = EntryBytes(bytes, i);
-  if (entry.isEmpty())
-    return THistoryKind::Blank;
-  if (At(i).Continued)
-    return THistoryKind::Continuation;
-  return LooksLikeMarker(entry.first(std::min<qsizetype>(entry.size(), 48))) ? THistoryKind::Marker
-                                                                             : THistoryKind::Message;
-}
-
-QDate THistoryIndex::DateOf(qsizetype i) const {
-  const int32_t session = At(i).Session;
-  return session >= 0 && session < static_cast<int32_t>(SessionDates.size())
-             ? SessionDates[static_cast<size_t>(session)]
-             : QDate();
+THistoryBytes::~THistoryBytes() {
+  if (!View.isEmpty())
+    ::munmap(const_cast<char *>(View.data()), static_cast<size_t>(View.size()));
 }
 
 QDate MarkerDate(const QString &markerLine) {
@@ -419,33 +354,31 @@ THistoryResult SearchHistory(const THistoryIndex &index, QByteArrayView bytes, c
   const qsizetype step = std::max<qsizetype>(count / 100, 1);
   int32_t row = 0;
   bool messageShown = true; // the last message's, for the lines its text continues on
-  for (qsizetype i = 0; i < count; ++i) {
+  index.Walk(bytes, 0, [&](qsizetype i, QByteArrayView entry, bool continued, QDate date) {
     if (i % step == 0) {
       if (cancel.load(std::memory_order_relaxed)) {
         result.Cancelled = true;
-        return result;
+        return false;
       }
       if (progress)
         progress(static_cast<int>(i * 100 / count));
     }
-    const QByteArrayView entry = index.EntryBytes(bytes, i);
     const bool needsText = !query.Text.isEmpty() && quick.MayContain(entry);
     if (!needsText && result.All) {
       ++row;
-      continue;
+      return true;
     }
     // A long line is read in pieces: its head for the filters, its text a
     // piece at a time, so that no line costs more memory than a piece.
     const bool isLong = entry.size() > LongEntryBytes;
-    const THistoryLine line = isLong ? ReadShownEntry(entry, index.At(i).Continued, codePage, privateMarks)
-                                     : ReadHistoryEntry(entry, index.At(i).Continued, codePage, privateMarks);
+    const THistoryLine line = isLong ? ReadShownEntry(entry, continued, codePage, privateMarks)
+                                     : ReadHistoryEntry(entry, continued, codePage, privateMarks);
     if (!result.All) {
-      const bool shown =
-          line.Kind == THistoryKind::Continuation ? messageShown : PassesFilters(line, index.DateOf(i), query);
+      const bool shown = line.Kind == THistoryKind::Continuation ? messageShown : PassesFilters(line, date, query);
       if (line.Kind == THistoryKind::Message)
         messageShown = shown;
       if (!shown)
-        continue;
+        return true;
       result.Shown.push_back(static_cast<int32_t>(i));
     }
     if (needsText &&
@@ -453,8 +386,9 @@ THistoryResult SearchHistory(const THistoryIndex &index, QByteArrayView bytes, c
                 : MatchesText(line, query.Text)))
       result.Matches.push_back(row);
     ++row;
-  }
-  if (progress)
+    return true;
+  });
+  if (!result.Cancelled && progress)
     progress(100);
   return result;
 }

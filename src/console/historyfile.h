@@ -3,7 +3,6 @@
 
 #include <QByteArrayView>
 #include <QDate>
-#include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,6 +14,7 @@
 #include <vector>
 
 class TCodePage;
+class THistoryIndex;
 
 // A history file as it is on disk, mapped into memory rather than read:
 // its bytes cost no heap, and a reader on another thread keeps the mapping
@@ -23,10 +23,12 @@ class THistoryBytes {
 public:
   // Maps `path`; an empty view where the file is missing or empty.
   explicit THistoryBytes(const QString &path);
+  ~THistoryBytes();
+  THistoryBytes(const THistoryBytes &) = delete;
+  THistoryBytes &operator=(const THistoryBytes &) = delete;
   QByteArrayView Bytes() const { return View; }
 
 private:
-  QFile File;
   QByteArrayView View;
 };
 
@@ -49,44 +51,11 @@ struct THistoryLine {
   bool Cut = false; // the line goes on past what was read (ShownBytes)
 };
 
-// The places of the lines of a history file: where each begins, how long
-// it is, whether it continues a message's text and which session it
-// belongs to, 16 bytes a line. The lines themselves stay in the file.
-class THistoryIndex {
-public:
-  struct TEntry {
-    int64_t Offset = 0;
-    uint32_t Length : 31 = 0;   // without the line end
-    uint32_t Continued : 1 = 0; // a further line of a message's text
-    int32_t Session = -1;       // the day it belongs to, counted from 0; -1 before the first marker
-  };
-
-  // Indexes `bytes` anew.
-  void Rebuild(QByteArrayView bytes);
-  // Indexes what `bytes` holds beyond the indexed part. False when the
-  // bytes no longer begin as indexed (the file was trimmed or replaced):
-  // then Rebuild.
-  bool Extend(QByteArrayView bytes);
-
-  qsizetype Count() const { return static_cast<qsizetype>(Entries.size()); }
-  const TEntry &At(qsizetype i) const { return Entries[static_cast<size_t>(i)]; }
-  QByteArrayView EntryBytes(QByteArrayView bytes, qsizetype i) const;
-  THistoryKind KindOf(QByteArrayView bytes, qsizetype i) const;
-  // The date of an entry's session, from its marker; invalid where unknown.
-  QDate DateOf(qsizetype i) const;
-  int64_t IndexedBytes() const { return Indexed; }
-
-private:
-  void Scan(QByteArrayView bytes, int64_t from);
-
-  std::vector<TEntry> Entries;
-  // The day of each stretch of lines: a marker starts one, and so does a
-  // message whose time goes back by hours (the session ran past midnight).
-  std::vector<QDate> SessionDates;
-  int LastSeconds = -1; // the last message's time of day in the stretch
-  int64_t Indexed = 0;  // bytes covered by whole lines
-  QByteArray Head;      // the first bytes indexed, to see a trim
-};
+// How a line of a history file is told apart, from its head.
+bool LooksLikeMarker(QByteArrayView line);  // "date time ..."
+bool LooksLikeMessage(QByteArrayView line); // "[time] <nick> ..."
+// A message's time of day in seconds; -1 where it reads no time.
+int SecondsOfDay(QByteArrayView line);
 
 // Reads one line; `continued` as the index says. `privateMarks` are the texts that begin a private
 // message's text ("(private)" in the languages it may have been written in).

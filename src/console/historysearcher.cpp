@@ -64,7 +64,7 @@ void THistorySearcher::Run() {
       PercentOf = number;
       Post();
     };
-    THistoryResult result = SearchHistory(search.Snapshot->Index, search.Snapshot->File.Bytes(), search.Query, codePage,
+    THistoryResult result = SearchHistory(search.Snapshot->Index, search.Snapshot->Bytes(), search.Query, codePage,
                                           search.PrivateMarks, CancelRunning, progress);
     if (result.Cancelled)
       continue;

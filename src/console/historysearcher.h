@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "historyfile.h"
+#include "historyindex.h"
 
 #include <QObject>
 #include <QStringList>
@@ -12,14 +12,6 @@
 #include <mutex>
 #include <optional>
 #include <thread>
-
-// A history file as one reader sees it: its mapped bytes and their index.
-// Never changed once made, so a search on another thread may hold it.
-struct THistorySnapshot {
-  explicit THistorySnapshot(const QString &path) : File(path) {}
-  THistoryBytes File;
-  THistoryIndex Index;
-};
 
 // What one search looks at and for.
 struct THistorySearch {

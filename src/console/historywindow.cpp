@@ -8,6 +8,7 @@
 #include "plaintext.h"
 #include "savefile.h"
 #include "shownpieces.h"
+#include "uniformlistview.h"
 #include "visibletext.h"
 
 #include <QApplication>
@@ -66,8 +67,16 @@ public:
       : QStyledItemDelegate(parent), PrivateMark(privateMark), Emoticons(emoticons) {}
   QString Found;
 
+  // Every row is one line high, whatever its text: the view lays rows out
+  // by this height alone.
   QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    QStyleOptionViewItem sample = option;
+    initStyleOption(&sample, index);
+    sample.features |= QStyleOptionViewItem::HasDisplay;
+    sample.text = u"Xy"_s;
+    const QWidget *view = option.widget;
+    QStyle *style = view ? view->style() : QApplication::style();
+    QSize size = style->sizeFromContents(QStyle::CT_ItemViewItem, &sample, QSize(), view);
     size.setHeight(std::max(size.height(), EmoticonPictureSize + 2));
     return size;
   }
@@ -260,18 +269,18 @@ private:
 
 // The list of rows, which opens the link a click lands on: pressed and
 // released on the same link, as in the pages.
-class THistoryView : public QListView {
+class THistoryView : public TUniformListView {
 public:
   std::function<void(const QString &link)> LinkClicked;
 
 protected:
   void mousePressEvent(QMouseEvent *event) override {
     PressedLink = LinkAt(event->position());
-    QListView::mousePressEvent(event);
+    TUniformListView::mousePressEvent(event);
   }
 
   void mouseReleaseEvent(QMouseEvent *event) override {
-    QListView::mouseReleaseEvent(event);
+    TUniformListView::mouseReleaseEvent(event);
     const QString link = LinkAt(event->position());
     if (event->button() == Qt::LeftButton && !link.isEmpty() && link == PressedLink && LinkClicked)
       LinkClicked(link);
@@ -279,7 +288,7 @@ protected:
   }
 
   void mouseMoveEvent(QMouseEvent *event) override {
-    QListView::mouseMoveEvent(event);
+    TUniformListView::mouseMoveEvent(event);
     if (LinkAt(event->position()).isEmpty())
       viewport()->unsetCursor();
     else
@@ -307,36 +316,61 @@ void THistoryModel::Reset(std::shared_ptr<const THistorySnapshot> snapshot, bool
   beginResetModel();
   Current = std::move(snapshot);
   All = all;
+  Skip = 0;
+  Limit = Current ? static_cast<int>(std::min<qsizetype>(Current->Index.Count(), INT_MAX)) : 0;
   Shown = std::move(shown);
   endResetModel();
 }
 
-void THistoryModel::Grown(std::shared_ptr<const THistorySnapshot> snapshot) {
-  const int before = rowCount();
-  const int after = static_cast<int>(snapshot->Index.Count());
-  if (after > before)
-    beginInsertRows({}, before, after - 1);
+void THistoryModel::Update(std::shared_ptr<const THistorySnapshot> snapshot) {
+  if (!Current || !All || Current->Reading != snapshot->Reading) {
+    Reset(std::move(snapshot), true, {});
+    return;
+  }
+  // The rows there are, numbered in the new snapshot: no row changes.
+  const qsizetype above = snapshot->Index.EntriesBefore(Current->Index.Begin());
+  const qsizetype below = snapshot->Index.Count() - above - Limit;
+  if (below < 0 || snapshot->Index.Count() > INT_MAX) {
+    Reset(std::move(snapshot), true, {});
+    return;
+  }
   Current = std::move(snapshot);
-  All = true;
-  Shown.clear();
-  if (after > before)
+  Skip = above;
+  // What the lines above say of the first rows may have changed.
+  if (Limit > 0)
+    Q_EMIT dataChanged(index(0), index(Limit - 1));
+  if (above > 0) {
+    beginInsertRows({}, 0, static_cast<int>(above) - 1);
+    Skip = 0;
+    Limit += static_cast<int>(above);
     endInsertRows();
-  if (before > 0) // the last line may have gone on
-    Q_EMIT dataChanged(index(before - 1), index(before - 1));
+  }
+  if (below > 0) {
+    beginInsertRows({}, Limit, Limit + static_cast<int>(below) - 1);
+    Limit += static_cast<int>(below);
+    endInsertRows();
+  }
+}
+
+int THistoryModel::RowOf(qsizetype entry) const {
+  if (All)
+    return static_cast<int>(std::clamp<qsizetype>(entry - Skip, 0, std::max(Limit - 1, 0)));
+  const auto at = std::lower_bound(Shown.begin(), Shown.end(), entry);
+  return static_cast<int>(std::min<qsizetype>(at - Shown.begin(), std::max<qsizetype>(0, std::ssize(Shown) - 1)));
 }
 
 int THistoryModel::rowCount(const QModelIndex &parent) const {
   if (parent.isValid() || !Current)
     return 0;
-  return All ? static_cast<int>(Current->Index.Count()) : static_cast<int>(Shown.size());
+  return All ? Limit : static_cast<int>(Shown.size());
 }
 
 THistoryLine THistoryModel::Read(int row, bool whole) const {
   if (!Current || row < 0 || row >= rowCount() || !CodePage)
     return {};
   const qsizetype entry = EntryOf(row);
-  const QByteArrayView bytes = Current->Index.EntryBytes(Current->File.Bytes(), entry);
-  const bool continued = Current->Index.At(entry).Continued;
+  const QByteArrayView bytes = Current->Index.EntryBytes(Current->Bytes(), entry);
+  const bool continued = Current->Index.Continued(entry);
   return whole ? ReadHistoryEntry(bytes, continued, *CodePage, PrivateMarks)
                : ReadShownEntry(bytes, continued, *CodePage, PrivateMarks);
 }
@@ -407,6 +441,8 @@ void THistoryWindow::Build() {
     pbSearch->setVisible(percent < 100);
   });
   connect(Searcher, &THistorySearcher::Finished, this, &THistoryWindow::SearchDone);
+  Loader = new THistoryLoader(this);
+  connect(Loader, &THistoryLoader::Loaded, this, &THistoryWindow::Loaded);
   auto *view = new THistoryView;
   view->LinkClicked = [this](const QString &link) {
     if (Hooks.OpenLink)
@@ -416,10 +452,8 @@ void THistoryWindow::Build() {
   List = view;
   List->setObjectName(u"lvHistory"_s);
   List->setModel(Rows);
-  List->setUniformItemSizes(true); // a row a line: half a million rows lay out at once
   List->setSelectionMode(QAbstractItemView::ExtendedSelection);
   List->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  List->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   List->installEventFilter(this);
 
   edSearch = new QLineEdit;
@@ -443,6 +477,10 @@ void THistoryWindow::Build() {
   pbSearch->setRange(0, 100);
   pbSearch->setMaximumWidth(120);
   pbSearch->hide();
+  pbLoad = new QProgressBar;
+  pbLoad->setObjectName(u"pbLoad"_s);
+  pbLoad->setRange(0, 100);
+  pbLoad->hide();
   auto *searchRow = new QHBoxLayout;
   searchRow->addWidget(edSearch, 1);
   searchRow->addWidget(lblMatches);
@@ -492,6 +530,7 @@ void THistoryWindow::Build() {
   btOpenInEditor->setObjectName(u"btOpenInEditor"_s);
   auto *buttons = new QHBoxLayout;
   buttons->addWidget(btOpenInEditor);
+  buttons->addWidget(pbLoad);
   buttons->addStretch();
   buttons->addWidget(btCopy);
   buttons->addWidget(btSaveResult);
@@ -530,6 +569,7 @@ void THistoryWindow::ApplyTexts() {
   btCopy->setText(Text(Str::Copy));
   btSaveResult->setText(Text(Str::HistorySaveResult));
   btOpenInEditor->setText(Text(Str::OpenHistory));
+  pbLoad->setFormat(Text(Str::HistoryReading));
 }
 
 void THistoryWindow::Open(const QString &path, const QString &codePage, const QStringList &privateMarks) {
@@ -543,12 +583,63 @@ void THistoryWindow::Open(const QString &path, const QString &codePage, const QS
     Watcher->removePaths(Watcher->files());
   if (QFile::exists(path))
     Watcher->addPath(path);
-  auto snapshot = std::make_shared<THistorySnapshot>(path);
-  snapshot->Index.Rebuild(snapshot->File.Bytes());
-  Rows->Reset(std::move(snapshot), true, {});
-  ShownAll = true;
-  List->scrollToBottom();
-  StartSearch();
+  // The window shows at once; the file's last page follows as soon as it
+  // is read, the older lines after it.
+  Searcher->Cancel();
+  Latest.reset();
+  Searched.reset();
+  ShowSnapshot(nullptr, true, {});
+  Matches.clear();
+  Current = -1;
+  ShowMatch();
+  Loader->Open(path);
+  ShowLoading();
+}
+
+void THistoryWindow::Loaded(std::shared_ptr<const THistorySnapshot> snapshot) {
+  const bool newReading = !Latest || Latest->Reading != snapshot->Reading;
+  Latest = std::move(snapshot);
+  ShowLoading();
+  if (Query().Text.isEmpty() && !Query().Filters()) {
+    if (newReading)
+      ShowSnapshot(Latest, true, {});
+    else
+      Rows->Update(Latest); // the rows come in around those in sight
+  } else if (!Searcher->Busy()) {
+    StartSearch(); // the rows shown stay those of the last search until this one is done
+  }
+  if (!Loading())
+    Q_EMIT LoadFinished();
+}
+
+void THistoryWindow::ShowLoading() {
+  const qint64 size = Latest ? Latest->Bytes().size() : 0;
+  pbLoad->setVisible(Loading());
+  if (size > 0)
+    pbLoad->setValue(static_cast<int>(100 - Latest->Index.Begin() * 100 / size));
+  else
+    pbLoad->setValue(0);
+}
+
+// Shows a snapshot's rows where the rows shown before were: at the end
+// when they were at the end, else from the same line at the top.
+void THistoryWindow::ShowSnapshot(std::shared_ptr<const THistorySnapshot> snapshot, bool all,
+                                  std::vector<int32_t> shown) {
+  QScrollBar *bar = List->verticalScrollBar();
+  const bool atEnd = bar->value() == bar->maximum();
+  const std::shared_ptr<const THistorySnapshot> before = Rows->Snapshot();
+  const int top = List->indexAt(QPoint(0, 0)).row();
+  qsizetype topEntry = top >= 0 ? Rows->EntryOf(top) : -1;
+  if (topEntry >= 0 && before && snapshot && before->Reading == snapshot->Reading)
+    topEntry += snapshot->Index.EntriesBefore(before->Index.Begin());
+  else
+    topEntry = -1;
+  Rows->Reset(std::move(snapshot), all, std::move(shown));
+  ShownAll = all;
+  if (atEnd || topEntry < 0)
+    List->scrollToBottom();
+  else
+    List->scrollTo(Rows->index(Rows->RowOf(topEntry)), QAbstractItemView::PositionAtTop);
 }
 
 THistoryQuery THistoryWindow::Query() const {
@@ -567,31 +658,42 @@ void THistoryWindow::StartSearch() {
   const THistoryQuery query = Query();
   static_cast<THistoryDelegate *>(List->itemDelegate())->Found = query.Text;
   List->viewport()->update();
-  std::shared_ptr<const THistorySnapshot> snapshot = Rows->Snapshot();
-  if (!snapshot || (query.Text.isEmpty() && !query.Filters())) {
+  if (!Latest || (query.Text.isEmpty() && !query.Filters())) {
     Searcher->Cancel(); // the last keystroke's search is of no use now
+    Searched.reset();
     pbSearch->hide();
     SearchDone({});
     return;
   }
   pbSearch->setValue(0);
-  Searcher->Start({std::move(snapshot), query, CodePageName, PrivateMarks});
+  Searched = Latest;
+  Searcher->Start({Searched, query, CodePageName, PrivateMarks});
 }
 
 void THistoryWindow::SearchDone(THistoryResult result) {
   pbSearch->hide();
-  if (!result.All || !ShownAll) {
-    const bool atEnd = List->verticalScrollBar()->value() == List->verticalScrollBar()->maximum();
-    Rows->Reset(Rows->Snapshot(), result.All, std::move(result.Shown));
-    ShownAll = result.All;
-    if (atEnd)
-      List->scrollToBottom();
-  }
+  // The match in sight stays in sight where the search was run again on more of the file.
+  qsizetype matchEntry = -1;
+  if (Current >= 0 && Current + 1 < static_cast<int>(Matches.size()) && Rows->Snapshot() && Searched &&
+      Rows->Snapshot()->Reading == Searched->Reading)
+    matchEntry = Rows->EntryOf(Matches[static_cast<size_t>(Current)]) +
+                 Searched->Index.EntriesBefore(Rows->Snapshot()->Index.Begin());
+  const std::shared_ptr<const THistorySnapshot> shown = Searched ? Searched : Latest;
+  if (!result.All || !ShownAll || shown != Rows->Snapshot())
+    ShowSnapshot(shown, result.All, std::move(result.Shown));
   Matches = std::move(result.Matches);
   // The newest match first: the user reads from the end.
   Current = Matches.empty() ? -1 : static_cast<int>(Matches.size()) - 1;
+  if (matchEntry >= 0) {
+    const int row = Rows->RowOf(matchEntry);
+    const auto at = std::lower_bound(Matches.begin(), Matches.end(), row);
+    if (at != Matches.end() && *at == row)
+      Current = static_cast<int>(at - Matches.begin());
+  }
   ShowMatch();
   Q_EMIT SearchFinished();
+  if (Searched && Latest != Searched)
+    StartSearch(); // more of the file came meanwhile
 }
 
 void THistoryWindow::Step(int by) {
@@ -616,25 +718,7 @@ void THistoryWindow::ShowMatch() {
 void THistoryWindow::FileChanged() {
   if (!Watcher->files().contains(Path) && QFile::exists(Path))
     Watcher->addPath(Path); // a file written anew is watched anew
-  auto snapshot = std::make_shared<THistorySnapshot>(Path);
-  const std::shared_ptr<const THistorySnapshot> &old = Rows->Snapshot();
-  QScrollBar *bar = List->verticalScrollBar();
-  const bool atEnd = bar->value() == bar->maximum();
-  // The old index goes on where the file only grew; a trim starts anew.
-  snapshot->Index = old ? old->Index : THistoryIndex();
-  const bool grew = snapshot->Index.Extend(snapshot->File.Bytes());
-  if (!grew)
-    snapshot->Index.Rebuild(snapshot->File.Bytes());
-  if (ShownAll && old && grew) {
-    Rows->Grown(std::move(snapshot));
-  } else {
-    Rows->Reset(std::move(snapshot), true, {});
-    ShownAll = true;
-  }
-  if (atEnd)
-    List->scrollToBottom();
-  if (!edSearch->text().isEmpty() || Query().Filters())
-    StartSearch();
+  Loader->Refresh();
 }
 
 void THistoryWindow::CopySelection() {

@@ -5,6 +5,7 @@
 #include "emoticons.h"
 #include "historycommands.h"
 #include "historyfile.h"
+#include "historyloader.h"
 #include "historysearcher.h"
 
 #include <QAbstractListModel>
@@ -35,9 +36,15 @@ public:
   void SetPrivateMarks(const QStringList &marks) { PrivateMarks = marks; }
   // A new snapshot, all lines shown, or those of `shown`.
   void Reset(std::shared_ptr<const THistorySnapshot> snapshot, bool all, std::vector<int32_t> shown);
-  // The same file grown: the rows of the new lines follow (all lines shown).
-  void Grown(std::shared_ptr<const THistorySnapshot> snapshot);
+  // The same reading of the file with lines added above or below: their
+  // rows come in around the rows there are (all lines shown).
+  void Update(std::shared_ptr<const THistorySnapshot> snapshot);
   const std::shared_ptr<const THistorySnapshot> &Snapshot() const { return Current; }
+  bool ShowsAll() const { return All; }
+  // The entry of the file a row shows, and the row of an entry (the
+  // nearest after it where it is not shown).
+  qsizetype EntryOf(int row) const { return All ? Skip + row : Shown[static_cast<size_t>(row)]; }
+  int RowOf(qsizetype entry) const;
 
   int rowCount(const QModelIndex &parent = {}) const override;
   QVariant data(const QModelIndex &index, int role) const override;
@@ -48,12 +55,13 @@ public:
   QString PlainText(int row) const;
 
 private:
-  qsizetype EntryOf(int row) const { return All ? row : Shown[static_cast<size_t>(row)]; }
   THistoryLine Read(int row, bool whole) const;
   static QString Composed(const THistoryLine &line, const QStringList &privateMarks);
 
   std::shared_ptr<const THistorySnapshot> Current;
   bool All = true;
+  qsizetype Skip = 0; // of all lines: those above the rows
+  int Limit = 0;      // the rows
   std::vector<int32_t> Shown;
   std::unique_ptr<TCodePage> CodePage;
   QStringList PrivateMarks;
@@ -87,9 +95,12 @@ public:
   int CurrentMatch() const { return Current; } // -1: none
   const THistoryModel &Model() const { return *Rows; }
   bool Searching() const { return Searcher->Busy(); }
+  // Older lines of the file are still being read.
+  bool Loading() const { return !Latest || !Latest->Index.Complete(); }
 
 Q_SIGNALS:
   void SearchFinished();
+  void LoadFinished(); // the whole file is read
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
@@ -98,8 +109,11 @@ protected:
 private:
   void Build();
   THistoryQuery Query() const;
+  void Loaded(std::shared_ptr<const THistorySnapshot> snapshot);
+  void ShowLoading();
   void StartSearch();
   void SearchDone(THistoryResult result);
+  void ShowSnapshot(std::shared_ptr<const THistorySnapshot> snapshot, bool all, std::vector<int32_t> shown);
   void Step(int by);
   void ShowMatch();
   void FileChanged();
@@ -118,7 +132,7 @@ private:
   QDateEdit *deFrom = nullptr, *deTo = nullptr;
   QLabel *lblMatches = nullptr, *lblNick = nullptr, *lblFrom = nullptr, *lblTo = nullptr;
   QToolButton *btPrevious = nullptr, *btNext = nullptr;
-  QProgressBar *pbSearch = nullptr;
+  QProgressBar *pbSearch = nullptr, *pbLoad = nullptr;
   QPushButton *btCopy = nullptr, *btSaveResult = nullptr, *btOpenInEditor = nullptr;
   QFileSystemWatcher *Watcher = nullptr;
   TEmoticonStorage Emoticons;
@@ -126,4 +140,7 @@ private:
   int Current = -1;
   bool ShownAll = true;
   THistorySearcher *Searcher = nullptr;
+  THistoryLoader *Loader = nullptr;
+  std::shared_ptr<const THistorySnapshot> Latest;   // the newest the loader told
+  std::shared_ptr<const THistorySnapshot> Searched; // what the search under way reads
 };

@@ -8,7 +8,7 @@
 namespace {
 
 // The named ids cover the table, the last one last.
-static_assert(Str::KeepCodePage == DefaultStringCount - 1);
+static_assert(Str::HistoryReading == DefaultStringCount - 1);
 
 constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "English",                                                                                  // 0
@@ -228,6 +228,7 @@ constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "page shall the chat use? Every copy on the network must use the same one.", // 212
     "Use this code page",                                                        // 213
     "Keep %s",                                                                   // 214
+    "Reading older lines: %p%",                                                  // 215
 };
 
 static_assert(DefaultStrings[107].find(ProductHomePage) != std::string_view::npos, "string 107 names the home page");

@@ -221,4 +221,5 @@ inline constexpr int SendWaitsForReady = 211;
 inline constexpr int NickCodePageQuestion = 212;
 inline constexpr int UseThisCodePage = 213;
 inline constexpr int KeepCodePage = 214;
+inline constexpr int HistoryReading = 215;
 } // namespace Str

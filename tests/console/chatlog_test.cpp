@@ -2,6 +2,7 @@
 #include "chatlog.h"
 #include "codepage.h"
 #include "consoleline.h"
+#include "historyfile.h"
 #include "smalldisk.h"
 #include "timestamp.h"
 
@@ -147,6 +148,22 @@ TEST_F(History, TrimKeepsLinesWholeWhateverTheirEnds) {
   Write(content);
   ASSERT_TRUE(TChatLog::TrimFile(Path, 1)); // 1307 bytes: one line to drop
   EXPECT_EQ(Content(), content.mid(2));
+}
+
+// The history window maps the file on a thread of its own: a trim leaves
+// the bytes it maps as they were (reading past the end of a file cut
+// short would end the program), and the next reading finds the trimmed
+// file; the file stays the user's alone.
+TEST_F(History, ATrimLeavesWhatAReaderMappedAsItWas) {
+  const QByteArray before = Lines(6000, 100);
+  Write(before);
+  const THistoryBytes mapped(Path);
+  ASSERT_EQ(mapped.Bytes().size(), before.size());
+  ASSERT_TRUE(TChatLog::TrimFile(Path, 500));
+  EXPECT_EQ(mapped.Bytes(), QByteArrayView(before));
+  EXPECT_EQ(Content(), before.mid(468 * 100));
+  EXPECT_EQ(QFileInfo(Path).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+  EXPECT_EQ(QDir(QFileInfo(Path).path()).entryList(QDir::Files).size(), 1); // nothing left beside it
 }
 
 TEST_F(History, TheSizeCheckRunsAfterEveryLine) {

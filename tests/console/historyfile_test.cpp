@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "codepage.h"
 #include "historyfile.h"
+#include "historyindex.h"
 
 #include "qtgtest.h"
 
@@ -30,7 +31,7 @@ struct HistoryFile : ::testing::Test {
   std::atomic_bool Cancel{false};
   void SetUp() override { Index.Rebuild(Bytes); }
   THistoryLine Line(qsizetype i) const {
-    return ReadHistoryEntry(Index.EntryBytes(Bytes, i), Index.At(i).Continued, Cyrillic, Marks);
+    return ReadHistoryEntry(Index.EntryBytes(Bytes, i), Index.Continued(i), Cyrillic, Marks);
   }
 };
 
@@ -123,6 +124,49 @@ TEST_F(HistoryFile, FollowsAppendsAndSeesATrim) {
   Index.Rebuild(trimmed);
   EXPECT_EQ(Index.Count(), 11);
   EXPECT_EQ(Index.DateOf(0), QDate()); // before the first marker now kept
+}
+
+// The index read backwards a piece at a time, from the end (as the window
+// reads it), and grown forwards meanwhile, says of every line what the index
+// read at once says, at every piece size: where the pieces meet inside a
+// text's lines, a session or a midnight. Until the older pieces are read,
+// the lines read so far are read as if the file began there.
+TEST(HistoryIndexPieces, ReadBackwardsAndGrownTheyAgreeWithTheWholeIndex) {
+  const QByteArray bytes = QByteArrayLiteral("[23:50:00] <Eve> before any marker\r\n"
+                                             "14.12.2026 23:00:00 New session started\r\n"
+                                             "[23:10:00] <Alice> first\r\nsecond\r\n\r\nthird\r\n"
+                                             "[23:59:00] <Bob> text\r\ngoes on\r\nand on\n"
+                                             "[00:10:00] <Alice> after midnight\r\nstill\r\n"
+                                             "[01:00:00] <Bob> later\r\n"
+                                             "15.12.2026 09:00:00 Session finished\r\n"
+                                             "\r\n"
+                                             "an orphan line\r\n"
+                                             "[03:00:00] <Eve> no session restarts\r\n"
+                                             "[01:00:00] <Eve> still the 15th\r\n"
+                                             "[09:00:00] <Eve> grown\r\nlines\r\n");
+  const qsizetype grownAt = bytes.indexOf("[09:00:00] <Eve> grown");
+  THistoryIndex whole;
+  whole.Rebuild(bytes);
+  ASSERT_EQ(whole.Count(), 19);
+  EXPECT_EQ(whole.DateOf(whole.Count() - 1), QDate(2026, 12, 15));
+  for (int64_t piece = 1; piece <= 80; ++piece) {
+    THistoryIndex index;
+    index.StartAtEnd(bytes.first(grownAt));
+    ASSERT_TRUE(index.IndexOlder(bytes.first(grownAt), piece));
+    // The last lines are there at once, the first of them read as if the file began there.
+    EXPECT_FALSE(index.Continued(0)) << piece;
+    ASSERT_TRUE(index.Extend(bytes, piece));
+    while (index.IndexOlder(bytes, piece)) {
+    }
+    ASSERT_TRUE(index.Complete());
+    ASSERT_EQ(index.Count(), whole.Count()) << piece;
+    for (qsizetype i = 0; i < whole.Count(); ++i) {
+      ASSERT_EQ(index.EntryBytes(bytes, i), whole.EntryBytes(bytes, i)) << piece << " " << i;
+      ASSERT_EQ(index.Continued(i), whole.Continued(i)) << piece << " " << i;
+      ASSERT_EQ(index.DateOf(i), whole.DateOf(i)) << piece << " " << i;
+    }
+    EXPECT_EQ(index.EntriesBefore(grownAt), 17);
+  }
 }
 
 // A session that runs past midnight: its later lines belong to the next day.

@@ -23,9 +23,7 @@ std::shared_ptr<const THistorySnapshot> Orchard(const QTemporaryDir &folder) {
   const QString path = folder.filePath(u"chat.history"_s);
   if (!WriteAll(path, bytes))
     return {};
-  auto snapshot = std::make_shared<THistorySnapshot>(path);
-  snapshot->Index.Rebuild(snapshot->File.Bytes());
-  return snapshot;
+  return THistorySnapshot::Read(path);
 }
 
 THistorySearch Looking(const std::shared_ptr<const THistorySnapshot> &snapshot, const QString &text) {

@@ -7,6 +7,7 @@
 #include "datagram.h"
 #include "defaultstrings.h"
 #include "fakenotifications.h"
+#include "historywindow.h"
 #include "loopback.h"
 #include "mainform.h"
 #include "mainframe.h"
@@ -37,6 +38,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabBar>
@@ -337,6 +341,79 @@ private Q_SLOTS:
     const int last = list.model()->rowCount() - 1;
     QVERIFY2(list.model()->index(last, 0).data().toString().endsWith(u"<Anna> Привет"_s),
              qPrintable(list.model()->index(last, 0).data().toString()));
+  }
+
+  // A long history opens without stopping the chat: while the window still
+  // reads the older lines, a peer's message reaches the page and a roll
+  // call is answered. (The chat broadcasts on loopback here, so that the
+  // test hears its answer.)
+  void theChatGoesOnWhileTheHistoryIsRead() {
+    QTemporaryDir documents;
+    const QString history = documents.filePath(u"chat.history"_s);
+    {
+      // 80 MB of short lines: reading them takes the window a good while.
+      QFile file(history);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      QByteArray chunk = "14.12.2026 09:00:00 New session started\r\n";
+      for (int i = 0; i < 1 << 16; ++i)
+        chunk += "[09:00:00] <Old> line\r\n";
+      for (int i = 0; i < 55; ++i)
+        QCOMPARE(file.write(chunk), chunk.size());
+    }
+    Seed([&history](TConfig &c) {
+      c.SetBool(history_enabled, true);
+      c.SetStr(history_file_name, history);
+      c.SetStr(broadcast_ip, u"127.255.255.255"_s);
+    });
+    // Hears what the chat broadcasts.
+    const int ear = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    const int reuse = 1;
+    ::setsockopt(ear, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(WirePort);
+    QCOMPARE(::bind(ear, reinterpret_cast<sockaddr *>(&at), sizeof at), 0);
+    const auto closeEar = qScopeGuard([ear] { ::close(ear); });
+    TChatProgram program(Program);
+    program.Start(false);
+    QTRY_COMPARE_WITH_TIMEOUT(program.Form().Status().Panel(TStatusPanels::State), DefaultText(Str::Ready), 10000);
+    QVERIFY(SendRaw(WirePort, MakeCommand(dtEnter, "Anna", 1)));
+    QTRY_VERIFY_WITH_TIMEOUT(program.Form().Page(0).toPlainText().contains(u"<Anna>"_s), 10000);
+    program.Form().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&program.Form()));
+    QTest::keyClick(&program.Form().Editor(), Qt::Key_H, Qt::ControlModifier);
+    auto *window = program.Form().findChild<THistoryWindow *>(u"HistoryWindow"_s);
+    QVERIFY(window);
+    QTRY_VERIFY_WITH_TIMEOUT(window->Model().rowCount() > 0, 10000); // the last page is there
+    QVERIFY(window->Loading());
+    // What the chat does while the window reads, and whether it still read then.
+    bool loadingAtMessage = false, loadingAtAnswer = false, shown = false, answered = false;
+    QObject::connect(program.Form().Page(0).document(), &QTextDocument::contentsChanged, window, [&] {
+      if (!shown && program.Form().Page(0).toPlainText().contains(u"still here"_s)) {
+        shown = true;
+        loadingAtMessage = window->Loading();
+      }
+    });
+    QSocketNotifier heard(ear, QSocketNotifier::Read);
+    QObject::connect(&heard, &QSocketNotifier::activated, window, [&] {
+      TChatDatagram d;
+      while (::recv(ear, d.Bytes.data(), d.Bytes.size(), 0) > 0) {
+        if (!answered && GetMsgType(d) == dtUpdateReply && GetNic(d) == "tester") {
+          answered = true;
+          loadingAtAnswer = window->Loading();
+        }
+      }
+    });
+    QVERIFY(SendRaw(WirePort, MakeCommand(dtQueryUpdate, "Anna", 1)));
+    QVERIFY(SendRaw(WirePort, MakeMessage(dtPublicMsg, {"Anna", 1, 0, false, false, {}}, "still here", false)));
+    QTRY_VERIFY_WITH_TIMEOUT(shown && answered, 10000);
+    QVERIFY(loadingAtMessage);
+    QVERIFY(loadingAtAnswer);
+    // The history, trimmed at its size limit as the message was written,
+    // is read again and ends with the message.
+    QTRY_VERIFY_WITH_TIMEOUT(!window->Loading() && window->Model().rowCount() > 0 &&
+                                 window->Model().PlainText(window->Model().rowCount() - 1).endsWith(u"still here"_s),
+                             60000);
   }
 
   // The autostart entry follows the box in the preferences, ticked and

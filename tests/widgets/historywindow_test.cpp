@@ -61,6 +61,7 @@ class HistoryWindowTest : public QObject {
   QStringList Saved;
   QString SaveTo;
   QStringList Opened;
+  QString MarkerErrors; // of the sessions written for the markers test
 
   QLineEdit &Search() const { return Named<QLineEdit>(*Window, "edSearch"); }
   QListView &List() const { return Named<QListView>(*Window, "lvHistory"); }
@@ -71,6 +72,13 @@ class HistoryWindowTest : public QObject {
   bool Searched() {
     QSignalSpy done(Window.get(), &THistoryWindow::SearchFinished);
     return !Window->Searching() || done.wait(10000);
+  }
+
+  // Opens a file and waits until the window has read it whole.
+  bool Open(const QString &path, const QString &codePage) {
+    QSignalSpy loaded(Window.get(), &THistoryWindow::LoadFinished);
+    Window->Open(path, codePage, {u"(private)"_s});
+    return !Window->Loading() || loaded.wait(10000);
   }
 
   // What the process holds in memory now.
@@ -94,6 +102,28 @@ class HistoryWindowTest : public QObject {
   }
 
 private Q_SLOTS:
+  // The chat writes a session under each locale the markers test reads:
+  // before any window's threads run (ThreadSanitizer's runtime does not
+  // start a process while they do).
+  void initTestCase() {
+    for (const char *name : {"C", "C.UTF-8", "en_US.UTF-8", "de_DE.UTF-8", "ru_RU.UTF-8"}) {
+      const QString locale = QString::fromLatin1(name);
+      QProcess term;
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert(u"LC_ALL"_s, locale);
+      env.insert(u"HOME"_s, Dir.path());
+      env.insert(u"XDG_CONFIG_HOME"_s, Dir.filePath(u"config"_s));
+      term.setProcessEnvironment(env);
+      // On loopback only: one message, then the session's end.
+      term.start(BuiltFile(u"quillo-term"_s),
+                 {u"--nick"_s, u"Tester"_s, u"--broadcast"_s, u"127.0.0.1"_s, u"--port"_s,
+                  QString::number(RunPortFor(FreeWirePort())), u"--history"_s,
+                  Dir.filePath(u"markers-%1.history"_s.arg(locale)), u"--send"_s, u"hello"_s});
+      term.closeWriteChannel();
+      if (!term.waitForFinished(20000) || term.exitCode() != 0)
+        MarkerErrors += locale + u": "_s + QString::fromLocal8Bit(term.readAllStandardError());
+    }
+  }
   void init() {
     QFile::remove(Path);
     QVERIFY(Append(Path, Sessions));
@@ -106,7 +136,7 @@ private Q_SLOTS:
     };
     hooks.OpenLink = [this](const QString &link) { Opened << link; };
     Window = std::make_unique<THistoryWindow>(std::move(hooks));
-    Window->Open(Path, u"windows-1251"_s, {u"(private)"_s});
+    QVERIFY(Open(Path, u"windows-1251"_s));
     Window->show();
     QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
   }
@@ -312,7 +342,7 @@ private Q_SLOTS:
         QCOMPARE(file.write("\r\n"), 2);
       }
     }
-    Window->Open(path, u"UTF-8"_s, {u"(private)"_s});
+    QVERIFY(Open(path, u"UTF-8"_s));
     const THistoryModel &model = Window->Model();
     const qint64 before = ResidentBytes();
     for (int row = 0; row < model.rowCount(); ++row) {
@@ -359,22 +389,9 @@ private Q_SLOTS:
   }
   void theChatsOwnMarkersAreReadInEveryLocale() {
     QFETCH(QString, locale);
-    const QString path = Dir.filePath(u"markers.history"_s);
-    QFile::remove(path);
-    QProcess term;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"LC_ALL"_s, locale);
-    env.insert(u"HOME"_s, Dir.path());
-    env.insert(u"XDG_CONFIG_HOME"_s, Dir.filePath(u"config"_s));
-    term.setProcessEnvironment(env);
-    // On loopback only: one message, then the session's end.
-    term.start(BuiltFile(u"quillo-term"_s),
-               {u"--nick"_s, u"Tester"_s, u"--broadcast"_s, u"127.0.0.1"_s, u"--port"_s,
-                QString::number(RunPortFor(FreeWirePort())), u"--history"_s, path, u"--send"_s, u"hello"_s});
-    term.closeWriteChannel();
-    QVERIFY(term.waitForFinished(20000));
-    QVERIFY2(term.exitCode() == 0, term.readAllStandardError().constData());
-    Window->Open(path, u"windows-1252"_s, {u"(private)"_s});
+    const QString path = Dir.filePath(u"markers-%1.history"_s.arg(locale));
+    QVERIFY2(QFile::exists(path), qPrintable(MarkerErrors));
+    QVERIFY(Open(path, u"windows-1252"_s));
     const THistoryModel &model = Window->Model();
     QList<int> markers;
     int dated = 0; // every row but the blank one after the end
