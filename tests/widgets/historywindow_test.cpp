@@ -33,6 +33,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QUILLO_UNDER_TSAN
+#endif
+#endif
+#ifdef QUILLO_UNDER_TSAN
+constexpr bool UnderThreadSanitizer = true;
+#else
+constexpr bool UnderThreadSanitizer = false;
+#endif
+
 const TCodePage Cyrillic(u"windows-1251"_s);
 
 // Two sessions in windows-1251, as the chat writes them.
@@ -106,6 +117,8 @@ private Q_SLOTS:
   // before any window's threads run (ThreadSanitizer's runtime does not
   // start a process while they do).
   void initTestCase() {
+    if (UnderThreadSanitizer)
+      return;
     for (const char *name : {"C", "C.UTF-8", "en_US.UTF-8", "de_DE.UTF-8", "ru_RU.UTF-8"}) {
       const QString locale = QString::fromLatin1(name);
       QProcess term;
@@ -389,6 +402,9 @@ private Q_SLOTS:
   }
   void theChatsOwnMarkersAreReadInEveryLocale() {
     QFETCH(QString, locale);
+    if (UnderThreadSanitizer)
+      QSKIP("ThreadSanitizer's runtime (clang 14) stops at a CHECK when Qt starts a process here; the other passes run "
+            "this test");
     const QString path = Dir.filePath(u"markers-%1.history"_s.arg(locale));
     QVERIFY2(QFile::exists(path), qPrintable(MarkerErrors));
     QVERIFY(Open(path, u"windows-1252"_s));
