@@ -10,11 +10,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QListView>
+#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 
 namespace {
 // Never destroyed: the fuzzer ends with exit(), after which no widget may
@@ -50,11 +53,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   bytes.reserve(length);
   while (bytes.size() < length)
     bytes += pattern;
-  QFile file(Path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+  // Written anew and put in place, as the chat trims the history: the
+  // window may still be reading the last input's file, which stays whole.
+  QSaveFile file(Path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
     return 0;
-  file.close();
   Window->Open(Path, QString::fromLatin1(page), {QStringLiteral("(private)")});
+  if (Window->Loading()) { // the file is read on the window's loader thread
+    QEventLoop loop;
+    QObject::connect(Window, &THistoryWindow::LoadFinished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
 
   auto &list = Named<QListView>(*Window, "lvHistory");
   const THistoryModel &model = Window->Model();
