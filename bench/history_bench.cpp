@@ -38,34 +38,28 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QString MakeHistory(const QString &folder, const QString &codepage, const QString &word) {
-  const QString path = folder + u"/big-"_s + codepage + u".history"_s;
+// Writes `mb` megabytes of history to `path` (unless it is there): a
+// session's start every thousand lines, each line "[time] <nick> " and
+// what `text` gives for its number.
+QString WriteHistory(const QString &path, int mb, const QByteArray (&nicks)[5],
+                     const std::function<QByteArray(int line)> &text) {
   if (QFile::exists(path))
     return path;
-  const TCodePage cp(codepage);
   QFile file(path);
   file.open(QIODevice::WriteOnly);
   QByteArray chunk;
-  const char *nicks[] = {"Alice", "Bob", "Carol", "Dmitri", "Eve"};
   qint64 written = 0;
-  for (int line = 0; written < 50 * 1024 * 1024; ++line) {
+  for (int line = 0; written < qint64(mb) * 1024 * 1024; ++line) {
     if (line % 1000 == 0)
       chunk += "14.12.2026 18:09:33 New session started\r\n";
     chunk += "[18:" + QByteArray::number(10 + line % 50) + ":" + QByteArray::number(10 + line % 49) + "] <" +
-             nicks[line % 5] + "> ";
-    if (line % 7 == 3)
-      chunk += cp.Encode(u"(private) "_s);
-    chunk += "the printer on the second floor is fixed, the meeting is at ten in room " + QByteArray::number(line % 97);
-    if (line % 3 == 1) // a link and a picture on every third line
-      chunk += " :-) notes at http://intranet/notes/" + QByteArray::number(line % 89);
-    if (line % 50000 == 25000)
-      chunk += ' ' + cp.Encode(word);
-    chunk += "\r\n";
+             nicks[line % 5] + "> " + text(line) + "\r\n";
     if (chunk.size() > 1 << 20) {
       written += file.write(chunk);
       chunk.clear();
@@ -75,38 +69,34 @@ QString MakeHistory(const QString &folder, const QString &codepage, const QStrin
   return path;
 }
 
-// A history of `mb` megabytes in windows-1251, sessions of a thousand
-// lines, Cyrillic and Latin mixed; "Вася" on one line in 50,000.
+// 50 MB in `codepage`; `word` on one line in 50,000.
+QString MakeHistory(const QString &folder, const QString &codepage, const QString &word) {
+  const TCodePage cp(codepage);
+  const QByteArray nicks[] = {"Alice", "Bob", "Carol", "Dmitri", "Eve"};
+  const QByteArray mark = cp.Encode(u"(private) "_s), rare = ' ' + cp.Encode(word);
+  return WriteHistory(folder + u"/big-"_s + codepage + u".history"_s, 50, nicks, [&](int line) {
+    QByteArray text = line % 7 == 3 ? mark : QByteArray();
+    text += "the printer on the second floor is fixed, the meeting is at ten in room " + QByteArray::number(line % 97);
+    if (line % 3 == 1) // a link and a picture on every third line
+      text += " :-) notes at http://intranet/notes/" + QByteArray::number(line % 89);
+    if (line % 50000 == 25000)
+      text += rare;
+    return text;
+  });
+}
+
+// A history of `mb` megabytes in windows-1251, Cyrillic and Latin mixed;
+// "Вася" on one line in 50,000.
 QString MakeCyrillicHistory(const QString &folder, int mb) {
-  const QString path = folder + u"/cyrillic-%1.history"_s.arg(mb);
-  if (QFile::exists(path))
-    return path;
   const TCodePage cp(u"windows-1251"_s);
-  QFile file(path);
-  file.open(QIODevice::WriteOnly);
   const QByteArray texts[] = {cp.Encode(u"привет, принтер на втором этаже снова работает"_s),
                               cp.Encode(u"the meeting is at ten, встреча в десять в комнате 12"_s),
                               cp.Encode(u"(private) ок, буду через пять минут :-)"_s),
                               cp.Encode(u"notes at http://intranet/notes/ — заметки там"_s)};
   const QByteArray rare = cp.Encode(u" Вася"_s);
-  const QByteArray nicks[] = {"Alice", cp.Encode(u"Борис"_s), "Carol", cp.Encode(u"Дмитрий"_s)};
-  QByteArray chunk;
-  qint64 written = 0;
-  for (int line = 0; written < qint64(mb) * 1024 * 1024; ++line) {
-    if (line % 1000 == 0)
-      chunk += "14.12.2026 18:09:33 New session started\r\n";
-    chunk += "[18:" + QByteArray::number(10 + line % 50) + ":" + QByteArray::number(10 + line % 49) + "] <" +
-             nicks[line % 4] + "> " + texts[line % 4];
-    if (line % 50000 == 25000)
-      chunk += rare;
-    chunk += "\r\n";
-    if (chunk.size() > 1 << 20) {
-      written += file.write(chunk);
-      chunk.clear();
-    }
-  }
-  file.write(chunk);
-  return path;
+  const QByteArray nicks[] = {"Alice", cp.Encode(u"Борис"_s), "Carol", cp.Encode(u"Дмитрий"_s), "Eve"};
+  return WriteHistory(folder + u"/cyrillic-%1.history"_s.arg(mb), mb, nicks,
+                      [&](int line) { return line % 50000 == 25000 ? texts[line % 4] + rare : texts[line % 4]; });
 }
 
 // Kilobytes of the process's resident memory of a kind ("RssAnon", "RssFile").

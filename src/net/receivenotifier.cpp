@@ -58,24 +58,29 @@ void TReceiveNotifier::Finish(int ms) {
   }
   // Not from inside a handler (a modal loop it runs): the handler is never
   // re-entered.
-  if (Resumed && !Terminated && !Running && Handler) {
-    Running = true;
-    Q_EMIT SliceBegan();
-    TReceivedDatagram item;
-    while (clock.elapsed() < ms) {
-      {
-        const std::lock_guard guard(Lock);
-        if (Queue.empty())
-          break;
-        item = std::move(Queue.front());
-        Queue.pop_front();
-      }
-      Handler(item);
-    }
-    Q_EMIT SliceEnded();
-    Running = false;
-  }
+  if (Resumed && !Terminated && !Running && Handler)
+    HandleQueued(clock, ms);
   Terminate();
+}
+
+void TReceiveNotifier::HandleQueued(const QElapsedTimer &clock, qint64 ms) {
+  Running = true;
+  Q_EMIT SliceBegan();
+  TReceivedDatagram item;
+  for (;;) {
+    {
+      const std::lock_guard guard(Lock);
+      if (Queue.empty())
+        break;
+      item = std::move(Queue.front());
+      Queue.pop_front();
+    }
+    Handler(item);
+    if (Terminated || clock.elapsed() >= ms)
+      break;
+  }
+  Q_EMIT SliceEnded();
+  Running = false;
 }
 
 bool TReceiveNotifier::IsWatching() const { return Reader.joinable(); }
@@ -201,25 +206,9 @@ void TReceiveNotifier::Slice() {
     Posted = false;
   }
   LastSlice.start();
-  Running = true;
-  Q_EMIT SliceBegan();
   QElapsedTimer clock;
   clock.start();
-  TReceivedDatagram item;
-  for (;;) {
-    {
-      const std::lock_guard guard(Lock);
-      if (Queue.empty())
-        break;
-      item = std::move(Queue.front());
-      Queue.pop_front();
-    }
-    Handler(item);
-    if (Terminated || clock.elapsed() >= SliceMs)
-      break;
-  }
-  Q_EMIT SliceEnded();
-  Running = false;
+  HandleQueued(clock, SliceMs);
   if (Terminated)
     return;
   bool more = false;

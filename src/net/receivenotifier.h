@@ -90,6 +90,9 @@ private:
   // Handles what is queued for at most SliceMs; schedules the next slice.
   // The reading thread asks for it by name (WakeMainThread).
   Q_INVOKABLE void Slice();
+  // Handles what is queued, one datagram at least, until `clock` shows
+  // `ms` or the queue is empty, between SliceBegan and SliceEnded.
+  void HandleQueued(const QElapsedTimer &clock, qint64 ms);
   void WakeMainThread();
 
   TUdpTransport &Transport;
