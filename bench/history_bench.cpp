@@ -16,6 +16,7 @@
 // one in windows-1251 and in UTF-8.
 //
 //   history_bench [MB ...] [--benchmark_...]
+#include "benchhistory.h"
 #include "codepage.h"
 #include "defaultstrings.h"
 #include "historyfile.h"
@@ -43,31 +44,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Writes `mb` megabytes of history to `path` (unless it is there): a
-// session's start every thousand lines, each line "[time] <nick> " and
-// what `text` gives for its number.
-QString WriteHistory(const QString &path, int mb, const QByteArray (&nicks)[5],
-                     const std::function<QByteArray(int line)> &text) {
-  if (QFile::exists(path))
-    return path;
-  QFile file(path);
-  file.open(QIODevice::WriteOnly);
-  QByteArray chunk;
-  qint64 written = 0;
-  for (int line = 0; written < qint64(mb) * 1024 * 1024; ++line) {
-    if (line % 1000 == 0)
-      chunk += "14.12.2026 18:09:33 New session started\r\n";
-    chunk += "[18:" + QByteArray::number(10 + line % 50) + ":" + QByteArray::number(10 + line % 49) + "] <" +
-             nicks[line % 5] + "> " + text(line) + "\r\n";
-    if (chunk.size() > 1 << 20) {
-      written += file.write(chunk);
-      chunk.clear();
-    }
-  }
-  file.write(chunk);
-  return path;
-}
 
 // 50 MB in `codepage`; `word` on one line in 50,000.
 QString MakeHistory(const QString &folder, const QString &codepage, const QString &word) {
