@@ -9,7 +9,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache lld pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   libxcb1-dev libxcb-xtest0-dev libreadline-dev
-  libwayland-dev wayland-protocols qt6-base-private-dev libice-dev libsm-dev
+  libwayland-dev wayland-protocols qt6-base-private-dev libice-dev libsm-dev libfontconfig-dev
   # tests, benchmarks, fuzzing and the sanitizer build
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev llvm-14 clang-format

@@ -15,8 +15,6 @@ constexpr size_t TrimAfterRows = 256;
 
 TContactView::TContactView(TContactList &contacts, QWidget *parent) : QListWidget(parent), Contacts(contacts) {
   Collator.setCaseSensitivity(Qt::CaseInsensitive);
-  for (size_t i = 0; i < Icons.size(); ++i)
-    Icons[i] = ContactIcon(static_cast<int>(i));
   setSelectionMode(QAbstractItemView::NoSelection);
   setFocusPolicy(Qt::NoFocus);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -32,8 +30,16 @@ TContactView::~TContactView() { Contacts.SetObserver(nullptr); }
 
 QCollatorSortKey TContactView::KeyOf(const QByteArray &nick) const { return Collator.sortKey(Contacts.SortText(nick)); }
 
+const QIcon &TContactView::IconOf(const TContactInfo &contact) const {
+  const int index = IconIndex(contact);
+  QIcon &icon = Icons.at(static_cast<size_t>(index));
+  if (icon.isNull())
+    icon = ContactIcon(index);
+  return icon;
+}
+
 QListWidgetItem *TContactView::MakeItem(const TContactInfo &contact) const {
-  auto *item = new QListWidgetItem(Icons.at(static_cast<size_t>(IconIndex(contact))), Contacts.DisplayName(contact));
+  auto *item = new QListWidgetItem(IconOf(contact), Contacts.DisplayName(contact));
   item->setData(Qt::UserRole, contact.Nic);
   item->setFlags(Qt::ItemIsEnabled);
   return item;
@@ -95,7 +101,7 @@ void TContactView::ContactsCleared() {
 
 void TContactView::ContactChanged(const TContactInfo &contact) {
   if (const int i = ItemIndexOf(contact.Nic); i >= 0)
-    item(i)->setIcon(Icons.at(static_cast<size_t>(IconIndex(contact))));
+    item(i)->setIcon(IconOf(contact));
 }
 
 void TContactView::mousePressEvent(QMouseEvent *event) {

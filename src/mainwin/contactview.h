@@ -56,9 +56,10 @@ private:
   void Rebuild();
   QCollatorSortKey KeyOf(const QByteArray &nick) const;
   QListWidgetItem *MakeItem(const TContactInfo &contact) const;
+  const QIcon &IconOf(const TContactInfo &contact) const;
 
   TContactList &Contacts;
   QCollator Collator;
-  std::array<QIcon, 7> Icons;
-  std::vector<TRow> Rows; // in the order of the view's rows
+  mutable std::array<QIcon, 7> Icons; // each drawn when a row first needs it
+  std::vector<TRow> Rows;             // in the order of the view's rows
 };

@@ -7,6 +7,7 @@
 #include "sessionlink.h"
 #include "signalwatcher.h"
 #include "singleinstance.h"
+#include "startwarmup.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -63,7 +64,10 @@ int main(int argc, char *argv[]) {
       running->EndOfSession();
     QCoreApplication::exit(0);
   });
+  TFontConfigWarmUp fontConfig;
   QApplication app(argc, argv);
+  fontConfig.Wait();
+  const TWindowWarmUp windowNeeds;
   QApplication::setApplicationName(u"Quillo Chat"_s);
   QApplication::setApplicationVersion(QStringLiteral(QUILLO_VERSION));
   // The installed menu entry: desktops match the window to it by this name.

@@ -224,6 +224,7 @@ void TMainForm::ApplyImages() {
   btEmoticons->setIcon(QIcon(QPixmap::fromImage(EmoticonPicture(0, 2.0))));
   Actions->ApplyImages();
   Color->ShowColorOnButton(OwnColor);
+  ImagesApplied = true;
 }
 
 void TMainForm::SetMessageColor(int32_t color) {
@@ -298,7 +299,8 @@ void TMainForm::ApplyPreferences() {
   ApplyFontToPage(Page(0), font);
   ApplyFontToPage(Page(1), font);
   Font->UpdateSizeCommands();
-  Color->ShowColorOnButton(OwnColor);
+  if (ImagesApplied)
+    Color->ShowColorOnButton(OwnColor);
 }
 
 void TMainForm::ShowHotkeyState(uint16_t code, THotkeyWay way) {

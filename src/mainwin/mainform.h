@@ -142,6 +142,7 @@ private:
   class QToolButton *btColor = nullptr;
   class QMenu *EmoticonMenu = nullptr;
   int32_t OwnColor = 0;
+  bool ImagesApplied = false; // the pictures come once the window has shown
   QString HotkeyHint;
   bool Exiting = false;
 };
