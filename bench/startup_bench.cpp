@@ -4,7 +4,9 @@
 // the bench's own (Xvfb), the CPU time its threads had until then, and the
 // resident memory once it has started.
 //
-// The chat starts twice in each round: plain (no history, nobody answers)
+// The references are a bare Qt window and one with a menu bar and a text
+// field (what any window that shows text pays for Qt's fonts). The chat
+// starts twice in each round: plain (no history, nobody answers)
 // and loaded (a 50 MB history kept whole, and 2,000 peers answering its
 // roll call at once). The peers are this bench on 127.0.0.2, where the
 // chat's settings send; they answer to 127.0.0.1. Nothing leaves loopback.
@@ -76,7 +78,7 @@ double ResidentMb(qint64 pid) {
 
 // Starts `program` and waits (at most 30 s) for its first top-level window to be mapped.
 std::optional<TSample> Measure(xcb_connection_t *c, xcb_window_t root, const QString &program,
-                               const QProcessEnvironment &env) {
+                               const QStringList &arguments, const QProcessEnvironment &env) {
   const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
   xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
   xcb_flush(c);
@@ -86,7 +88,7 @@ std::optional<TSample> Measure(xcb_connection_t *c, xcb_window_t root, const QSt
   process.setStandardErrorFile(QProcess::nullDevice());
   QElapsedTimer clock;
   clock.start();
-  process.start(program, {});
+  process.start(program, arguments);
   if (!process.waitForStarted(10000))
     return std::nullopt;
   std::optional<TSample> sample;
@@ -222,6 +224,7 @@ double Median(std::vector<double> values) {
 struct TProgram {
   QString Name;
   QString Path;
+  QStringList Arguments;
   QProcessEnvironment Env;
   std::vector<double> Times, Cpu, Rss;
 };
@@ -275,18 +278,19 @@ int main(int argc, char *argv[]) {
 
   // The programs take turns, so that whatever else the machine does falls
   // on all alike.
-  std::vector<TProgram> programs{{u"minimal Qt window"_s, args[2], plain, {}, {}, {}},
-                                 {u"QuilloChat"_s, args[1], plain, {}, {}, {}},
-                                 {u"QuilloChat, loaded"_s, args[1], loaded, {}, {}, {}}};
+  std::vector<TProgram> programs{{u"minimal Qt window"_s, args[2], {}, plain, {}, {}, {}},
+                                 {u"QuilloChat"_s, args[1], {}, plain, {}, {}, {}},
+                                 {u"QuilloChat, loaded"_s, args[1], {}, loaded, {}, {}, {}},
+                                 {u"window with text"_s, args[2], {u"--text"_s}, plain, {}, {}, {}}};
   if (!before.isEmpty()) {
-    programs.push_back({u"before: QuilloChat"_s, before, plain, {}, {}, {}});
-    programs.push_back({u"before: loaded"_s, before, loaded, {}, {}, {}});
+    programs.push_back({u"before: QuilloChat"_s, before, {}, plain, {}, {}, {}});
+    programs.push_back({u"before: loaded"_s, before, {}, loaded, {}, {}, {}});
   }
   for (const TProgram &program : programs)
-    Measure(c, root, program.Path, program.Env); // warms the file cache
+    Measure(c, root, program.Path, program.Arguments, program.Env); // warms the file cache
   for (int i = 0; i < runs; ++i) {
     for (TProgram &program : programs) {
-      if (const auto s = Measure(c, root, program.Path, program.Env)) {
+      if (const auto s = Measure(c, root, program.Path, program.Arguments, program.Env)) {
         program.Times.push_back(s->Ms);
         program.Cpu.push_back(s->CpuMs);
         program.Rss.push_back(s->RssMb);
@@ -305,13 +309,20 @@ int main(int argc, char *argv[]) {
                 Median(program.Rss));
   }
   std::printf("roll calls answered by %d peers: %d\n", TAnsweringLan::Peers, lan.RollCallsAnswered());
-  for (size_t p = 1; p + 1 < programs.size(); p += 2) {
+  const auto ratio = [&](size_t p, size_t q) { return Median(programs[p].Times) / Median(programs[q].Times); };
+  std::printf("a window with a menu and a text field / minimal window: %.2fx (CPU %.2fx)\n", ratio(3, 0),
+              Median(programs[3].Cpu) / Median(programs[0].Cpu));
+  for (size_t p : {size_t{1}, size_t{4}}) {
+    if (p + 1 >= programs.size())
+      break;
     const char *who = p == 1 ? "QuilloChat" : "before";
     std::printf(
         "%s: plain / minimal window %.2fx (goal <= 1.4x; CPU %.2fx), loaded / plain %.2fx "
         "(goal <= 1.15x), memory +%.1f MB\n",
         who, Median(programs[p].Times) / Median(programs[0].Times), Median(programs[p].Cpu) / Median(programs[0].Cpu),
         Median(programs[p + 1].Times) / Median(programs[p].Times), Median(programs[p].Rss) - Median(programs[0].Rss));
+    std::printf("%s: plain / window with text %.2fx (CPU %.2fx)\n", who, ratio(p, 3),
+                Median(programs[p].Cpu) / Median(programs[3].Cpu));
   }
   xcb_disconnect(c);
   server.terminate();

@@ -63,7 +63,7 @@ void TColorMenuCtrl::BuildColorMenus() {
     delete Groups[m];
     Groups[m] = new QActionGroup(menu);
     for (const TMenuColor &color : MenuColors) {
-      QAction *item = menu->addAction(Swatch(color.Value), QString());
+      QAction *item = menu->addAction(QString()); // its swatch comes when the menu first opens
       item->setData(color.Tag);
       item->setCheckable(true);
       Groups[m]->addAction(item);
@@ -99,6 +99,16 @@ QAction *TColorMenuCtrl::Item(int menu, int tag) const {
 }
 
 void TColorMenuCtrl::PopupMenuColorPopup() {
+  for (QMenu *menu : Menus) {
+    for (QAction *item : menu->actions()) {
+      if (item->icon().isNull() && item->data().toInt() != MoreColorsTag && !item->isSeparator()) {
+        for (const TMenuColor &color : MenuColors) {
+          if (color.Tag == item->data().toInt())
+            item->setIcon(Swatch(color.Value));
+        }
+      }
+    }
+  }
   if (EditorColor)
     CurrentColor = EditorColor();
   int tag = MoreColorsTag;

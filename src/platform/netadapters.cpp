@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "netadapters.h"
 
-#include <QRegularExpression>
-
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -25,8 +23,19 @@ uint32_t ParseDottedAddress(const QString &text) {
 }
 
 QStringList AddressListEntries(const QString &list) {
-  static const QRegularExpression separators(QStringLiteral("[,\\s]+"));
-  return list.split(separators, Qt::SkipEmptyParts);
+  // Commas and white space (ASCII) separate; a plain loop, as the start
+  // would otherwise compile a pattern for it.
+  QStringList entries;
+  qsizetype begin = 0;
+  for (qsizetype i = 0; i <= list.size(); ++i) {
+    const bool separator = i == list.size() || QStringView(u",\t\n\v\f\r ").contains(list[i]);
+    if (!separator)
+      continue;
+    if (i > begin)
+      entries.append(list.mid(begin, i - begin));
+    begin = i + 1;
+  }
+  return entries;
 }
 
 std::optional<std::vector<TRawNetInterface>> QuerySystemAdapters() {

@@ -147,8 +147,9 @@ private Q_SLOTS:
     QCOMPARE(chosen, 3);
   }
 
-  // A click on the real button opens its menu, and the button is not left
-  // drawn pressed; its face shows the colour in use.
+  // A click on the real button opens its menu with the colours' swatches,
+  // and the button is not left drawn pressed; its face shows the colour in
+  // use.
   void theColourButtonOpensItsMenu() {
     QWidget window;
     auto *button = new QToolButton(&window);
@@ -163,6 +164,11 @@ private Q_SLOTS:
     QTimer::singleShot(0, &window, [&] {
       opened = QApplication::activePopupWidget();
       if (opened) {
+        // Each colour shows its swatch once the menu is open (drawn then).
+        for (const TMenuColor &color : MenuColors) {
+          const QImage swatch = ctrl.Item(0, color.Tag)->icon().pixmap(QSize(16, 16)).toImage();
+          QCOMPARE(swatch.pixelColor(swatch.rect().center()), ToQColor(color.Value, QPalette()));
+        }
         QVERIFY(ctrl.Item(0, 109)->isChecked()); // red, the editor's colour, carries the mark
         ctrl.Item(0, 104)->trigger();            // green
         opened->close();
