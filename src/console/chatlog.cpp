@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chatlog.h"
+
+#include "homepath.h"
 #include "stringids.h"
 
 #include "filelock.h"
@@ -70,7 +72,10 @@ QString TChatLog::DefaultHistoryFileName() {
   return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + u"/QuilloChat.history"_s;
 }
 
-TChatLog::TNameProblem TChatLog::HistoryFileNameProblem(const QString &path) {
+void TChatLog::SetLogFileName(const QString &path) { FileName = ExpandHome(path); }
+
+TChatLog::TNameProblem TChatLog::HistoryFileNameProblem(const QString &typed) {
+  const QString path = ExpandHome(typed);
   if (path.trimmed().isEmpty())
     return {Str::HistoryNameEmpty, {}};
   const QFileInfo info(path);

@@ -29,7 +29,8 @@ public:
   void SetEnabled(bool on);
   bool LogEnabled() const { return Enabled; }
   // Taken when the file is next opened.
-  void SetLogFileName(const QString &path) { FileName = path; }
+  // A leading "~" is the home folder, as in a shell.
+  void SetLogFileName(const QString &path);
   const QString &LogFileName() const { return FileName; }
   // In units of 1024 bytes; 0 for no limit.
   void SetSizeLimitKb(int limit) { SizeLimitKb = limit; }

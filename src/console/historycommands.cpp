@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "historycommands.h"
+
+#include "homepath.h"
 #include "stringids.h"
 
 #include "chatlog.h"
@@ -45,7 +47,7 @@ void THistoryCommands::ChooseHistoryFile(const QString &current, TFileAnswer ans
   TFileDialogRequest request;
   request.Title = Strings(Str::SelectHistoryFileName);
   request.Folder = QFileInfo(history).isDir() ? history : ProgramFolder;
-  request.ProposedName = current;
+  request.ProposedName = ExpandHome(current);
   request.Filters = {Strings(Str::HistoryFiles) + u" (*.history)"_s, Strings(Str::TextFiles) + u" (*.txt *.log)"_s,
                      Strings(Str::AllFilesHistory) + u" (*)"_s};
   request.DefaultSuffix = u"history"_s;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainform.h"
+#include "homepath.h"
 #include "stringids.h"
 
 #include "aboutbox.h"
@@ -177,7 +178,7 @@ void TMainForm::ConnectCommands() {
   connect(a.miNewUser, &QAction::triggered, this, &TMainForm::ChangeUserRequested);
   connect(a.miHistory, &QAction::triggered, this, &TMainForm::ShowHistoryWindow);
   connect(a.miOpenHistory, &QAction::triggered, this, [this] {
-    const QString history = Config.GetStr(ChatCfg::history_file_name);
+    const QString history = HistoryFile();
     if (!THistoryCommands::OpenHistoryViewer(history))
       ReportOpenFailure(history);
   });
@@ -419,15 +420,16 @@ void TMainForm::ShowHistoryWindow() {
   QStringList marks{Lang.GetString(Str::PrivateMark)};
   if (!marks.contains(DefaultText(Str::PrivateMark)))
     marks.append(DefaultText(Str::PrivateMark));
-  HistoryWindow->Open(Config.GetStr(ChatCfg::history_file_name), WireCodePage ? WireCodePage() : u"windows-1252"_s,
-                      marks);
+  HistoryWindow->Open(HistoryFile(), WireCodePage ? WireCodePage() : u"windows-1252"_s, marks);
   HistoryWindow->show();
   HistoryWindow->raise();
   HistoryWindow->activateWindow();
 }
 
+QString TMainForm::HistoryFile() const { return ExpandHome(Config.GetStr(ChatCfg::history_file_name)); }
+
 void TMainForm::UpdateOpenHistory() {
-  const bool exists = QFileInfo::exists(Config.GetStr(ChatCfg::history_file_name));
+  const bool exists = QFileInfo::exists(HistoryFile());
   Actions->miHistory->setEnabled(exists);
   Actions->miOpenHistory->setEnabled(exists);
 }

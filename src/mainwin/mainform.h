@@ -113,6 +113,8 @@ private:
   void ConnectCommands();
   void BuildToolRow();
   void ApplyImages();
+  // The history file the settings name, "~" expanded.
+  QString HistoryFile() const;
   void SetMessageColor(int32_t color);
   // The status bar's hotkey panel: the key and how it works, if at all.
   enum class THotkeyWay { Grab, Portal, Unavailable };

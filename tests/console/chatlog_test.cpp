@@ -278,6 +278,26 @@ TEST(HistoryFileName, SaysWhatIsWrongWithAName) {
   EXPECT_EQ(existing.size(), 4); // an existing history stays as it was
 }
 
+// "~/…" typed as the history's name is the home folder, as a shell reads it:
+// checked, written and named in messages there.
+TEST_F(History, ATildeNamesTheHomeFolder) {
+  const QByteArray home = qgetenv("HOME");
+  qputenv("HOME", QFile::encodeName(Dir.path()));
+  const TChatLog::TNameProblem missing = TChatLog::HistoryFileNameProblem(u"~/Documents/chat.history"_s);
+  EXPECT_EQ(missing.TextId, Str::HistoryNameNoFolder);
+  EXPECT_EQ(missing.Argument, Dir.filePath(u"Documents"_s));
+  ASSERT_TRUE(QDir(Dir.path()).mkdir(u"Documents"_s));
+  EXPECT_TRUE(TChatLog::IsUsableHistoryFileName(u"~/Documents/chat.history"_s));
+  Log.SetLogFileName(u"~/Documents/chat.history"_s);
+  Log.SetEnabled(true);
+  Log.LogMessage("Anna", "hi");
+  qputenv("HOME", home);
+  EXPECT_EQ(Log.LogFileName(), Dir.filePath(u"Documents/chat.history"_s));
+  QFile written(Dir.filePath(u"Documents/chat.history"_s));
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_EQ(written.readAll(), Stamp() + "<Anna> hi\r\n");
+}
+
 TEST(ConsoleLine, ComposesEachKindOfLine) {
   struct Case {
     const char16_t *recipient;
