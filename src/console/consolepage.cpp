@@ -76,8 +76,14 @@ int TConsolePage::RemoveTopDisplayedLines(int rows) {
 }
 
 void TConsolePage::resizeEvent(QResizeEvent *event) {
+  // A page that shows its newest lines goes on showing them when it grows
+  // or shrinks (the editor below it takes another height, say).
+  const QScrollBar *bar = verticalScrollBar();
+  const bool atEnd = bar->value() >= bar->maximum();
   QTextEdit::resizeEvent(event);
   InvalidateRowCount(); // paragraphs wrap anew
+  if (atEnd)
+    ScrollToEnd();
 }
 
 void TConsolePage::ScrollToEnd() {

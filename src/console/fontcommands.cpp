@@ -4,13 +4,58 @@
 #include "consolepage.h"
 #include "fontdialog.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Where a page's view is: at the end, or the first character in sight.
+struct TPlace {
+  bool AtEnd = true;
+  int FirstInSight = 0;
+};
+
+TPlace PlaceOf(const QTextEdit &page) {
+  const QScrollBar *bar = page.verticalScrollBar();
+  // The line at the top edge (wholly in sight or not); it comes back
+  // wholly in sight.
+  QTextCursor first = page.cursorForPosition(QPoint(0, 1));
+  first.movePosition(QTextCursor::StartOfLine);
+  return {bar->value() >= bar->maximum(), first.position()};
+}
+
+// After the text was laid out anew: the end in sight again, or the line
+// that was first in sight at the top.
+void ReturnTo(QTextEdit &page, const TPlace &place) {
+  QAbstractTextDocumentLayout *layout = page.document()->documentLayout();
+  layout->documentSize(); // lays out the whole text in its new font
+  QScrollBar *bar = page.verticalScrollBar();
+  if (place.AtEnd) {
+    bar->setValue(bar->maximum());
+    return;
+  }
+  const QTextBlock block = page.document()->findBlock(place.FirstInSight);
+  if (!block.isValid())
+    return;
+  qreal y = layout->blockBoundingRect(block).top();
+  if (const QTextLayout *lines = block.layout()) {
+    const QTextLine line = lines->lineForTextPosition(place.FirstInSight - block.position());
+    if (line.isValid())
+      y += line.y();
+  }
+  bar->setValue(qRound(y));
+}
+
+} // namespace
+
 void ApplyFontToPage(QTextEdit &page, const QFont &font) {
+  const TPlace place = PlaceOf(page);
   QTextCursor cursor(page.document());
   cursor.select(QTextCursor::Document);
   QTextCharFormat format;
@@ -40,9 +85,11 @@ void ApplyFontToPage(QTextEdit &page, const QFont &font) {
   page.setFont(font);
   if (auto *console = qobject_cast<TConsolePage *>(&page))
     console->InvalidateRowCount(); // rows wrap anew in the new font
+  ReturnTo(page, place);
 }
 
 void ApplyFontSizeToPage(QTextEdit &page, int pointSize) {
+  const TPlace place = PlaceOf(page);
   QTextCursor cursor(page.document());
   cursor.select(QTextCursor::Document);
   QTextCharFormat format;
@@ -54,6 +101,7 @@ void ApplyFontSizeToPage(QTextEdit &page, int pointSize) {
   page.document()->setDefaultFont(font);
   if (auto *console = qobject_cast<TConsolePage *>(&page))
     console->InvalidateRowCount();
+  ReturnTo(page, place);
 }
 
 TFontCommands::TFontCommands(QTextEdit *editor, TConsolePage *conference, TConsolePage *priv, QObject *parent)
@@ -117,10 +165,6 @@ void TFontCommands::ChangeSize(int delta) {
     ApplyFontSizeToPage(*page, font.pointSize());
   }
   Q_EMIT EditorFontChanged();
-  for (TConsolePage *page : {Conference, Private}) {
-    page->ScrollToTop();
-    page->ScrollToEnd();
-  }
 }
 
 void TFontCommands::FontSizePlus() {

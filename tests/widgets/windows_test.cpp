@@ -45,6 +45,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -284,6 +285,34 @@ private Q_SLOTS:
     QCOMPARE(Form->MessageColor(), 0x808000);
     Named<QAction>(*Form, "ActFontSizeMinus").trigger();
     QCOMPARE(Config->GetInt(ChatCfg::font_size), 19);
+  }
+
+  // The font size keys keep the newest lines in sight when the page shows
+  // them, and the first line in sight otherwise; a resize keeps them too.
+  void theFontSizeKeysKeepThePagesPlace() {
+    TConsolePage &page = Form->Page(0);
+    for (int i = 0; i < 300; ++i)
+      Form->Writer().WriteNoticeLine(page, true, u"line %1"_s.arg(i));
+    QScrollBar *bar = page.verticalScrollBar();
+    QTRY_COMPARE(bar->value(), bar->maximum());
+    const auto lineAt = [&page](int y) {
+      return page.cursorForPosition(QPoint(4, y)).block().text().section(u' ', -1);
+    };
+    Form->Editor().setFocus();
+    for (int press = 0; press < 3; ++press)
+      QTest::keyClick(&Form->Editor(), Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
+    QTRY_COMPARE(lineAt(page.viewport()->height() - 4), u"299"_s);
+    QCOMPARE(bar->value(), bar->maximum());
+    // So does a page that gets shorter (a smaller window, a taller editor).
+    Form->resize(Form->width(), Form->height() - 120);
+    QTRY_COMPARE(lineAt(page.viewport()->height() - 4), u"299"_s);
+
+    bar->setValue(bar->maximum() / 3);
+    const QString top = lineAt(1);
+    for (int press = 0; press < 3; ++press)
+      QTest::keyClick(&Form->Editor(), Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier);
+    QTRY_COMPARE(lineAt(1), top);
+    QVERIFY(bar->value() < bar->maximum());
   }
 
   void closingMinimisesUnlessExit() {
