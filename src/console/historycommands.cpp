@@ -7,14 +7,12 @@
 #include "chatlog.h"
 #include "rtfwriter.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTextDocument>
-#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -37,10 +35,6 @@ TSaveDialog DefaultSaveDialog(QWidget *parent) {
 
 THistoryCommands::THistoryCommands(std::function<QString(int)> strings, QString programFolder, TSaveDialog dialog)
     : Strings(std::move(strings)), ProgramFolder(std::move(programFolder)), Dialog(std::move(dialog)) {}
-
-bool THistoryCommands::OpenHistoryViewer(const QString &path) {
-  return QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
 
 void THistoryCommands::ChooseHistoryFile(const QString &current, TFileAnswer answer) const {
   const QString history = ProgramFolder + u"History/"_s;

@@ -30,8 +30,6 @@ class THistoryCommands {
 public:
   THistoryCommands(std::function<QString(int)> strings, QString programFolder, TSaveDialog dialog);
 
-  // "Open History": the history file in the desktop's text editor.
-  static bool OpenHistoryViewer(const QString &path);
   // The chooser behind the "..." buttons: answers with the chosen file
   // when it can be used, else with `current`.
   void ChooseHistoryFile(const QString &current, TFileAnswer answer) const;

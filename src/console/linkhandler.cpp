@@ -5,14 +5,14 @@
 #include "linkscan.h"
 #include "messageeditor.h"
 
-#include <QDesktopServices>
 #include <QTimer>
-#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
-TLinkHandler::TLinkHandler(TMessageEditor *editor, QObject *parent) : QObject(parent), Editor(editor) {
-  OpenLink = [](const QString &link) { return QDesktopServices::openUrl(QUrl(DesktopUrl(link))); };
+TLinkHandler::TLinkHandler(TMessageEditor *editor, QObject *parent)
+    : QObject(parent), Editor(editor), Opener(new TDesktopOpener(this)) {
+  connect(Opener, &TDesktopOpener::Failed, this, &TLinkHandler::OpenFailed);
+  OpenLink = [this](const QString &link) { return Opener->Open(DesktopUrl(link), link); };
 }
 
 QString TLinkHandler::DesktopUrl(const QString &link) {
@@ -50,5 +50,5 @@ void TLinkHandler::OpenAddress(const QString &link) {
 
 void TLinkHandler::OpenPendingLink() {
   if (!Pending.isEmpty() && OpenLink && !OpenLink(Pending))
-    Q_EMIT OpenFailed(Pending);
+    Q_EMIT OpenFailed(Pending, TOpenFailure::NoOpener);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "desktopopener.h"
+
 #include <QObject>
 #include <QString>
 
@@ -22,8 +24,9 @@ public:
   // becomes "?"), so it compares with nicks as they travel.
   std::function<QString(const QString &)> ToCodePage;
   std::function<bool(const QString &nick)> IsPresent;
-  // Asks the desktop to open the link; false when it could not.
-  std::function<bool(const QString &link)> OpenLink; // default: the desktop's handler
+  // Asks the desktop to open the link; false when it could not at once.
+  // Default: the desktop's program for it, whose failure comes later.
+  std::function<bool(const QString &link)> OpenLink;
 
   void ConsoleURLClick(const QString &link, Qt::MouseButton button);
   // Opens an address with one of the openable prefixes, after the click
@@ -39,9 +42,10 @@ public:
 
 Q_SIGNALS:
   // The desktop could not open the link.
-  void OpenFailed(const QString &link);
+  void OpenFailed(const QString &link, TOpenFailure why);
 
 private:
   TMessageEditor *Editor = nullptr;
+  TDesktopOpener *Opener = nullptr;
   QString Pending;
 };

@@ -8,7 +8,7 @@
 namespace {
 
 // The named ids cover the table, the last one last.
-static_assert(Str::HistoryReading == DefaultStringCount - 1);
+static_assert(Str::OpenerFailed == DefaultStringCount - 1);
 
 constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "English",                                                                                  // 0
@@ -225,10 +225,15 @@ constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "Save &Result...",                                                              // 210
     "The chat is not ready yet: the message stays here and goes as soon as it is.", // 211
     "The code page %s cannot carry every character of this nick: everybody would see \"?\" in their place. Which code "
-    "page shall the chat use? Every copy on the network must use the same one.", // 212
-    "Use this code page",                                                        // 213
-    "Keep %s",                                                                   // 214
-    "Reading older lines: %p%",                                                  // 215
+    "page shall the chat use? Every copy on the network must use the same one.",                        // 212
+    "Use this code page",                                                                               // 213
+    "Keep %s",                                                                                          // 214
+    "Reading older lines: %p%",                                                                         // 215
+    "No program to play sounds is installed: install pulseaudio-utils (paplay) or alsa-utils (aplay).", // 216
+    "The sound could not be played: the sound server or the sound device did not answer.",              // 217
+    "no program on this desktop opens it; install a text editor (for example gedit, kate or mousepad)", // 218
+    "no program on this desktop opens it; install a web browser (for example firefox-esr or chromium)", // 219
+    "the program that opens it ended with an error",                                                    // 220
 };
 
 static_assert(DefaultStrings[107].find(ProductHomePage) != std::string_view::npos, "string 107 names the home page");

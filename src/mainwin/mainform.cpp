@@ -157,7 +157,11 @@ void TMainForm::ConnectCommands() {
   // Nicks are compared as the list shows them, decoded from the code page
   // they travel in (Cyrillic, Czech, Polish nicks included).
   Links->IsPresent = [this](const QString &nick) { return Contacts.FindByDisplayName(nick) != nullptr; };
-  connect(Links, &TLinkHandler::OpenFailed, this, &TMainForm::ReportOpenFailure);
+  connect(Links, &TLinkHandler::OpenFailed, this,
+          [this](const QString &link, TOpenFailure why) { ReportOpenFailure(link, why, Str::NoBrowserOpensIt); });
+  Opener = new TDesktopOpener(this);
+  connect(Opener, &TDesktopOpener::Failed, this,
+          [this](const QString &file, TOpenFailure why) { ReportOpenFailure(file, why, Str::NoEditorOpensIt); });
   for (TLinkTextEdit *control : std::initializer_list<TLinkTextEdit *>{&Page(0), &Page(1), &editor}) {
     connect(control, &TLinkTextEdit::LinkClicked, this,
             [this](const QString &link, Qt::MouseButton button) { Links->ConsoleURLClick(link, button); });
@@ -179,8 +183,10 @@ void TMainForm::ConnectCommands() {
   connect(a.miHistory, &QAction::triggered, this, &TMainForm::ShowHistoryWindow);
   connect(a.miOpenHistory, &QAction::triggered, this, [this] {
     const QString history = HistoryFile();
-    if (!THistoryCommands::OpenHistoryViewer(history))
-      ReportOpenFailure(history);
+    if (!QFileInfo::exists(history))
+      UpdateOpenHistory(); // gone since the menu opened
+    else if (!Opener->Open(history))
+      ReportOpenFailure(history, TOpenFailure::NoOpener, Str::NoEditorOpensIt);
   });
   // The file may have come or gone since the settings were applied.
   connect(a.miFile, &QMenu::aboutToShow, this, &TMainForm::UpdateOpenHistory);
@@ -399,10 +405,11 @@ void TMainForm::Exit() {
   }
 }
 
-void TMainForm::ReportOpenFailure(const QString &target) {
-  const bool opener = !QStandardPaths::findExecutable(u"xdg-open"_s).isEmpty();
-  const QString line = FillPlaceholder(Lang.GetString(Str::CannotOpen), target) + u": "_s +
-                       Lang.GetString(opener ? Str::NoProgramOpensIt : Str::XdgOpenMissing);
+void TMainForm::ReportOpenFailure(const QString &target, TOpenFailure why, int whatToInstall) {
+  const int reason = why == TOpenFailure::NoOpener    ? Str::XdgOpenMissing
+                     : why == TOpenFailure::NoHandler ? whatToInstall
+                                                      : Str::OpenerFailed;
+  const QString line = FillPlaceholder(Lang.GetString(Str::CannotOpen), target) + u": "_s + Lang.GetString(reason);
   ConsoleWriter.WriteFailureLine(Page(Layout->Pages().currentIndex()), true, line);
 }
 

@@ -3,6 +3,7 @@
 
 #include "chatcore.h"
 #include "consolewriter.h"
+#include "desktopopener.h"
 #include "historycommands.h"
 
 #include <QMainWindow>
@@ -78,7 +79,9 @@ public:
   // "Open History" is offered while the history file exists.
   void UpdateOpenHistory();
   // The desktop could not open a link or the history: an error line with the reason.
-  void ReportOpenFailure(const QString &target);
+  // "Cannot open …" on the page in front, with why; `whatToInstall` is the
+  // text for a desktop without a program for it.
+  void ReportOpenFailure(const QString &target, TOpenFailure why, int whatToInstall);
   void ShowChatState(const QString &text);
   void Antiboss();
   // "Exit": closes the window for good, whatever `minimize_on_close` says.
@@ -138,6 +141,7 @@ private:
   TFontCommands *Font = nullptr;
   TColorMenuCtrl *Color = nullptr;
   TLinkHandler *Links = nullptr;
+  TDesktopOpener *Opener = nullptr; // the history file in the desktop's editor
   TContactMenu *ContactMenu = nullptr;
   THistoryWindow *HistoryWindow = nullptr;
   class QToolButton *btEmoticons = nullptr;

@@ -20,9 +20,7 @@ TSoundPlayer::~TSoundPlayer() {
 
 bool TSoundPlayer::IsPlaying() const { return Player && Player->state() != QProcess::NotRunning; }
 
-bool TSoundPlayer::Play(const QString &path) {
-  if (IsPlaying())
-    return false;
+bool TSoundPlayer::HasPlayer() {
   if (!Searched) {
     // Once: a search of PATH for every sound would cost more than the sound.
     Searched = true;
@@ -34,12 +32,24 @@ bool TSoundPlayer::Play(const QString &path) {
       }
     }
   }
-  if (Found.Program.isEmpty())
+  return !Found.Program.isEmpty();
+}
+
+bool TSoundPlayer::Play(const QString &path) {
+  if (IsPlaying() || !HasPlayer())
     return false;
   if (!Player) {
     Player = new QProcess(this);
     Player->setStandardOutputFile(QProcess::nullDevice());
     Player->setStandardErrorFile(QProcess::nullDevice());
+    connect(Player, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+      if (error == QProcess::FailedToStart)
+        Q_EMIT Failed();
+    });
+    connect(Player, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+      if (status == QProcess::NormalExit && code != 0)
+        Q_EMIT Failed();
+    });
   }
   Player->start(Found.Program, Found.Arguments + QStringList{path});
   return true;

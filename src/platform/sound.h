@@ -12,8 +12,9 @@ class QProcess;
 // Plays WAV files without waiting for them, through a player program run
 // as a child process, so that a hung sound server never stalls the window.
 // One sound at a time: a sound asked for while another still plays is
-// dropped. Where no player is installed, or no device answers, nothing
-// happens.
+// dropped. Where no player is installed nothing plays (HasPlayer says so);
+// a player that ends with an error (no server, no device) is told by
+// Failed.
 class TSoundPlayer : public QObject {
   Q_OBJECT
 
@@ -34,6 +35,12 @@ public:
   // False when the sound was dropped or there is no player.
   bool Play(const QString &path);
   bool IsPlaying() const;
+  // Whether one of the player programs is installed (looked up once).
+  bool HasPlayer();
+
+Q_SIGNALS:
+  // The player could not start or ended with an error.
+  void Failed();
 
 private:
   std::vector<TCommand> Commands;

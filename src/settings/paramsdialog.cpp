@@ -288,7 +288,14 @@ QWidget *TFormParams::BuildSounds() {
   b.Add(cEnableSounds, 1, 16);
   b.Add(cSoundIfInactive, 2, 16);
   b.Add(lvSoundFiles, 2, 16);
+  // What went wrong when a sound was played, in the room beside the buttons.
+  lblSoundProblem = new QLabel;
+  lblSoundProblem->setObjectName(u"lblSoundProblem"_s);
+  lblSoundProblem->setWordWrap(true);
+  lblSoundProblem->setTextFormat(Qt::PlainText);
+  lblSoundProblem->hide();
   auto *row = new QHBoxLayout;
+  row->addWidget(lblSoundProblem, 1);
   row->addStretch();
   row->addWidget(btPlaySound);
   row->addWidget(btSelectSoundFile);
@@ -587,8 +594,19 @@ void TFormParams::PlaySelectedSound() {
   if (!Player) {
     Player = new TSoundPlayer;
     Player->setParent(this);
+    connect(Player, &TSoundPlayer::Failed, this, [this] { ShowSoundProblem(Str::SoundNotPlayed); });
   }
+  if (!Player->HasPlayer()) {
+    ShowSoundProblem(Str::NoSoundPlayer);
+    return;
+  }
+  lblSoundProblem->hide();
   Player->Play(path);
+}
+
+void TFormParams::ShowSoundProblem(int textId) {
+  lblSoundProblem->setText(Text(textId));
+  lblSoundProblem->show();
 }
 
 bool TFormParams::CheckHistoryFileName() {

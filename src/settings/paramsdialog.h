@@ -84,6 +84,7 @@ public:
   void UpdateEnabling();
   void SelectSoundFile();
   void PlaySelectedSound();
+  void ShowSoundProblem(int textId);
 
   bool SettingsStored = false;
   bool CodePageSettled = false; // the nick was asked about for this closing
@@ -107,6 +108,7 @@ public:
   QCheckBox *cEnableSounds = nullptr, *cSoundIfInactive = nullptr;
   QTreeWidget *lvSoundFiles = nullptr;
   QPushButton *btSelectSoundFile = nullptr, *btPlaySound = nullptr;
+  QLabel *lblSoundProblem = nullptr;
   // Network
   QComboBox *cbAdapters = nullptr;
   TAddressListEdit *edIP = nullptr; // where datagrams go: one address or several

@@ -222,4 +222,9 @@ inline constexpr int NickCodePageQuestion = 212;
 inline constexpr int UseThisCodePage = 213;
 inline constexpr int KeepCodePage = 214;
 inline constexpr int HistoryReading = 215;
+inline constexpr int NoSoundPlayer = 216;
+inline constexpr int SoundNotPlayed = 217;
+inline constexpr int NoEditorOpensIt = 218;
+inline constexpr int NoBrowserOpensIt = 219;
+inline constexpr int OpenerFailed = 220;
 } // namespace Str

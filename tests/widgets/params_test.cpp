@@ -12,11 +12,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -386,6 +388,46 @@ private Q_SLOTS:
     Dialog->btOK->click();
     QCOMPARE(Config->GetStr(sound_file_new_contact), u"/snd/new.wav"_s);
     QVERIFY(!Config->GetBool(sound_enabled_incoming_private_msg));
+  }
+
+  // Play with no player installed says what to install; a player that ends
+  // with an error is told too. The players are looked up on PATH.
+  void playSaysWhyNothingWasHeard_data() {
+    QTest::addColumn<QByteArray>("player"); // paplay's script; none when empty
+    QTest::addColumn<int>("problem");
+    QTest::newRow("none installed") << QByteArray() << int(Str::NoSoundPlayer);
+    QTest::newRow("no server answers") << QByteArray("#!/bin/sh\nexit 1\n") << int(Str::SoundNotPlayed);
+  }
+  void playSaysWhyNothingWasHeard() {
+    QFETCH(QByteArray, player);
+    QFETCH(int, problem);
+    QTemporaryDir bin;
+    if (!player.isEmpty()) {
+      QFile script(bin.filePath(u"paplay"_s));
+      QVERIFY(script.open(QIODevice::WriteOnly));
+      script.write(player);
+      script.close();
+      QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    const auto restore = qScopeGuard([&path] { qputenv("PATH", path); });
+    TParamsHooks hooks;
+    hooks.Strings = [](int id) { return DefaultText(id); };
+    Config->SetStr(sound_file_new_contact, u"/snd/ring.wav"_s);
+    TFormParams dialog(*Config, hooks);
+    QWidget *page = dialog.btPlaySound;
+    while (page && dialog.pcPref->indexOf(page) < 0)
+      page = page->parentWidget();
+    QVERIFY(page);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.pcPref->setCurrentWidget(page);
+    QVERIFY(dialog.btPlaySound->isVisible() && dialog.btPlaySound->isEnabled());
+    QVERIFY(!dialog.lblSoundProblem->isVisible());
+    QTest::mouseClick(dialog.btPlaySound, Qt::LeftButton);
+    QTRY_VERIFY(dialog.lblSoundProblem->isVisible());
+    QCOMPARE(dialog.lblSoundProblem->text(), DefaultText(problem));
   }
 
   void languageNotOnOfferGoesBackToDefault() {

@@ -45,6 +45,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
@@ -482,11 +483,48 @@ private Q_SLOTS:
     QCOMPARE(Form->Editor().toPlainText(), u"Борис: "_s);
   }
 
-  // A link the desktop cannot open leaves an error line that says so.
-  void aLinkThatCannotOpenSaysSo() {
-    Named<TLinkHandler>(*Form, "LinkHandler").OpenLink = [](const QString &) { return false; };
+  // A link or the history that the desktop cannot open leaves an error line
+  // that says why and what to install. xdg-open is looked up on PATH: none,
+  // one that finds no program (status 3), one whose program fails.
+  void whatCannotOpenSaysWhy_data() {
+    QTest::addColumn<QByteArray>("opener"); // xdg-open's script; none when empty
+    QTest::addColumn<int>("linkReason");
+    QTest::addColumn<int>("historyReason");
+    QTest::newRow("no xdg-open") << QByteArray() << int(Str::XdgOpenMissing) << int(Str::XdgOpenMissing);
+    QTest::newRow("no program") << QByteArray("#!/bin/sh\nexit 3\n") << int(Str::NoBrowserOpensIt)
+                                << int(Str::NoEditorOpensIt);
+    QTest::newRow("program fails") << QByteArray("#!/bin/sh\nexit 4\n") << int(Str::OpenerFailed)
+                                   << int(Str::OpenerFailed);
+  }
+  void whatCannotOpenSaysWhy() {
+    QFETCH(QByteArray, opener);
+    QFETCH(int, linkReason);
+    QFETCH(int, historyReason);
+    QTemporaryDir bin;
+    if (!opener.isEmpty()) {
+      QFile script(bin.filePath(u"xdg-open"_s));
+      QVERIFY(script.open(QIODevice::WriteOnly));
+      script.write(opener);
+      script.close();
+      QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    const auto restore = qScopeGuard([&path] { qputenv("PATH", path); });
+
     Named<TLinkHandler>(*Form, "LinkHandler").ConsoleURLClick(u"https://quillochat.example.org/"_s, Qt::LeftButton);
-    QTRY_VERIFY(Form->Page(0).toPlainText().contains(u"Cannot open https://quillochat.example.org/"_s));
+    QTRY_VERIFY(Form->Page(0).toPlainText().contains(u"Cannot open https://quillochat.example.org/: "_s +
+                                                     DefaultText(linkReason)));
+
+    const QString history = bin.filePath(u"chat.history"_s);
+    QFile file(history);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    Config->SetStr(ChatCfg::history_file_name, history);
+    Form->UpdateOpenHistory();
+    Named<QAction>(*Form, "miOpenHistory").trigger();
+    QTRY_VERIFY(
+        Form->Page(0).toPlainText().contains(u"Cannot open "_s + history + u": "_s + DefaultText(historyReason)));
   }
 
   // Save Session from the Private page: that page becomes the control the
