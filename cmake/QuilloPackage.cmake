@@ -22,8 +22,10 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quillochat.example.org/")
 # the platform plugin Qt loads at run time is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-# Sounds play through PulseAudio's or ALSA's player when one is there.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio-utils | alsa-utils, xdg-utils")
+# Sounds play through PulseAudio's or ALSA's player when one is there;
+# links and the history open through xdg-open; Qt's own texts (standard
+# buttons, the font and colour dialogs) come translated from Debian's files.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio-utils | alsa-utils, xdg-utils, qt6-translations-l10n")
 include(CPack)
 
 add_custom_target(deb

@@ -10,6 +10,9 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   libxcb1-dev libxcb-xtest0-dev libreadline-dev
   libwayland-dev wayland-protocols qt6-base-private-dev libice-dev libsm-dev libfontconfig-dev
+  # Qt's own texts (standard buttons, the font and colour dialogs) in the
+  # chat's languages
+  qt6-translations-l10n
   # tests, benchmarks, fuzzing and the sanitizer build
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev llvm-14 clang-format

@@ -8,7 +8,7 @@
 namespace {
 
 // The named ids cover the table, the last one last.
-static_assert(Str::OpenerFailed == DefaultStringCount - 1);
+static_assert(Str::HotkeyCannotWork == DefaultStringCount - 1);
 
 constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "English",                                                                                  // 0
@@ -234,6 +234,14 @@ constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "no program on this desktop opens it; install a text editor (for example gedit, kate or mousepad)", // 218
     "no program on this desktop opens it; install a web browser (for example firefox-esr or chromium)", // 219
     "the program that opens it ended with an error",                                                    // 220
+    "Adapter #%s",                                                                                      // 221
+    "Broadcast:",                                                                                       // 222
+    "through the desktop's global shortcuts; its keyboard settings may change the key",                 // 223
+    "a Wayland session lets no program grab keys",                                                      // 224
+    "this session offers no way to grab keys (%s)",                                                     // 225
+    "bind \"QuilloChat --toggle\" to the key in the desktop's keyboard settings",                       // 226
+    "The hotkey works %s.",                                                                             // 227
+    "The hotkey cannot work here: %s.",                                                                 // 228
 };
 
 static_assert(DefaultStrings[107].find(ProductHomePage) != std::string_view::npos, "string 107 names the home page");

@@ -126,7 +126,9 @@ void TChatProgram::CreateParams() {
     Adapters.RefreshUsable();
     TAdapterChoices choices;
     for (int i = 0; i < Adapters.Count(); ++i) {
-      choices.Items.append(Adapters.DescribeAdapter(Adapters.Items(i)));
+      choices.Items.append(Adapters.DescribeAdapter(
+          Adapters.Items(i), FillPlaceholder(Lang.GetString(Str::AdapterNumber), QString::number(i + 1)),
+          Lang.GetString(Str::AdapterBroadcast)));
       choices.Broadcasts.append(DottedAddress(Adapters.Items(i).Broadcast));
     }
     if (const TNetInterfaceInfo *found = Adapters.FindByBroadcast(broadcast))
@@ -152,6 +154,7 @@ void TChatProgram::CreateParams() {
 
 void TChatProgram::ApplyLanguage() {
   ::ApplyLanguage(Config, Lang, [this] {
+    QtTexts.Follow(Lang);
     MainForm->ApplyTexts();
     // A dialog made later takes the texts in use when it is made.
     if (NameEdit)

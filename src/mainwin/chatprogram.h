@@ -10,6 +10,7 @@
 #include "mainfrontend.h"
 #include "nameeditdialog.h"
 #include "paramsdialog.h"
+#include "qttranslations.h"
 
 #include <QCoreApplication>
 
@@ -81,6 +82,7 @@ private:
   QString Folder;
   TConfig Config;
   TLangControl Lang;
+  TQtTranslations QtTexts; // Qt's own texts in the chat's language
   TEmoticonStorage Emoticons;
   std::unique_ptr<TChatSession> Session;
   std::unique_ptr<TMainForm> MainForm;

@@ -311,29 +311,36 @@ void TMainForm::ApplyPreferences() {
 }
 
 void TMainForm::ShowHotkeyState(uint16_t code, THotkeyWay way) {
+  HotkeyShown = {code, way}; // the texts follow a change of language
   QString text = code ? QKeySequence(ShortcutToKey(code)).toString(QKeySequence::NativeText) : QString();
   QString hint;
   switch (way) {
   case THotkeyWay::Grab:
     break;
   case THotkeyWay::Portal:
-    hint = u"through the desktop's global shortcuts; its keyboard settings may change the key"_s;
+    hint = Lang.GetString(Str::HotkeyThroughPortal);
     text += u" \u2197"_s; // the key belongs to the desktop now
     break;
-  case THotkeyWay::Unavailable:
-    // A sign that reads in every language; the hint says why.
+  case THotkeyWay::Unavailable: {
+    // A sign that reads in every language; the hint says why, and what
+    // works everywhere instead: the desktop's own shortcut settings running
+    // the command that does what the hotkey does.
     text = u"\u26A0 "_s + text;
-    hint = WindowFrame->Hotkey().Unavailability();
+    const QString platform = QGuiApplication::platformName();
+    hint = (platform.startsWith(u"wayland") ? Lang.GetString(Str::HotkeyNoGrabWayland)
+                                            : FillPlaceholder(Lang.GetString(Str::HotkeyNoGrabSession), platform)) +
+           u"; "_s + Lang.GetString(Str::HotkeyBindInstead);
     break;
+  }
   }
   StatusPanels->SetPanelHint(TStatusPanels::Hotkey, hint);
   StatusPanels->SetPanel(TStatusPanels::Hotkey, text);
   // The same in the preferences, as a sentence.
   HotkeyHint.clear();
   if (code && way == THotkeyWay::Portal)
-    HotkeyHint = u"The hotkey works "_s + hint + u'.';
+    HotkeyHint = FillPlaceholder(Lang.GetString(Str::HotkeyWorks), hint);
   else if (code && way == THotkeyWay::Unavailable)
-    HotkeyHint = u"The hotkey cannot work here: "_s + hint + u'.';
+    HotkeyHint = FillPlaceholder(Lang.GetString(Str::HotkeyCannotWork), hint);
 }
 
 void TMainForm::ApplyTexts() {
@@ -348,6 +355,8 @@ void TMainForm::ApplyTexts() {
   btColor->setToolTip(PlainToolTip(s(Str::MessageColorHint)));
   Layout->SendButton().setText(s(Str::Send));
   StatusPanels->SetHints(s);
+  if (HotkeyShown)
+    ShowHotkeyState(HotkeyShown->first, HotkeyShown->second);
 }
 
 void TMainForm::SavePosition() {

@@ -9,6 +9,8 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 class QMenu;
 class TColorMenuCtrl;
@@ -150,5 +152,6 @@ private:
   int32_t OwnColor = 0;
   bool ImagesApplied = false; // the pictures come once the window has shown
   QString HotkeyHint;
+  std::optional<std::pair<uint16_t, THotkeyWay>> HotkeyShown;
   bool Exiting = false;
 };

@@ -18,6 +18,10 @@ TStatusPanels::TStatusPanels(QWidget *parent) : QStatusBar(parent) {
   }
 }
 
+void TStatusPanels::SetPanelHint(int panel, const QString &hint) {
+  Panels[static_cast<size_t>(panel)]->setToolTip(PlainToolTip(hint));
+}
+
 void TStatusPanels::SetHints(const std::function<QString(int)> &strings) {
   for (size_t i = 0; i < Panels.size(); ++i)
     Panels[i]->setToolTip(PlainToolTip(strings(94 + static_cast<int>(i))));

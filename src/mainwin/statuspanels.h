@@ -20,7 +20,9 @@ public:
 
   void SetPanel(int panel, const QString &text) { Panels[static_cast<size_t>(panel)]->setText(text); }
   QString Panel(int panel) const { return Panels[static_cast<size_t>(panel)]->text(); }
-  void SetPanelHint(int panel, const QString &hint) { Panels[static_cast<size_t>(panel)]->setToolTip(hint); }
+  // A hint of the program's texts, which a language file may hold: shown
+  // as plain text.
+  void SetPanelHint(int panel, const QString &hint);
   // The hints, strings 94 to 98.
   void SetHints(const std::function<QString(int)> &strings);
   // The panel under a horizontal position (-1 exactly on a border).

@@ -53,6 +53,11 @@ TNetInterfaceInfo *TNetInterfaceInfoList::FindByBroadcast(const QString &text) c
 }
 
 QString TNetInterfaceInfoList::DescribeAdapter(const TNetInterfaceInfo &entry) const {
-  return u"Adapter #%1 (%2 / %3) Broadcast: %4"_s.arg(IndexOf(entry) + 1)
-      .arg(DottedAddress(entry.Address), DottedAddress(entry.Netmask), DottedAddress(entry.Broadcast));
+  return DescribeAdapter(entry, u"Adapter #%1"_s.arg(IndexOf(entry) + 1), u"Broadcast:"_s);
+}
+
+QString TNetInterfaceInfoList::DescribeAdapter(const TNetInterfaceInfo &entry, const QString &numbered,
+                                               const QString &broadcast) const {
+  return numbered + u" ("_s + DottedAddress(entry.Address) + u" / "_s + DottedAddress(entry.Netmask) + u") "_s +
+         broadcast + u' ' + DottedAddress(entry.Broadcast);
 }

@@ -48,6 +48,9 @@ public:
   int IndexOf(const TNetInterfaceInfo &entry) const;
   TNetInterfaceInfo *FindByBroadcast(const QString &text) const;
   QString DescribeAdapter(const TNetInterfaceInfo &entry) const;
+  // The same in another language: `numbered` names the adapter with its
+  // number ("Adapter #2"), `broadcast` stands before the broadcast address.
+  QString DescribeAdapter(const TNetInterfaceInfo &entry, const QString &numbered, const QString &broadcast) const;
 
   // The interfaces of this machine.
   static std::optional<std::vector<TRawNetInterface>> QuerySystem() { return QuerySystemAdapters(); }

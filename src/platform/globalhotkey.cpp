@@ -60,16 +60,6 @@ TGlobalHotkey::~TGlobalHotkey() {
     QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
-QString TGlobalHotkey::Unavailability() const {
-  // What works everywhere instead: the desktop's own shortcut settings
-  // running the command that does what the hotkey does.
-  const QString instead = u"; bind \"QuilloChat --toggle\" to the key in the desktop's keyboard settings"_s;
-  if (qGuiApp && QGuiApplication::platformName().startsWith(u"wayland"))
-    return u"a Wayland session lets no program grab keys"_s + instead;
-  return u"this session offers no way to grab keys ("_s + (qGuiApp ? QGuiApplication::platformName() : QString()) +
-         u')' + instead;
-}
-
 uint32_t TGlobalHotkey::KeySymOf(int key, bool keypad) {
   if (keypad && key >= Qt::Key_0 && key <= Qt::Key_9)
     return 0xffb0 + static_cast<uint32_t>(key - Qt::Key_0);

@@ -26,8 +26,6 @@ public:
   TStatus SetShortcut(uint16_t code);
   uint16_t Shortcut() const { return Code; }
   TStatus Status() const { return State; }
-  // Why keys cannot be grabbed here, when they cannot.
-  QString Unavailability() const;
 
 Q_SIGNALS:
   void Pressed();

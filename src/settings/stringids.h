@@ -227,4 +227,12 @@ inline constexpr int SoundNotPlayed = 217;
 inline constexpr int NoEditorOpensIt = 218;
 inline constexpr int NoBrowserOpensIt = 219;
 inline constexpr int OpenerFailed = 220;
+inline constexpr int AdapterNumber = 221;
+inline constexpr int AdapterBroadcast = 222;
+inline constexpr int HotkeyThroughPortal = 223;
+inline constexpr int HotkeyNoGrabWayland = 224;
+inline constexpr int HotkeyNoGrabSession = 225;
+inline constexpr int HotkeyBindInstead = 226;
+inline constexpr int HotkeyWorks = 227;
+inline constexpr int HotkeyCannotWork = 228;
 } // namespace Str

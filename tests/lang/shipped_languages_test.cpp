@@ -6,7 +6,9 @@
 #include "langcontrol.h"
 #include "langfile.h"
 #include "menutexts.h"
+#include "qttranslations.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
 
@@ -70,4 +72,32 @@ TEST(ShippedLanguages, AreListedByTheirNames) {
                               u"Spanish (Español)"_s, u"Italian (Italiano)"_s, u"Polish (Polski)"_s,
                               u"Ukrainian (Українська)"_s, u"Brazilian Portuguese (Português do Brasil)"_s})
     EXPECT_TRUE(names.contains(name)) << name.toStdString();
+}
+
+// Qt's own texts (standard buttons, its dialogs) follow every shipped
+// language, from Debian's translations of Qt; English brings Qt's English
+// back.
+TEST(ShippedLanguages, QtsOwnTextsFollowTheLanguage) {
+  const QDir folder(Assets + u"/Language"_s);
+  const QStringList files = folder.entryList({u"*.lng"_s}, QDir::Files);
+  TLangControl lang(Assets + u"/"_s);
+  TQtTranslations qt;
+  for (const QString &name : files) {
+    SCOPED_TRACE(name.toStdString());
+    ASSERT_TRUE(lang.LoadLanguage(folder.filePath(name)));
+    ASSERT_TRUE(TQtTranslations::LocaleOf(lang.GetString(0)).has_value()) << lang.GetString(0).toStdString();
+    qt.Follow(lang);
+    EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Cancel"_s);
+  }
+  lang.SelectDefault();
+  qt.Follow(lang);
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Cancel"_s);
+}
+
+TEST(ShippedLanguages, ALanguageIsFoundByItsEnglishName) {
+  EXPECT_EQ(TQtTranslations::LocaleOf(u"German"_s)->name(), u"de_DE"_s);
+  EXPECT_EQ(TQtTranslations::LocaleOf(u"Brazilian Portuguese"_s)->name(), u"pt_BR"_s);
+  EXPECT_EQ(TQtTranslations::LocaleOf(u" ukrainian "_s)->language(), QLocale::Ukrainian);
+  EXPECT_FALSE(TQtTranslations::LocaleOf(u"Klingon of the Chat"_s).has_value());
+  EXPECT_FALSE(TQtTranslations::LocaleOf(QString()).has_value());
 }

@@ -26,6 +26,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -219,6 +220,34 @@ private Q_SLOTS:
     QCOMPARE(names, (QStringList{u"English (default)"_s, u"Zulu (isiZulu)"_s, u"«0» («1»)"_s}));
     QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(menu.actions().at(1)).center());
     QTRY_COMPARE(Named<QAction>(program.Form(), "miExit").text(), u"Phuma"_s);
+  }
+
+  // Qt's own texts (a dialog's standard buttons) come in the language
+  // chosen, where Debian translates Qt into it, and go back to English.
+  void qtsOwnTextsFollowTheLanguage() {
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    QVERIFY(QDir().mkpath(data.filePath(u"quillochat/Language"_s)));
+    const QString text = u"0000 German\r\n0001 Deutsch\r\n0015 B&eenden\r\n"_s;
+    QFile file(data.filePath(u"quillochat/Language/German.lng"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\xFF\xFE");
+    file.write(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    file.close();
+    Seed([](TConfig &) {});
+    TChatProgram program(Program);
+    qunsetenv("XDG_DATA_HOME");
+    QMenu &menu = program.Form().LanguageMenu();
+    menu.popup(QPoint(0, 0));
+    QTRY_VERIFY(menu.isVisible());
+    QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(menu.actions().at(1)).center());
+    QTRY_COMPARE(Named<QAction>(program.Form(), "miExit").text(), u"B&eenden"_s);
+    QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), u"Abbrechen"_s);
+    Q_EMIT menu.aboutToShow();
+    menu.actions().at(0)->trigger(); // English (default)
+    QDialogButtonBox english(QDialogButtonBox::Cancel);
+    QCOMPARE(english.button(QDialogButtonBox::Cancel)->text(), u"Cancel"_s);
   }
 
   // Every text of a language file shows as written, in every window: a
@@ -790,6 +819,31 @@ private Q_SLOTS:
     const QLabel &note = Named<QLabel>(program.ParamsDialog(), "lblHotkeyNote");
     QVERIFY(note.isVisible());
     QVERIFY2(note.text().contains(u"QuilloChat --toggle"_s), qPrintable(note.text()));
+    program.ParamsDialog().reject();
+  }
+
+  // The hotkey's note and hint, and the adapters' lines, come in the
+  // language in use.
+  void theHotkeyNoteAndTheAdaptersAreTranslated() {
+    Seed([](TConfig &c) {
+      c.SetInt(hot_key, 24666);
+      c.SetStr(language_file_name, u"Marker.lng"_s);
+    });
+    TChatProgram program(Program);
+    program.Start(false);
+    Named<QAction>(program.Form(), "miPreferences").trigger();
+    QTRY_VERIFY(program.ParamsDialog().isVisible());
+    QCOMPARE(Named<QLabel>(program.ParamsDialog(), "lblHotkeyNote").text(), u"«228»"_s);
+    // Each adapter of this machine (where it has one): "«221» (address /
+    // mask) «222» broadcast".
+    for (const QComboBox *list : program.ParamsDialog().findChildren<QComboBox *>()) {
+      for (int i = 0; i < list->count(); ++i) {
+        const QString item = list->itemText(i);
+        QVERIFY2(!item.contains(u"Adapter #"_s) && !item.contains(u"Broadcast:"_s), qPrintable(item));
+        if (item.contains(u"«222»"_s))
+          QVERIFY2(item.startsWith(u"«221» ("_s), qPrintable(item));
+      }
+    }
     program.ParamsDialog().reject();
   }
 
