@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "paramsdialog.h"
 #include "addresslistedit.h"
+#include "plaintext.h"
 
 #include "settingbinding.h"
 #include "stringids.h"
@@ -71,13 +72,14 @@ public:
     Layout->setContentsMargins(16, 16, 16, 16);
     Layout->setSpacing(0);
   }
-  // `width` 0 stretches the control to the right margin.
+  // `width` 0 stretches the control to the right margin; otherwise it is
+  // the control's least width, and a longer text widens it.
   void Add(QWidget *control, int level, int gap, int width = 0) {
     auto *row = new QHBoxLayout;
     row->setContentsMargins((level - 1) * 16, 0, 0, 0);
     row->setSpacing(4);
     if (width > 0)
-      control->setFixedWidth(width);
+      control->setMinimumWidth(width);
     row->addWidget(control, width > 0 ? 0 : 1);
     if (width > 0)
       row->addStretch();
@@ -144,7 +146,7 @@ TFormParams::TFormParams(TConfig &config, TParamsHooks hooks, QWidget *parent)
   auto *buttons = new QHBoxLayout;
   buttons->addStretch();
   for (QPushButton *b : {btOK, btCancel}) {
-    b->setFixedSize(button);
+    b->setMinimumSize(button); // wider where the language's text needs it
     buttons->addWidget(b);
   }
   layout->addLayout(buttons);
@@ -249,6 +251,7 @@ QWidget *TFormParams::BuildPopups() {
   cbNotificationStyle = new QComboBox;
   cbNotificationStyle->setObjectName(u"cbNotificationStyle"_s);
   cbNotificationStyle->addItems({QString(), QString(), QString()});
+  cbNotificationStyle->setSizeAdjustPolicy(QComboBox::AdjustToContents); // its texts change with the language
   lblNotificationStyle->setBuddy(cbNotificationStyle);
   b.Add(cPopups, 1, 16);
   b.Add(cPopupOnEnterLeave, 2, 16);
@@ -273,6 +276,7 @@ QWidget *TFormParams::BuildSounds() {
   lvSoundFiles->setSelectionBehavior(QAbstractItemView::SelectRows);
   lvSoundFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
   lvSoundFiles->header()->setSectionsMovable(false);
+  lvSoundFiles->setTextElideMode(Qt::ElideMiddle); // a long path still shows its file's name
   for (size_t i = 0; i < SoundRows.size(); ++i) {
     auto *row = new QTreeWidgetItem(lvSoundFiles);
     row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
@@ -283,7 +287,7 @@ QWidget *TFormParams::BuildSounds() {
   btPlaySound = new QPushButton;
   btPlaySound->setObjectName(u"btPlaySound"_s);
   const QSize button = logicalDpiX() == 96 ? QSize(104, 28) : QSize(130, 35);
-  btSelectSoundFile->setFixedSize(button.width() * 3 / 2, button.height());
+  btSelectSoundFile->setMinimumSize(button.width() * 3 / 2, button.height());
   btPlaySound->setMinimumSize(button);
   b.Add(cEnableSounds, 1, 16);
   b.Add(cSoundIfInactive, 2, 16);
@@ -295,6 +299,7 @@ QWidget *TFormParams::BuildSounds() {
   lblSoundProblem->setTextFormat(Qt::PlainText);
   lblSoundProblem->hide();
   auto *row = new QHBoxLayout;
+  row->setSpacing(8);
   row->addWidget(lblSoundProblem, 1);
   row->addStretch();
   row->addWidget(btPlaySound);
@@ -332,7 +337,7 @@ QWidget *TFormParams::BuildNetwork() {
   // The addresses: a short list with its own Add and Remove beside it.
   edIP->List->setFixedHeight(edIP->List->sizeHintForRow(0) > 0 ? edIP->List->sizeHintForRow(0) * 4 + 6 : 84);
   for (QPushButton *button : {btDefIP, btDefPort, edIP->AddButton, edIP->RemoveButton})
-    button->setFixedWidth(buttonWidth);
+    button->setMinimumWidth(buttonWidth); // wider where the language's text needs it
   edIP->List->setFixedWidth(buttonWidth + 32);
   sePort->setFixedWidth(buttonWidth + 32);
   grid->addWidget(edIP, 0, 2, 1, 2, Qt::AlignLeft);
@@ -510,6 +515,7 @@ void TFormParams::LoadControls() {
   for (int i = 0; i < static_cast<int>(SoundRows.size()); ++i) {
     QTreeWidgetItem *row = lvSoundFiles->topLevelItem(i);
     row->setText(1, c.GetStr(SoundRows[static_cast<size_t>(i)].File));
+    row->setToolTip(1, PlainToolTip(row->text(1)));
     row->setCheckState(0, c.GetBool(SoundRows[static_cast<size_t>(i)].Enabled) ? Qt::Checked : Qt::Unchecked);
   }
   const TLanguageChoices languages = Hooks.Languages ? Hooks.Languages() : TLanguageChoices();
@@ -566,6 +572,7 @@ void TFormParams::SelectSoundFile() {
   auto answer = [list = QPointer(lvSoundFiles), row](const QString &chosen) {
     if (list && !chosen.isEmpty() && list->topLevelItem(row))
       list->topLevelItem(row)->setText(1, chosen);
+    list->topLevelItem(row)->setToolTip(1, PlainToolTip(chosen));
   };
   if (Hooks.OpenSoundFile) {
     Hooks.OpenSoundFile(this, Text(Str::SelectSoundFile), filter, start, answer);
@@ -657,8 +664,9 @@ void TFormParams::showEvent(QShowEvent *event) {
   const QMargins margins = layout()->contentsMargins();
   const int chrome = margins.top() + margins.bottom() + layout()->spacing() + btOK->height();
   pcPref->setUsesScrollButtons(false);
-  const int width =
-      std::max(logicalDpiX() == 96 ? 510 : 560, pcPref->minimumSizeHint().width() + margins.left() + margins.right());
+  const int width = std::max(logicalDpiX() == 96 ? 510 : 560,
+                             std::max(pcPref->minimumSizeHint().width(), pcPref->sizeHint().width()) + margins.left() +
+                                 margins.right());
   const int height = chrome + pcPref->sizeHint().height();
   const QSize room = Room();
   if (width > room.width())

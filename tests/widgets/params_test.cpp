@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "addresslistedit.h"
+#include "builtfiles.h"
 #include "config.h"
 #include "configtable.h"
 #include "defaultstrings.h"
 #include "hotkeyedit.h"
+#include "langcontrol.h"
 #include "paramsdialog.h"
 #include "programfolder.h"
 #include "shortcutcodes.h"
 #include "stringids.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,6 +23,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -388,6 +395,53 @@ private Q_SLOTS:
     Dialog->btOK->click();
     QCOMPARE(Config->GetStr(sound_file_new_contact), u"/snd/new.wav"_s);
     QVERIFY(!Config->GetBool(sound_enabled_incoming_private_msg));
+  }
+
+  // In every shipped language, every page of the dialog shows its texts
+  // whole: no button, check box, label or list choice is narrower than its
+  // text, and no page scrolls sideways, at a screen with room.
+  void everyTextFitsInEveryLanguage() {
+    const QDir folder(BuiltFolder() + u"/Language"_s);
+    QStringList files = folder.entryList({u"*.lng"_s}, QDir::Files);
+    files.prepend(QString()); // English
+    TLangControl lang(BuiltFolder() + u"/"_s);
+    QStringList cut;
+    for (const QString &file : files) {
+      if (file.isEmpty())
+        lang.SelectDefault();
+      else
+        QVERIFY(lang.LoadLanguage(folder.filePath(file)));
+      TParamsHooks hooks;
+      hooks.Strings = [&lang](int id) { return lang.GetString(id); };
+      hooks.Adapters = [this](const QString &) { return Adapters; };
+      TFormParams dialog(*Config, hooks);
+      dialog.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+      for (int page = 0; page < dialog.pcPref->count(); ++page) {
+        dialog.pcPref->setCurrentIndex(page);
+        QApplication::processEvents();
+        // The pages scroll sideways only where the screen is too narrow.
+        if (dialog.Scroll->horizontalScrollBar()->isVisible() &&
+            dialog.width() < dialog.screen()->availableGeometry().width() - 64)
+          cut << u"%1, page %2: scrolls sideways at %3 pixels"_s.arg(file.isEmpty() ? u"English"_s : file)
+                     .arg(page)
+                     .arg(dialog.width());
+        for (QWidget *w : dialog.pcPref->widget(page)->findChildren<QWidget *>()) {
+          if (!w->isVisible())
+            continue;
+          const auto *label = qobject_cast<QLabel *>(w);
+          const bool measured = qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w) ||
+                                (label && !label->wordWrap() && !label->text().isEmpty());
+          if (measured && w->width() < w->sizeHint().width())
+            cut << u"%1, page %2: %3 %4 (%5 of %6)"_s.arg(file.isEmpty() ? u"English"_s : file)
+                       .arg(page)
+                       .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                       .arg(w->width())
+                       .arg(w->sizeHint().width());
+        }
+      }
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
   }
 
   // Play with no player installed says what to install; a player that ends
