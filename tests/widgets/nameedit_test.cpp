@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "builtfiles.h"
 #include "config.h"
 #include "configtable.h"
 #include "defaultstrings.h"
+#include "langcontrol.h"
 #include "nameeditdialog.h"
 #include "stringids.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +48,39 @@ private Q_SLOTS:
     NickPanel.clear();
   }
   void cleanup() { Dialog.reset(); }
+
+  // In every shipped language the registration shows its texts whole: no
+  // button, check box or label narrower than its text.
+  void everyTextFitsInEveryLanguage() {
+    const QDir folder(BuiltFolder() + u"/Language"_s);
+    QStringList files = folder.entryList({u"*.lng"_s}, QDir::Files);
+    files.prepend(QString()); // English
+    TLangControl lang(BuiltFolder() + u"/"_s);
+    QStringList cut;
+    for (const QString &file : files) {
+      if (file.isEmpty())
+        lang.SelectDefault();
+      else
+        QVERIFY(lang.LoadLanguage(folder.filePath(file)));
+      TNameEditHooks hooks;
+      hooks.Strings = [&lang](int id) { return lang.GetString(id); };
+      TFormNameEdit dialog(*Config, hooks);
+      dialog.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+      for (QWidget *w : dialog.findChildren<QWidget *>()) {
+        const auto *label = qobject_cast<QLabel *>(w);
+        const bool measured = qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w) ||
+                              (label && !label->wordWrap() && !label->text().isEmpty());
+        if (w->isVisible() && measured && w->width() < w->sizeHint().width())
+          cut << u"%1: %2 %3 (%4 of %5)"_s
+                     .arg(file.isEmpty() ? u"English"_s : file, QString::fromLatin1(w->metaObject()->className()),
+                          w->objectName())
+                     .arg(w->width())
+                     .arg(w->sizeHint().width());
+      }
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+  }
 
   void firstStartOfAUser() {
     Dialog->show();
