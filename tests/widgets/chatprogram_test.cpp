@@ -228,12 +228,8 @@ private Q_SLOTS:
     QTemporaryDir data;
     qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
     QVERIFY(QDir().mkpath(data.filePath(u"quillochat/Language"_s)));
-    const QString text = u"0000 German\r\n0001 Deutsch\r\n0015 B&eenden\r\n"_s;
-    QFile file(data.filePath(u"quillochat/Language/German.lng"_s));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("\xFF\xFE");
-    file.write(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
-    file.close();
+    QVERIFY(WriteAll(data.filePath(u"quillochat/Language/German.lng"_s),
+                     Utf16File(u"0000 German\r\n0001 Deutsch\r\n0015 B&eenden\r\n"_s)));
     Seed([](TConfig &) {});
     TChatProgram program(Program);
     qunsetenv("XDG_DATA_HOME");

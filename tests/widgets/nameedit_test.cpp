@@ -6,8 +6,8 @@
 #include "langcontrol.h"
 #include "nameeditdialog.h"
 #include "stringids.h"
+#include "textfit.h"
 
-#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -67,17 +67,7 @@ private Q_SLOTS:
       TFormNameEdit dialog(*Config, hooks);
       dialog.show();
       QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-      for (QWidget *w : dialog.findChildren<QWidget *>()) {
-        const auto *label = qobject_cast<QLabel *>(w);
-        const bool measured = qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w) ||
-                              (label && !label->wordWrap() && !label->text().isEmpty());
-        if (w->isVisible() && measured && w->width() < w->sizeHint().width())
-          cut << u"%1: %2 %3 (%4 of %5)"_s
-                     .arg(file.isEmpty() ? u"English"_s : file, QString::fromLatin1(w->metaObject()->className()),
-                          w->objectName())
-                     .arg(w->width())
-                     .arg(w->sizeHint().width());
-      }
+      cut << TextsCutIn(dialog, file.isEmpty() ? u"English"_s : file);
     }
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
   }

@@ -8,8 +8,10 @@
 #include "langcontrol.h"
 #include "paramsdialog.h"
 #include "programfolder.h"
+#include "programsonpath.h"
 #include "shortcutcodes.h"
 #include "stringids.h"
+#include "textfit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,7 +24,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -417,28 +418,15 @@ private Q_SLOTS:
       TFormParams dialog(*Config, hooks);
       dialog.show();
       QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+      const QString where = file.isEmpty() ? u"English"_s : file;
       for (int page = 0; page < dialog.pcPref->count(); ++page) {
         dialog.pcPref->setCurrentIndex(page);
         QApplication::processEvents();
         // The pages scroll sideways only where the screen is too narrow.
         if (dialog.Scroll->horizontalScrollBar()->isVisible() &&
             dialog.width() < dialog.screen()->availableGeometry().width() - 64)
-          cut << u"%1, page %2: scrolls sideways at %3 pixels"_s.arg(file.isEmpty() ? u"English"_s : file)
-                     .arg(page)
-                     .arg(dialog.width());
-        for (QWidget *w : dialog.pcPref->widget(page)->findChildren<QWidget *>()) {
-          if (!w->isVisible())
-            continue;
-          const auto *label = qobject_cast<QLabel *>(w);
-          const bool measured = qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w) ||
-                                (label && !label->wordWrap() && !label->text().isEmpty());
-          if (measured && w->width() < w->sizeHint().width())
-            cut << u"%1, page %2: %3 %4 (%5 of %6)"_s.arg(file.isEmpty() ? u"English"_s : file)
-                       .arg(page)
-                       .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
-                       .arg(w->width())
-                       .arg(w->sizeHint().width());
-        }
+          cut << u"%1, page %2: scrolls sideways at %3 pixels"_s.arg(where).arg(page).arg(dialog.width());
+        cut << TextsCutIn(*dialog.pcPref->widget(page), u"%1, page %2"_s.arg(where).arg(page));
       }
     }
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
@@ -455,17 +443,9 @@ private Q_SLOTS:
   void playSaysWhyNothingWasHeard() {
     QFETCH(QByteArray, player);
     QFETCH(int, problem);
-    QTemporaryDir bin;
-    if (!player.isEmpty()) {
-      QFile script(bin.filePath(u"paplay"_s));
-      QVERIFY(script.open(QIODevice::WriteOnly));
-      script.write(player);
-      script.close();
-      QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    }
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin.path()));
-    const auto restore = qScopeGuard([&path] { qputenv("PATH", path); });
+    TProgramsOnPath programs;
+    if (!player.isEmpty())
+      QVERIFY(programs.Add(u"paplay"_s, player));
     TParamsHooks hooks;
     hooks.Strings = [](int id) { return DefaultText(id); };
     Config->SetStr(sound_file_new_contact, u"/snd/ring.wav"_s);

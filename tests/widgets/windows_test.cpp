@@ -26,6 +26,7 @@
 #include "messageeditor.h"
 #include "namedchild.h"
 #include "popupmsg.h"
+#include "programsonpath.h"
 #include "recipienthint.h"
 #include "shortcutcodes.h"
 #include "statuspanels.h"
@@ -45,7 +46,6 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
@@ -500,23 +500,16 @@ private Q_SLOTS:
     QFETCH(QByteArray, opener);
     QFETCH(int, linkReason);
     QFETCH(int, historyReason);
-    QTemporaryDir bin;
-    if (!opener.isEmpty()) {
-      QFile script(bin.filePath(u"xdg-open"_s));
-      QVERIFY(script.open(QIODevice::WriteOnly));
-      script.write(opener);
-      script.close();
-      QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    }
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin.path()));
-    const auto restore = qScopeGuard([&path] { qputenv("PATH", path); });
+    TProgramsOnPath programs;
+    if (!opener.isEmpty())
+      QVERIFY(programs.Add(u"xdg-open"_s, opener));
 
     Named<TLinkHandler>(*Form, "LinkHandler").ConsoleURLClick(u"https://quillochat.example.org/"_s, Qt::LeftButton);
     QTRY_VERIFY(Form->Page(0).toPlainText().contains(u"Cannot open https://quillochat.example.org/: "_s +
                                                      DefaultText(linkReason)));
 
-    const QString history = bin.filePath(u"chat.history"_s);
+    QTemporaryDir folder;
+    const QString history = folder.filePath(u"chat.history"_s);
     QFile file(history);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
