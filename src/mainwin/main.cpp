@@ -67,7 +67,6 @@ int main(int argc, char *argv[]) {
   TFontConfigWarmUp fontConfig;
   QApplication app(argc, argv);
   fontConfig.Wait();
-  const TWindowWarmUp windowNeeds;
   QApplication::setApplicationName(u"Quillo Chat"_s);
   QApplication::setApplicationVersion(QStringLiteral(QUILLO_VERSION));
   // The installed menu entry: desktops match the window to it by this name.
@@ -99,6 +98,8 @@ int main(int argc, char *argv[]) {
     return 1;
   }
 
+  // This copy builds the window (a copy that hands over above needs none of it).
+  const TWindowWarmUp windowNeeds;
   TChatProgram program(ProgramFolder());
   running = &program;
   TMainFrame &frame = program.Form().Frame();

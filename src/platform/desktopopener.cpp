@@ -39,6 +39,8 @@ bool TDesktopOpener::Open(const QString &target, const QString &shownAs) {
     process->deleteLater();
     Q_EMIT Failed(name, TOpenFailure::NoOpener);
   });
-  process->start(opener, {target});
+  // A relative path that begins with "-" would be read as an option; an
+  // address never begins so.
+  process->start(opener, {target.startsWith(u'-') ? u"./"_s + target : target});
   return true;
 }
