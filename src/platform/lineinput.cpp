@@ -64,11 +64,17 @@ void TLineInput::EditedLine(char *line) {
   if (*line)
     add_history(line);
   std::free(line);
+  // Readline has echoed the line and moved to a fresh one; it shows the
+  // prompt again when this returns. What the line's handler writes goes
+  // straight there: stepping the line aside now would put the accepted
+  // text back on the screen, in front of the next prompt.
+  Accepting = true;
   Q_EMIT LineEntered(text);
+  Accepting = false;
 }
 
 void TLineInput::SuspendLine() {
-  if (!Editing || Suspended++ > 0)
+  if (!Editing || Accepting || Suspended++ > 0)
     return;
   SavedPoint = rl_point;
   SavedText = QByteArray(rl_line_buffer, rl_end);
@@ -78,7 +84,7 @@ void TLineInput::SuspendLine() {
 }
 
 void TLineInput::RestoreLine() {
-  if (!Editing || Suspended == 0 || --Suspended > 0)
+  if (!Editing || Accepting || Suspended == 0 || --Suspended > 0)
     return;
   rl_restore_prompt();
   rl_replace_line(SavedText.constData(), 0);
@@ -133,7 +139,8 @@ void TLineInput::Ask(const QString &prompt) {
   Question = prompt.toUtf8();
   if (Editing) {
     rl_set_prompt(Question.constData());
-    rl_forced_update_display();
+    if (!Accepting) // else readline shows it after the handler
+      rl_forced_update_display();
     return;
   }
   std::fputs(Question.constData(), stderr);

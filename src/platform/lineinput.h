@@ -54,6 +54,7 @@ private:
   QByteArray Buffer;
   bool Ended = false;
   bool Editing = false;
+  bool Accepting = false; // in the handler of a line just typed
   int Suspended = 0;
   QByteArray SavedText;
   int SavedPoint = 0;

@@ -27,13 +27,25 @@ void TTermFrontEnd::Write(std::FILE *stream, const QString &text) {
 
 QString TTermFrontEnd::Text(int id) const { return Lang ? Lang->GetString(id) : DefaultText(id); }
 
-void TTermFrontEnd::Line(const QString &text) { Write(Out, text); }
+void TTermFrontEnd::Line(const QString &text) {
+  if (!Quiet)
+    Write(Out, text);
+}
 
-void TTermFrontEnd::Status(const QString &text) { Write(Err, text); }
+void TTermFrontEnd::Answer(const QString &text) { Write(Out, text); }
+
+void TTermFrontEnd::Status(const QString &text) {
+  if (!Quiet)
+    Write(Err, text);
+}
+
+void TTermFrontEnd::Problem(const QString &text) { Write(Err, text); }
 
 void TTermFrontEnd::WriteLine(const TConsoleLine &l) {
   if (l.Kind == TLineKind::Error)
     ++Errors;
+  else if (Quiet)
+    return;
   const QString stamp = l.WithTime ? TimeStamp(QDateTime::currentDateTime()) : QString();
   switch (l.Kind) {
   case TLineKind::Message: {
@@ -61,7 +73,7 @@ void TTermFrontEnd::WriteLine(const TConsoleLine &l) {
     QString line = ComposeErrorLine(Text(Str::NetworkError), l.Text, l.Error);
     if (l.Error > 0) // the system's own words for the number
       line += u" ("_s + QString::fromLocal8Bit(std::strerror(l.Error)) + u')';
-    Line(line);
+    Write(Out, line);
     break;
   }
   }

@@ -9,6 +9,17 @@
 
 using namespace Qt::StringLiterals;
 
+QString TermCommandsText() {
+  return uR"(  text              a message to everybody (the conference)
+  /p Nick: text     a private message to Nick
+  /who              print who is present, marking who is hidden or ignored
+  /ignore Nick      show nothing more from Nick (/unignore Nick undoes it)
+  /help             print these commands
+  /quit             leave the chat and end
+  //text            a message that begins with "/"
+)"_s;
+}
+
 QString TermHelpText() {
   return uR"(Usage: quillo-term [options]
 
@@ -20,12 +31,7 @@ settings file (~/.config/Corvilex Software/Quillo Chat.reg), which it only
 reads; the options below override them for this run.
 
 Lines read from standard input:
-  text              a message to everybody (the conference)
-  /p Nick: text     a private message to Nick
-  /who              print who is present
-  /quit             leave the chat and end
-  //text            a message that begins with "/"
-Input that arrives before the nick is registered waits until it is.
+%1Input that arrives before the nick is registered waits until it is.
 
 Console lines go to standard output, as the chat window shows them:
 "[time] <Nick> text" for messages (a message too long for one datagram
@@ -59,6 +65,7 @@ Options:
                        windows-1252; every copy must use the same one
   --history FILE       write the message history to FILE
   --no-history         write no history
+  --quiet              print nothing but errors (for cron)
   -h, --help           show this text
   --version            show the version
 
@@ -68,7 +75,7 @@ taken and no other can be asked for, 4 when --send could not send (the
 nick of --private is not in the chat, or the network refused it), 5 when
 --send holds characters the code page cannot carry (see
 --replace-unsendable).
-)"_s;
+)"_s.arg(TermCommandsText());
 }
 
 std::optional<TTermOptions> TTermOptions::Parse(const QStringList &arguments, QString &error, bool &helpOrVersion) {
@@ -77,10 +84,10 @@ std::optional<TTermOptions> TTermOptions::Parse(const QStringList &arguments, QS
   const QCommandLineOption nick(u"nick"_s, {}, u"name"_s), gender(u"gender"_s, {}, u"g"_s),
       broadcast(u"broadcast"_s, {}, u"ip"_s), port(u"port"_s, {}, u"n"_s), codepage(u"codepage"_s, {}, u"name"_s),
       history(u"history"_s, {}, u"file"_s), noHistory(u"no-history"_s, {}), send(u"send"_s, {}, u"text"_s),
-      privateTo(u"private"_s, {}, u"nick"_s), replace(u"replace-unsendable"_s, {}), help({u"h"_s, u"help"_s}, {}),
-      version(u"version"_s, {});
+      privateTo(u"private"_s, {}, u"nick"_s), replace(u"replace-unsendable"_s, {}), quiet(u"quiet"_s, {}),
+      help({u"h"_s, u"help"_s}, {}), version(u"version"_s, {});
   parser.addOptions(
-      {nick, gender, broadcast, port, codepage, history, noHistory, send, privateTo, replace, help, version});
+      {nick, gender, broadcast, port, codepage, history, noHistory, send, privateTo, replace, quiet, help, version});
   helpOrVersion = false;
   if (!parser.parse(arguments)) {
     error = parser.errorText();
@@ -146,6 +153,7 @@ std::optional<TTermOptions> TTermOptions::Parse(const QStringList &arguments, QS
     }
   }
   options.ReplaceUnsendable = parser.isSet(replace);
+  options.Quiet = parser.isSet(quiet);
   if (parser.isSet(privateTo)) {
     options.PrivateTo = parser.value(privateTo).trimmed();
     if (!options.Send || options.PrivateTo->isEmpty()) {

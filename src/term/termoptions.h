@@ -23,6 +23,8 @@ struct TTermOptions {
   std::optional<QString> PrivateTo;
   // What the code page cannot carry goes as "?" rather than stop --send.
   bool ReplaceUnsendable = false;
+  // Nothing but errors on the terminal.
+  bool Quiet = false;
 
   // Parses the arguments; on a mistake returns nullopt and sets `error`.
   static std::optional<TTermOptions> Parse(const QStringList &arguments, QString &error, bool &helpOrVersion);
@@ -30,6 +32,8 @@ struct TTermOptions {
 };
 
 QString TermHelpText();
+// The commands a line read from standard input can hold, one per line.
+QString TermCommandsText();
 
 // The characters of `nick` that the chat's registration refuses ("," "<"
 // ">", as they would break the "<nick>" of every line), quoted; empty when

@@ -42,7 +42,7 @@ TTermSession::TTermSession(const TTermOptions &options, QObject *parent)
   Session.Attach(FrontEnd);
   StartLanguage(Config, Lang);
   connect(&Session.Log(), &TChatLog::WriteFailed, this, [this](const QString &file, const QString &reason) {
-    FrontEnd.Status(FillPlaceholder(Lang.GetString(Str::CannotWriteHistory), file) + u": "_s + reason);
+    FrontEnd.Problem(FillPlaceholder(Lang.GetString(Str::CannotWriteHistory), file) + u": "_s + reason);
   });
   TPresence &presence = Session.Engine().Presence();
   connect(&presence, &TPresence::StateChanged, this, [this](uint8_t, const QString &text) {
@@ -69,6 +69,7 @@ TTermSession::TTermSession(const TTermOptions &options, QObject *parent)
                                       : TInput{TInput::Public, *options.Send});
     InputEnded = true;
   }
+  FrontEnd.SetQuiet(options.Quiet);
   Signals = std::make_unique<TSignalWatcher>();
   connect(Signals.get(), &TSignalWatcher::EndRequested, this, [this] { Leave(0); });
 }
@@ -78,7 +79,7 @@ TTermSession::~TTermSession() = default;
 bool TTermSession::Start() {
   Session.ApplyNetworkAndHistory();
   if (!Session.Start(TChatSession::TRegistration::WithNick)) {
-    FrontEnd.Status(u"quillo-term: cannot open the chat socket on UDP port %1"_s.arg(
+    FrontEnd.Problem(u"quillo-term: cannot open the chat socket on UDP port %1"_s.arg(
         TUdpTransport::WirePort(Session.Transport().GetRunPort())));
     return false;
   }
@@ -94,6 +95,24 @@ void TTermSession::InputLine(const QString &line) {
     PrintContacts();
     return;
   }
+  if (line == u"/help") {
+    for (const QString &command : TermCommandsText().split(u'\n', Qt::SkipEmptyParts))
+      FrontEnd.Answer(command);
+    return;
+  }
+  if (line.startsWith(u"/ignore ") || line.startsWith(u"/unignore ")) {
+    Ignore(line.section(u' ', 1).trimmed(), line.startsWith(u"/ignore "));
+    return;
+  }
+  // A newcomer's first word would go to everybody: on a terminal it is
+  // sent only when typed a second time.
+  const bool helpWord = line == u"help" || line == u"?";
+  if (helpWord && Input && Input->IsEditing() && std::exchange(HintedWord, line) != line) {
+    FrontEnd.Problem(u"quillo-term: \"%1\" would go to everybody; /help lists the commands "
+                     "(type it again to send it)"_s.arg(line));
+    return;
+  }
+  HintedWord.clear();
   if (line == u"/quit")
     Queue.push_back({TInput::Quit, {}});
   else if (line.startsWith(u"/p "))
@@ -101,7 +120,7 @@ void TTermSession::InputLine(const QString &line) {
   else if (line.startsWith(u"//"))
     Queue.push_back({TInput::Public, line.mid(1)});
   else if (line.startsWith(u'/'))
-    FrontEnd.Status(u"quillo-term: unknown command "_s + line.section(u' ', 0, 0) + u" (see --help)"_s);
+    FrontEnd.Problem(u"quillo-term: unknown command "_s + line.section(u' ', 0, 0) + u" (see --help)"_s);
   else if (!TrimBlanks(line).isEmpty())
     Queue.push_back({TInput::Public, line});
   Drain();
@@ -133,12 +152,12 @@ void TTermSession::Drain() {
     if (const QString lost = Unsendable(input.Text); !lost.isEmpty()) {
       const QString said = u"quillo-term: %1 cannot carry %2"_s.arg(Session.CodePage().Name(), lost);
       if (OneMessage && !ReplaceUnsendable) {
-        FrontEnd.Status(said + u"; nothing was sent (--replace-unsendable sends them as \"?\")"_s);
+        FrontEnd.Problem(said + u"; nothing was sent (--replace-unsendable sends them as \"?\")"_s);
         Queue.clear();
         Leave(ExitUnsendable);
         return;
       }
-      FrontEnd.Status(said + u"; sent as \"?\""_s);
+      FrontEnd.Problem(said + u"; sent as \"?\""_s);
     }
     ErrorsBeforeSending = FrontEnd.ErrorLines();
     TSendOutcome outcome = TSendOutcome::NoRecipient;
@@ -181,11 +200,11 @@ void TTermSession::Leave(int status) {
 
 void TTermSession::AskForNick(const QString &warning) {
   if (!warning.isEmpty())
-    FrontEnd.Status(warning);
+    FrontEnd.Problem(warning);
   const QString taken = Config.GetStr(ChatCfg::user_name);
   if (!Input || !Input->IsTerminal()) {
-    FrontEnd.Status(u"quillo-term: the nick \"%1\" is already used on this network; "
-                    "start again with another --nick"_s.arg(taken));
+    FrontEnd.Problem(u"quillo-term: the nick \"%1\" is already used on this network; "
+                     "start again with another --nick"_s.arg(taken));
     Leave(ExitNickTaken);
     return;
   }
@@ -196,7 +215,7 @@ void TTermSession::AskForNick(const QString &warning) {
 void TTermSession::AnswerNick(const QString &line) {
   const QString nick = line.trimmed();
   if (const QString refused = RefusedNickCharacters(line); !refused.isEmpty())
-    FrontEnd.Status(u"quillo-term: a nick cannot hold "_s + refused);
+    FrontEnd.Problem(u"quillo-term: a nick cannot hold "_s + refused);
   if (nick.isEmpty() || !RefusedNickCharacters(line).isEmpty()) {
     Input->Ask(u"Another nick: "_s);
     return;
@@ -215,10 +234,19 @@ bool TTermSession::CanSendPrivately(const QString &text) {
   }
   const qsizetype colon = text.indexOf(u':');
   if (colon < 0)
-    FrontEnd.Status(u"quillo-term: /p needs the nick and a colon before the text: /p Nick: text"_s);
+    FrontEnd.Problem(u"quillo-term: /p needs the nick and a colon before the text: /p Nick: text"_s);
   else
-    FrontEnd.Status(u"quillo-term: \"%1\" is not in the chat (/who lists who is)"_s.arg(text.left(colon)));
+    FrontEnd.Problem(u"quillo-term: \"%1\" is not in the chat (/who lists who is)"_s.arg(text.left(colon)));
   return false;
+}
+
+void TTermSession::Ignore(const QString &nick, bool ignore) {
+  const TContactInfo *contact = Session.Contacts().FindByDisplayName(nick);
+  if (!contact || !Session.Contacts().SetIgnored(contact->Nic, ignore)) {
+    FrontEnd.Problem(u"quillo-term: \"%1\" is not in the chat (/who lists who is)"_s.arg(nick));
+    return;
+  }
+  FrontEnd.Answer((ignore ? u"Ignoring %1"_s : u"No longer ignoring %1"_s).arg(nick));
 }
 
 void TTermSession::PrintContacts() {
@@ -231,5 +259,5 @@ void TTermSession::PrintContacts() {
       name += u" (ignored)"_s;
     names.append(name);
   }
-  FrontEnd.Line(u"Present: "_s + names.join(u", "_s));
+  FrontEnd.Answer(u"Present: "_s + names.join(u", "_s));
 }

@@ -48,6 +48,7 @@ private:
   void AskForNick(const QString &warning);
   void AnswerNick(const QString &line);
   void PrintContacts();
+  void Ignore(const QString &nick, bool ignore);
   // Whether a private text names a present contact; says what is wrong if not.
   bool CanSendPrivately(const QString &text);
 
@@ -65,6 +66,7 @@ private:
   std::deque<TInput> Queue;
   bool InputEnded = false;
   bool AskingNick = false;
+  QString HintedWord; // "help" or "?" once, with a hint instead of sending it
   bool Leaving = false;
   int PendingLeave = -1; // a leave waiting for a message that is going out
 };

@@ -4,6 +4,7 @@
 #include "builtfiles.h"
 #include "datagram.h"
 #include "loopback.h"
+#include "termoptions.h"
 #include "testfiles.h"
 
 #include "qtgtest.h"
@@ -13,6 +14,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
@@ -133,54 +136,176 @@ TEST_F(TermProcess, ASocketErrorSaysWhy) {
   EXPECT_TRUE(out.contains("#98 (Address already in use)")) << out.constData();
 }
 
-// On a terminal, a line that arrives while the user types appears above
-// the half-typed line, which comes back whole below it.
-TEST_F(TermProcess, ArrivingLinesLeaveTheTypedLineWhole) {
-  int master = -1, slave = -1;
-  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-  Term.setChildProcessModifier([slave] {
-    ::setsid();
-    ::ioctl(slave, TIOCSCTTY, 0);
-    ::dup2(slave, 0);
-    ::dup2(slave, 1);
-    ::dup2(slave, 2);
-  });
-  StartTerm();
-  ::close(slave);
-  QByteArray screen;
-  // Reads the terminal until it shows `text` after `from` (at most 10 s).
-  const auto waitFor = [&](const QByteArray &text, qsizetype from = 0) {
+// quillo-term on a pseudo terminal, and what the terminal shows.
+class TermOnPty : public TermProcess {
+protected:
+  int Master = -1;
+  QByteArray Screen; // every byte the terminal received
+
+  void SetUp() override {
+    int slave = -1;
+    ASSERT_EQ(::openpty(&Master, &slave, nullptr, nullptr, nullptr), 0);
+    Term.setChildProcessModifier([slave] {
+      ::setsid();
+      ::ioctl(slave, TIOCSCTTY, 0);
+      ::dup2(slave, 0);
+      ::dup2(slave, 1);
+      ::dup2(slave, 2);
+    });
+    StartTerm();
+    ::close(slave);
+  }
+  void TearDown() override {
+    TermProcess::TearDown();
+    ::close(Master);
+  }
+  void Type(const QByteArray &keys) { ASSERT_EQ(::write(Master, keys.constData(), keys.size()), keys.size()); }
+  // Reads the terminal until `shown` holds (at most 10 s).
+  bool WaitUntil(const std::function<bool()> &shown) {
     QElapsedTimer clock;
     clock.start();
-    while (screen.indexOf(text, from) < 0 && clock.elapsed() < 10000) {
-      pollfd p{master, POLLIN, 0};
+    while (!shown() && clock.elapsed() < 10000) {
+      pollfd p{Master, POLLIN, 0};
       if (::poll(&p, 1, static_cast<int>(10000 - clock.elapsed())) <= 0)
         break;
       char chunk[4096];
-      const ssize_t n = ::read(master, chunk, sizeof chunk);
+      const ssize_t n = ::read(Master, chunk, sizeof chunk);
       if (n <= 0)
         break;
-      screen.append(chunk, n);
+      Screen.append(chunk, n);
     }
-    return screen.indexOf(text, from) >= 0;
-  };
-  ASSERT_TRUE(waitFor("<Me> entering chat...")) << screen.constData();
-  ASSERT_EQ(::write(master, "hel", 3), 3);
-  ASSERT_TRUE(waitFor("> hel"));
-  const qsizetype typed = screen.size();
+    return shown();
+  }
+  // Until the terminal shows `text` after `from`.
+  bool WaitFor(const QByteArray &text, qsizetype from = 0) {
+    return WaitUntil([&] { return Screen.indexOf(text, from) >= 0; });
+  }
+  // The lines as a terminal draws them: carriage returns, backspaces,
+  // cursor moves and erasing to the end of the line are followed; other
+  // control sequences change nothing on the text.
+  QList<QByteArray> Lines() const {
+    QList<QByteArray> lines{{}};
+    qsizetype column = 0;
+    for (qsizetype i = 0; i < Screen.size(); ++i) {
+      QByteArray &line = lines.last();
+      const char c = Screen[i];
+      if (c == '\r') {
+        column = 0;
+      } else if (c == '\n') {
+        lines.append(QByteArray());
+        column = 0;
+      } else if (c == '\b') {
+        column = std::max<qsizetype>(0, column - 1);
+      } else if (c == '\x1b' && i + 1 < Screen.size() && Screen[i + 1] == '[') {
+        qsizetype end = i + 2;
+        while (end < Screen.size() && (std::isdigit(Screen[end]) || Screen[end] == ';' || Screen[end] == '?'))
+          ++end;
+        if (end == Screen.size())
+          break;
+        const int n = std::max(1, Screen.mid(i + 2, end - i - 2).toInt());
+        if (Screen[end] == 'K')
+          line.truncate(column);
+        else if (Screen[end] == 'C')
+          column += n;
+        else if (Screen[end] == 'D')
+          column = std::max<qsizetype>(0, column - n);
+        i = end;
+      } else if (static_cast<unsigned char>(c) >= 0x20) {
+        if (line.size() <= column)
+          line.append(column - line.size(), ' ').append(c);
+        else
+          line[column] = c;
+        ++column;
+      }
+    }
+    return lines;
+  }
+};
+
+// A line that arrives while the user types appears above the half-typed
+// line, which comes back whole below it.
+TEST_F(TermOnPty, ArrivingLinesLeaveTheTypedLineWhole) {
+  ASSERT_TRUE(WaitFor("<Me> entering chat...")) << Screen.constData();
+  Type("hel");
+  ASSERT_TRUE(WaitFor("> hel"));
+  const qsizetype typed = Screen.size();
   const TChatDatagram enter = MakeCommand(dtEnter, QByteArrayView("Ann"), 1);
   ASSERT_TRUE(SendRaw(WirePort, QByteArray(reinterpret_cast<const char *>(enter.Bytes.data()), HeaderSize)));
-  ASSERT_TRUE(waitFor("<Ann> entering chat...", typed)) << screen.constData();
-  const qsizetype arrived = screen.indexOf("<Ann> entering chat...", typed);
+  ASSERT_TRUE(WaitFor("<Ann> entering chat...", typed)) << Screen.constData();
+  const qsizetype arrived = Screen.indexOf("<Ann> entering chat...", typed);
   // The arriving line starts a line of its own: between the typed text
   // and it, the input line was cleared (a carriage return at least).
-  const QByteArray between = screen.mid(typed, arrived - typed);
+  const QByteArray between = Screen.mid(typed, arrived - typed);
   EXPECT_TRUE(between.contains('\r')) << between.toHex().constData();
   EXPECT_FALSE(between.contains("hel")) << between.constData();
-  ASSERT_TRUE(waitFor("> hel", arrived)) << screen.constData(); // the typed line is back
-  ASSERT_EQ(::write(master, "lo\r", 3), 3);
-  EXPECT_TRUE(waitFor("<Me> hello", arrived)) << screen.constData();
-  ::close(master);
+  ASSERT_TRUE(WaitFor("> hel", arrived)) << Screen.constData(); // the typed line is back
+  Type("lo\r");
+  EXPECT_TRUE(WaitFor("<Me> hello", arrived)) << Screen.constData();
+}
+
+// After each line the program writes in answer to a command, the prompt
+// is clean; a newcomer's "help" finds the commands instead of going to
+// everybody, unless typed again.
+TEST_F(TermOnPty, ThePromptStaysCleanAndHelpFindsTheCommands) {
+  ASSERT_TRUE(WaitFor("<Me> entering chat...")) << Screen.constData();
+  struct Step {
+    QByteArray Typed, Answer;
+  };
+  const Step steps[] = {
+      {"/who\r", "Present: Me"},
+      {"/bogus\r", "unknown command /bogus"},
+      {"/p Me: psst\r", ">Me: psst"},
+      {"/help\r", "/ignore Nick"},
+      {"help\r", "\"help\" would go to everybody; /help lists the commands"},
+      {"help\r", "<Me> help"},
+  };
+  for (const Step &step : steps) {
+    const qsizetype from = Screen.size();
+    Type(step.Typed);
+    ASSERT_TRUE(WaitFor(step.Answer, from)) << step.Typed.constData() << Screen.constData();
+    // The next prompt (a key typed before it would be the terminal's echo).
+    ASSERT_TRUE(WaitUntil([&] { return Lines().constLast().startsWith('>'); }));
+    EXPECT_EQ(Lines().constLast().trimmed(), ">") << step.Typed.constData();
+    Type("x");
+    ASSERT_TRUE(WaitUntil([&] { return Lines().constLast().endsWith("x"); }));
+    EXPECT_EQ(Lines().constLast().trimmed(), "> x") << step.Typed.constData();
+    Type("\b");
+    ASSERT_TRUE(WaitUntil([&] { return Lines().constLast().trimmed() == ">"; })) << Lines().constLast().constData();
+  }
+  // "help" was sent once: the second time.
+  EXPECT_EQ(Screen.count("<Me> help"), 1);
+}
+
+// /who tells who hides and whom the user ignores.
+TEST_F(TermProcess, WhoMarksHiddenAndIgnoredContacts) {
+  StartTerm();
+  ASSERT_TRUE(WaitFor("<Me> entering chat..."));
+  const auto send = [this](uint8_t type, const char *nick) {
+    const TChatDatagram d = MakeCommand(type, QByteArrayView(nick), 1);
+    return SendRaw(WirePort, QByteArray(reinterpret_cast<const char *>(d.Bytes.data()), HeaderSize));
+  };
+  ASSERT_TRUE(send(dtEnter, "Ann") && send(dtEnter, "Bob") && send(dtHidden, "Bob") && send(dtEnter, "Cat"));
+  ASSERT_TRUE(WaitFor("<Cat> entering chat..."));
+  Term.write("/ignore Ann\n/ignore Ghost\n/who\n/unignore Ann\n/who\n");
+  ASSERT_TRUE(WaitFor("No longer ignoring Ann"));
+  ASSERT_TRUE(WaitFor("Present: Ann, Bob (hidden), Cat, Me"));
+  EXPECT_TRUE(Out.contains("Present: Ann (ignored), Bob (hidden), Cat, Me")) << Out.constData();
+  EXPECT_TRUE(WaitFor(Term, QProcess::StandardError, "\"Ghost\" is not in the chat"));
+}
+
+// --quiet, for cron: nothing but what went wrong and what was asked for.
+TEST_F(TermProcess, QuietSaysOnlyProblemsAndAnswers) {
+  StartTerm(Term, 0, {u"--quiet"_s});
+  Term.write("/bogus\n/help\nhello\n");
+  Term.closeWriteChannel(); // "hello" goes once the nick is registered, then it leaves
+  ASSERT_TRUE(Term.waitForFinished(10000));
+  EXPECT_EQ(Term.exitCode(), 0);
+  EXPECT_EQ(Term.readAllStandardOutput(), TermCommandsText().toUtf8());
+  EXPECT_EQ(Term.readAllStandardError(), "quillo-term: unknown command /bogus (see --help)\n");
+  // The message went, and the history has it all.
+  QFile file(History);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().contains("<Me> hello"));
 }
 
 // A script's one message: the terminal client registers, sends, leaves and
