@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTextDocument>
@@ -30,6 +31,9 @@ TSaveDialog DefaultSaveDialog(QWidget *parent) {
       answer(result == QDialog::Accepted && !files.isEmpty() ? files.constFirst() : QString());
     });
     dialog->open();
+    // Qt's own dialog: the name is what the user types first.
+    if (auto *name = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s))
+      name->setFocus();
   };
 }
 

@@ -256,7 +256,7 @@ bool PassesFilters(const THistoryLine &line, QDate date, const THistoryQuery &qu
     return line.Kind == THistoryKind::Marker; // a session's start or end stays in sight; continued lines go with theirs
   if (query.PrivateOnly && !line.IsPrivate)
     return false;
-  return query.Nick.isEmpty() || line.Nick.compare(query.Nick, Qt::CaseInsensitive) == 0;
+  return query.Nick.isEmpty() || line.Nick.contains(query.Nick, Qt::CaseInsensitive);
 }
 
 bool MatchesText(const THistoryLine &line, const QString &text) {

@@ -75,7 +75,7 @@ QDate MarkerDate(const QString &markerLine);
 // What the viewer looks for and which messages it shows.
 struct THistoryQuery {
   QString Text; // found in the nick or the text, letters in either case; empty: none
-  QString Nick; // only this sender's messages; empty: all
+  QString Nick; // only messages of senders whose nick holds this (either case); empty: all
   bool PrivateOnly = false;
   QDate From, To; // only sessions of these days; invalid: open
   bool Filters() const { return !Nick.isEmpty() || PrivateOnly || From.isValid() || To.isValid(); }

@@ -6,18 +6,21 @@
 #include "commandicons.h"
 #include "emoticonpictures.h"
 #include "plaintext.h"
+#include "rowlistview.h"
 #include "savefile.h"
 #include "shownpieces.h"
-#include "uniformlistview.h"
 #include "visibletext.h"
+#include "windowfit.h"
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,6 +33,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 #include <QToolButton>
@@ -67,18 +71,18 @@ public:
       : QStyledItemDelegate(parent), PrivateMark(privateMark), Emoticons(emoticons) {}
   QString Found;
 
-  // Every row is one line high, whatever its text: the view lays rows out
-  // by this height alone.
+  // A row of one line is as high as the style's row of text, and at least
+  // as high as a picture; a line that wraps at the view's width takes a
+  // line step more for each further line.
   QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
-    QStyleOptionViewItem sample = option;
-    initStyleOption(&sample, index);
-    sample.features |= QStyleOptionViewItem::HasDisplay;
-    sample.text = u"Xy"_s;
-    const QWidget *view = option.widget;
-    QStyle *style = view ? view->style() : QApplication::style();
-    QSize size = style->sizeFromContents(QStyle::CT_ItemViewItem, &sample, QSize(), view);
-    size.setHeight(std::max(size.height(), EmoticonPictureSize + 2));
-    return size;
+    const int single = SingleHeight(option);
+    const int width = option.rect.width();
+    if (width <= 0 || width >= QWIDGETSIZE_MAX)
+      return {std::max(width, 0), single};
+    const TComposedRow row = Compose(option, index);
+    QTextLayout layout(row.Text, option.font);
+    LayOut(layout, row, option);
+    return {width, single + (layout.lineCount() - 1) * LineStep(option.font)};
   }
 
   void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
@@ -93,15 +97,16 @@ public:
                                               : option.palette.color(QPalette::AlternateBase));
     const TComposedRow row = Compose(option, index);
     QTextLayout layout(row.Text, option.font);
-    const QTextLine line = LayOut(layout, row);
+    LayOut(layout, row, option);
     painter->save();
     painter->setClipRect(option.rect);
-    const QPointF origin = Origin(option, line);
+    const QPointF origin = Origin(option);
     layout.draw(painter, origin);
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     for (const auto &[at, picture] : row.Pictures) {
+      const QTextLine line = layout.lineForTextPosition(at);
       const qreal x = origin.x() + line.cursorToX(at) + 1;
-      const qreal y = option.rect.y() + (option.rect.height() - EmoticonPictureSize) / 2.0;
+      const qreal y = origin.y() + line.y() + (line.height() - EmoticonPictureSize) / 2.0;
       painter->drawImage(QPointF(x, y), Picture(picture, ratio));
     }
     painter->restore();
@@ -113,30 +118,62 @@ public:
     if (row.Links.isEmpty())
       return {};
     QTextLayout layout(row.Text, option.font);
-    const QTextLine line = LayOut(layout, row);
-    const qreal x = point.x() - Origin(option, line).x();
-    if (x < 0 || x >= line.naturalTextWidth())
+    LayOut(layout, row, option);
+    const QPointF at = point - Origin(option);
+    QTextLine line;
+    for (int i = 0; i < layout.lineCount() && !line.isValid(); ++i) {
+      if (at.y() >= layout.lineAt(i).y() && at.y() < layout.lineAt(i).y() + layout.lineAt(i).height())
+        line = layout.lineAt(i);
+    }
+    const qreal x = at.x() - (line.isValid() ? line.x() : 0);
+    if (!line.isValid() || x < 0 || x >= line.naturalTextWidth())
       return {};
-    const int at = line.xToCursor(x, QTextLine::CursorOnCharacter);
+    const int position = line.xToCursor(line.x() + x, QTextLine::CursorOnCharacter);
     for (const TComposedRow::TLink &link : row.Links) {
-      if (at >= link.Position && at < link.Position + link.Length)
+      if (position >= link.Position && position < link.Position + link.Length)
         return link.Address;
     }
     return {};
   }
 
 private:
-  static QTextLine LayOut(QTextLayout &layout, const TComposedRow &row) {
-    layout.setFormats(row.Formats);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(1e6); // one row, one line: what passes the edge is cut
-    layout.endLayout();
-    return line;
+  static int SingleHeight(const QStyleOptionViewItem &option) {
+    QStyleOptionViewItem sample = option;
+    sample.features |= QStyleOptionViewItem::HasDisplay;
+    sample.text = u"Xy"_s;
+    const QWidget *view = option.widget;
+    QStyle *style = view ? view->style() : QApplication::style();
+    const QSize size = style->sizeFromContents(QStyle::CT_ItemViewItem, &sample, QSize(), view);
+    return std::max(size.height(), EmoticonPictureSize + 2);
   }
 
-  static QPointF Origin(const QStyleOptionViewItem &option, const QTextLine &line) {
-    return {option.rect.x() + 4.0, option.rect.y() + (option.rect.height() - line.height()) / 2};
+  // From one line of a wrapped row to the next: room for a picture too.
+  static int LineStep(const QFont &font) { return std::max(QFontMetrics(font).lineSpacing(), EmoticonPictureSize + 2); }
+
+  // The row's lines at the width of `option`'s rectangle (as one line
+  // where it has none), each a line step below the one before.
+  static void LayOut(QTextLayout &layout, const TComposedRow &row, const QStyleOptionViewItem &option) {
+    const int width = option.rect.width();
+    const qreal room = width > 0 && width < QWIDGETSIZE_MAX ? std::max(8.0 * EmoticonPictureSize, width - 8.0) : 1e6;
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(wrap);
+    layout.setFormats(row.Formats);
+    layout.beginLayout();
+    const qreal step = LineStep(option.font);
+    for (qreal y = 0;; y += step) {
+      QTextLine line = layout.createLine();
+      if (!line.isValid())
+        break;
+      line.setLineWidth(room);
+      line.setPosition(QPointF(0, y + (step - line.height()) / 2));
+    }
+    layout.endLayout();
+  }
+
+  // Where the first line's box starts.
+  static QPointF Origin(const QStyleOptionViewItem &option) {
+    return {option.rect.x() + 4.0, option.rect.y() + (SingleHeight(option) - LineStep(option.font)) / 2.0};
   }
 
   TComposedRow Compose(const QStyleOptionViewItem &option, const QModelIndex &index) const {
@@ -269,18 +306,18 @@ private:
 
 // The list of rows, which opens the link a click lands on: pressed and
 // released on the same link, as in the pages.
-class THistoryView : public TUniformListView {
+class THistoryView : public TRowListView {
 public:
   std::function<void(const QString &link)> LinkClicked;
 
 protected:
   void mousePressEvent(QMouseEvent *event) override {
     PressedLink = LinkAt(event->position());
-    TUniformListView::mousePressEvent(event);
+    TRowListView::mousePressEvent(event);
   }
 
   void mouseReleaseEvent(QMouseEvent *event) override {
-    TUniformListView::mouseReleaseEvent(event);
+    TRowListView::mouseReleaseEvent(event);
     const QString link = LinkAt(event->position());
     if (event->button() == Qt::LeftButton && !link.isEmpty() && link == PressedLink && LinkClicked)
       LinkClicked(link);
@@ -288,7 +325,7 @@ protected:
   }
 
   void mouseMoveEvent(QMouseEvent *event) override {
-    TUniformListView::mouseMoveEvent(event);
+    TRowListView::mouseMoveEvent(event);
     if (LinkAt(event->position()).isEmpty())
       viewport()->unsetCursor();
     else
@@ -371,8 +408,14 @@ THistoryLine THistoryModel::Read(int row, bool whole) const {
   const qsizetype entry = EntryOf(row);
   const QByteArrayView bytes = Current->Index.EntryBytes(Current->Bytes(), entry);
   const bool continued = Current->Index.Continued(entry);
-  return whole ? ReadHistoryEntry(bytes, continued, *CodePage, PrivateMarks)
-               : ReadShownEntry(bytes, continued, *CodePage, PrivateMarks);
+  THistoryLine line = whole ? ReadHistoryEntry(bytes, continued, *CodePage, PrivateMarks)
+                            : ReadShownEntry(bytes, continued, *CodePage, PrivateMarks);
+  // Lines picked by a filter come from many days: each says its own.
+  if (!All && line.Kind == THistoryKind::Message && !line.Time.isEmpty()) {
+    if (const QDate day = Current->Index.DateOf(entry); day.isValid())
+      line.Time = day.toString(Qt::ISODate) + u' ' + line.Time;
+  }
+  return line;
 }
 
 THistoryLine THistoryModel::LineAt(int row) const { return Read(row, false); }
@@ -426,6 +469,9 @@ THistoryWindow::THistoryWindow(THistoryWindowHooks hooks, QWidget *parent)
   Build();
   ApplyTexts();
   resize(760, 520);
+  new TFitOnShow(*this); // smaller where the screen is
+  if (!Hooks.SaveDialog)
+    Hooks.SaveDialog = DefaultSaveDialog(this);
 }
 
 THistoryWindow::~THistoryWindow() = default;
@@ -510,6 +556,8 @@ void THistoryWindow::Build() {
   };
   deFrom = dateEdit("deFrom");
   deTo = dateEdit("deTo");
+  deFrom->calendarWidget()->installEventFilter(this);
+  deTo->calendarWidget()->installEventFilter(this);
   lblFrom->setBuddy(deFrom);
   lblTo->setBuddy(deTo);
   auto *filterRow = new QHBoxLayout;
@@ -696,6 +744,30 @@ void THistoryWindow::SearchDone(THistoryResult result) {
     StartSearch(); // more of the file came meanwhile
 }
 
+// The filters let no message through: what is left is the sessions' markers.
+bool THistoryWindow::NoMessageShown() const {
+  if (Rows->ShowsAll() || !Query().Filters())
+    return false;
+  for (int row = 0; row < Rows->rowCount(); ++row) {
+    if (Rows->LineAt(row).Kind == THistoryKind::Message)
+      return false;
+  }
+  return true;
+}
+
+QDate THistoryWindow::HistoryDay(bool last) const {
+  if (!Latest)
+    return {};
+  // A session's marker or a message within the first (last) lines has it.
+  const THistoryIndex &index = Latest->Index;
+  const qsizetype count = index.Count(), look = std::min<qsizetype>(count, 64);
+  for (qsizetype i = 0; i < look; ++i) {
+    if (const QDate day = index.DateOf(last ? count - 1 - i : i); day.isValid())
+      return day;
+  }
+  return {};
+}
+
 void THistoryWindow::Step(int by) {
   if (Matches.empty())
     return;
@@ -706,7 +778,7 @@ void THistoryWindow::Step(int by) {
 
 void THistoryWindow::ShowMatch() {
   if (Current < 0) {
-    lblMatches->setText(edSearch->text().isEmpty() ? QString() : u"0 / 0"_s);
+    lblMatches->setText(!edSearch->text().isEmpty() || NoMessageShown() ? Text(Str::HistoryNoMatches) : QString());
     return;
   }
   lblMatches->setText(u"%1 / %2"_s.arg(Current + 1).arg(Matches.size()));
@@ -735,6 +807,8 @@ void THistoryWindow::SaveResult() {
     return;
   TFileDialogRequest request;
   request.Title = Text(Str::HistorySaveResult).remove(u'&');
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  request.Folder = QFileInfo(documents).isDir() ? documents : QDir::homePath();
   request.ProposedName = u"QuilloChat-history.txt"_s;
   request.Filters = {Text(Str::TextFiles) + u" (*.txt)"_s};
   request.DefaultSuffix = u"txt"_s;
@@ -767,6 +841,16 @@ void THistoryWindow::WriteResult(const QString &path) {
 }
 
 bool THistoryWindow::eventFilter(QObject *watched, QEvent *event) {
+  // A date picker without a date opens at the history's first day (From)
+  // or its last (To), not at the first day it offers.
+  if (event->type() == QEvent::Show) {
+    for (QDateEdit *edit : {deFrom, deTo}) {
+      if (watched == edit->calendarWidget() && edit->date() == NoDate) {
+        if (const QDate day = HistoryDay(edit == deTo); day.isValid())
+          edit->calendarWidget()->setCurrentPage(day.year(), day.month());
+      }
+    }
+  }
   if (event->type() == QEvent::KeyPress) {
     auto *key = static_cast<QKeyEvent *>(event);
     if (key->matches(QKeySequence::Copy) && watched == List) {

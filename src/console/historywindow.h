@@ -72,7 +72,7 @@ struct THistoryWindowHooks {
   std::function<QString(int)> Strings;               // the texts by string id
   std::function<void()> OpenInEditor;                // the file in the desktop's editor
   std::function<void(const QString &link)> OpenLink; // a clicked address, as the pages open it
-  TSaveDialog SaveDialog;                            // where the result goes; the window goes on meanwhile
+  TSaveDialog SaveDialog; // where the result goes (a dialog over the window if none); the window goes on meanwhile
 };
 
 // The history window: the history file shown as the pages show lines, newest
@@ -114,6 +114,9 @@ private:
   void StartSearch();
   void SearchDone(THistoryResult result);
   void ShowSnapshot(std::shared_ptr<const THistorySnapshot> snapshot, bool all, std::vector<int32_t> shown);
+  // The day of the history's first or last session.
+  QDate HistoryDay(bool last) const;
+  bool NoMessageShown() const;
   void Step(int by);
   void ShowMatch();
   void FileChanged();

@@ -8,7 +8,7 @@
 namespace {
 
 // The named ids cover the table, the last one last.
-static_assert(Str::HotkeyCannotWork == DefaultStringCount - 1);
+static_assert(Str::HistoryNoMatches == DefaultStringCount - 1);
 
 constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "English",                                                                                  // 0
@@ -242,6 +242,7 @@ constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "bind \"QuilloChat --toggle\" to the key in the desktop's keyboard settings",                       // 226
     "The hotkey works %s.",                                                                             // 227
     "The hotkey cannot work here: %s.",                                                                 // 228
+    "No matches",                                                                                       // 229
 };
 
 static_assert(DefaultStrings[107].find(ProductHomePage) != std::string_view::npos, "string 107 names the home page");

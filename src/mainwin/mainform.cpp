@@ -428,7 +428,6 @@ void TMainForm::ShowHistoryWindow() {
     hooks.Strings = [this](int id) { return Lang.GetString(id); };
     hooks.OpenInEditor = [this] { Actions->miOpenHistory->trigger(); };
     hooks.OpenLink = [this](const QString &link) { Links->OpenAddress(link); };
-    hooks.SaveDialog = DefaultSaveDialog(this);
     HistoryWindow = new THistoryWindow(std::move(hooks), this);
   }
   // The mark of private lines as the language in use writes it, and as

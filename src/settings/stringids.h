@@ -235,4 +235,5 @@ inline constexpr int HotkeyNoGrabSession = 225;
 inline constexpr int HotkeyBindInstead = 226;
 inline constexpr int HotkeyWorks = 227;
 inline constexpr int HotkeyCannotWork = 228;
+inline constexpr int HistoryNoMatches = 229;
 } // namespace Str

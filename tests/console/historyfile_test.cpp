@@ -91,6 +91,8 @@ TEST_F(HistoryFile, SearchesTextAndFilters) {
       {Query(u"привет"_s), {}, {9}},      // Cyrillic in either case
       {Query(u"nothing"_s), {}, {}},
       {Query({}, u"борис"_s), {0, 2, 3, 4, 6, 8, 9}, {}}, // a sender's messages, and the markers
+      {Query({}, u"ори"_s), {0, 2, 3, 4, 6, 8, 9}, {}},   // part of the nick
+      {Query({}, u"Eve"_s), {0, 6, 8}, {}},               // nobody: the markers alone
       {Query(u"a"_s, {}, true), {0, 5, 6, 8}, {0, 1, 3}}, // private only; found in rows of what is shown
       {Query({}, {}, false, QDate(2026, 12, 15)), {8, 9}, {}},
       {Query(u"session"_s, {}, false, {}, QDate(2026, 12, 14)), {0, 1, 2, 3, 4, 5, 6}, {0, 6}},

@@ -9,6 +9,7 @@
 #include "chatwindow.h"
 #include "configtable.h"
 #include "defaultstrings.h"
+#include "historywindow.h"
 #include "mainframe.h"
 #include "messageeditor.h"
 #include "nameeditdialog.h"
@@ -99,6 +100,12 @@ private Q_SLOTS:
     form.PlaceDialog(about);
     about.show();
     VerifyOnScreen(about);
+    about.hide();
+
+    form.ShowHistoryWindow();
+    auto *history = form.findChild<THistoryWindow *>();
+    QVERIFY(history);
+    VerifyOnScreen(*history);
   }
 
   // No tray host: the settings ask for the tray, but Esc, the close box and

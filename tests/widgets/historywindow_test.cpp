@@ -6,13 +6,18 @@
 #include "historywindow.h"
 #include "loopback.h"
 #include "namedchild.h"
+#include "stringids.h"
 #include "typetext.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +28,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
@@ -200,22 +206,24 @@ private Q_SLOTS:
     QVERIFY(Search().hasFocus());
   }
 
+  // A nick is found by a part of it; lines a filter picks say their day.
   void filtersNarrowWhatIsShown() {
-    TypeText(&Named<QLineEdit>(*Window, "edNick"), u"борис"_s);
+    TypeText(&Named<QLineEdit>(*Window, "edNick"), u"ОРИ"_s);
     QVERIFY(Searched());
     QStringList rows;
     for (int row = 0; row < Window->Model().rowCount(); ++row)
       rows << RowText(row);
-    QCOMPARE(rows, (QStringList{u"14.12.2026 18:09:33 New session started"_s, u"[18:09:41] <Борис> первая строка"_s,
-                                u"вторая"_s, u"14.12.2026 18:30:00 Session finished"_s,
-                                u"15.12.2026 09:00:00 New session started"_s, u"[09:00:05] <Борис> Привет, Alice"_s}));
+    QCOMPARE(rows, (QStringList{u"14.12.2026 18:09:33 New session started"_s,
+                                u"[2026-12-14 18:09:41] <Борис> первая строка"_s, u"вторая"_s,
+                                u"14.12.2026 18:30:00 Session finished"_s, u"15.12.2026 09:00:00 New session started"_s,
+                                u"[2026-12-15 09:00:05] <Борис> Привет, Alice"_s}));
     Named<QLineEdit>(*Window, "edNick").clear();
     QVERIFY(Searched());
     auto &privateOnly = Named<QCheckBox>(*Window, "cPrivateOnly");
     QTest::mouseClick(&privateOnly, Qt::LeftButton, {}, QPoint(6, privateOnly.height() / 2));
     QVERIFY(Searched());
     QCOMPARE(Window->Model().rowCount(), 4); // the private message and the three markers
-    QCOMPARE(RowText(1), u"[18:10:02] <Alice> (private) just for you"_s);
+    QCOMPARE(RowText(1), u"[2026-12-14 18:10:02] <Alice> (private) just for you"_s);
     QTest::mouseClick(&privateOnly, Qt::LeftButton, {}, QPoint(6, privateOnly.height() / 2));
     QVERIFY(Searched());
     // The sessions of one day.
@@ -224,7 +232,7 @@ private Q_SLOTS:
     from.setDate(QDate(2026, 12, 15));
     QVERIFY(Searched());
     QCOMPARE(Window->Model().rowCount(), 2);
-    QCOMPARE(RowText(1), u"[09:00:05] <Борис> Привет, Alice"_s);
+    QCOMPARE(RowText(1), u"[2026-12-15 09:00:05] <Борис> Привет, Alice"_s);
   }
 
   // The chat appends while the window is open, then trims the file at its
@@ -285,6 +293,98 @@ private Q_SLOTS:
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(linkX + 4, row.center().y()));
     QCOMPARE(Opened, QStringList{u"www.example.org/<b>x</b>"_s});
     QCOMPARE(RowText(9), u"[09:05:00] <Alice> see www.example.org/<b>x</b> :-) ok"_s);
+  }
+
+  // A line longer than the window wraps as the pages wrap it, its link
+  // still opens where it is drawn, and the window opens (and stays, as it
+  // narrows) with its last line wholly in view.
+  void longLinesWrapAndTheLastLineIsWhole() {
+    QString lines;
+    for (int i = 0; i < 40; ++i)
+      lines += u"[09:02:%1] <Alice> filler line\r\n"_s.arg(i, 2, 10, QChar(u'0'));
+    lines += u"[09:03:00] <Ann> "_s + u"many words "_s.repeated(60) + u"www.example.org/end\r\n"_s;
+    QVERIFY(Append(Path, lines));
+    Window->resize(520, 400);
+    QVERIFY(Open(Path, u"windows-1251"_s));
+    QListView &list = List();
+    const int last = Window->Model().rowCount() - 1;
+    for (const int width : {640, 490}) {
+      Window->resize(width, 400);
+      QTRY_VERIFY(list.viewport()->width() < width && list.viewport()->width() > width - 60);
+      const QRect row = list.visualRect(Window->Model().index(last));
+      QVERIFY2(
+          row.top() >= 0 && row.bottom() < list.viewport()->height(),
+          qPrintable(u"%1: %2..%3 of %4"_s.arg(width).arg(row.top()).arg(row.bottom()).arg(list.viewport()->height())));
+      QVERIFY2(row.height() >= 4 * list.visualRect(Window->Model().index(last - 1)).height(),
+               qPrintable(QString::number(row.height())));
+    }
+    // The link stands on the row's last drawn line: the hand shows over it.
+    const QRect row = list.visualRect(Window->Model().index(last));
+    QPoint link(-1, -1);
+    for (int y = row.bottom() - 2; y > row.top() && link.x() < 0; y -= 3) {
+      for (int x = row.left(); x < row.right() && link.x() < 0; x += 3) {
+        QTest::mouseMove(list.viewport(), QPoint(x, y));
+        if (list.viewport()->cursor().shape() == Qt::PointingHandCursor)
+          link = QPoint(x + 2, y);
+      }
+    }
+    QVERIFY(link.y() > row.top() + row.height() / 2);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, link);
+    QCOMPARE(Opened, QStringList{u"www.example.org/end"_s});
+  }
+
+  // The date pickers open at the history's first and last day; where a
+  // filter or a search leaves nothing, the window says so.
+  void datePickersStartAtTheHistoryAndNothingFoundIsSaid() {
+    QVERIFY(Append(Path, u"03.02.2027 10:00:00 New session started\r\n[10:00:01] <Alice> later\r\n"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(Window->Model().rowCount(), 11, 10000);
+    struct Picker {
+      const char *name;
+      int year, month;
+    };
+    for (const Picker &p : {Picker{"deFrom", 2026, 12}, Picker{"deTo", 2027, 2}}) {
+      auto &edit = Named<QDateEdit>(*Window, p.name);
+      edit.setFocus();
+      QTest::mouseClick(&edit, Qt::LeftButton, {}, QPoint(edit.width() - 6, edit.height() / 2));
+      QTRY_VERIFY(edit.calendarWidget()->isVisible());
+      QCOMPARE(edit.calendarWidget()->yearShown(), p.year);
+      QCOMPARE(edit.calendarWidget()->monthShown(), p.month);
+      QTest::keyClick(edit.calendarWidget(), Qt::Key_Escape);
+      QTRY_VERIFY(!edit.calendarWidget()->isVisible());
+      QCOMPARE(edit.date(), QDate(2000, 1, 1)); // still no limit
+    }
+    auto &nick = Named<QLineEdit>(*Window, "edNick");
+    TypeText(&nick, u"Eve"_s);
+    QVERIFY(Searched());
+    QCOMPARE(Matches(), DefaultText(Str::HistoryNoMatches));
+    nick.clear();
+    QVERIFY(Searched());
+    QCOMPARE(Matches(), QString());
+    TypeText(&Search(), u"nowhere"_s);
+    QVERIFY(Searched());
+    QCOMPARE(Matches(), DefaultText(Str::HistoryNoMatches));
+  }
+
+  // "Save Result..." asks over the history window, in the documents
+  // folder, with the keyboard in the name field.
+  void theSaveDialogOpensOverTheWindow() {
+    THistoryWindowHooks hooks;
+    hooks.Strings = [](int id) { return DefaultText(id); };
+    THistoryWindow window(std::move(hooks));
+    window.Open(Path, u"windows-1251"_s, {u"(private)"_s});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QVERIFY(QDir().mkpath(documents));
+    QTest::mouseClick(&Named<QPushButton>(window, "btSaveResult"), Qt::LeftButton);
+    auto *dialog = window.findChild<QFileDialog *>();
+    QVERIFY(dialog);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QCOMPARE(dialog->parentWidget(), &window);
+    QCOMPARE(QFileInfo(dialog->directory().absolutePath()).canonicalFilePath(),
+             QFileInfo(documents).canonicalFilePath());
+    QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->objectName() == u"fileNameEdit"_s);
+    dialog->reject();
   }
 
   // Selected lines are copied as the file has them; the lines found are

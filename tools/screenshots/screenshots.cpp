@@ -24,7 +24,10 @@
 #include "mainfrontend.h"
 #include "messageeditor.h"
 #include "messagenotifier.h"
+#include "paramsdialog.h"
 #include "popupmsg.h"
+#include "stringids.h"
+#include "textformat.h"
 #include "translatorform.h"
 
 #include <QApplication>
@@ -217,7 +220,8 @@ bool History(const QString &work, const QString &out) {
              "[09:02:15] <Anna> Good morning, everyone :)\r\n"
              "[09:03:40] <Ben> Morning! The printer on the second floor is fixed.\r\n"
              "[09:04:02] <Quill> Great, thanks Ben\r\n"
-             "[09:10:30] <Mr. Carter> Meeting at 10 in room 4, notes at http://intranet/notes\r\n"
+             "[09:10:30] <Mr. Carter> Meeting at 10 in room 4 about the new printers for the second floor "
+             "and next year's budget; the agenda and last week's notes are at http://intranet/notes\r\n"
              "[09:11:00] <Anna> (private) Could you send me the notes after the meeting?\r\n"
              "[09:11:42] <Quill> (private) Anna: of course\r\n"
              "14.12.2026 17:30:05 Session finished\r\n"
@@ -242,6 +246,31 @@ bool History(const QString &work, const QString &out) {
     return false;
   QCoreApplication::processEvents();
   return window.grab().save(out + u"/history.png"_s);
+}
+
+// Preferences in German, on the Network page: the texts as the language
+// file has them, none cut.
+bool Preferences(const QString &out) {
+  TConfig config(ChatConfigProfile(u"windows-1252"_s));
+  config.OpenKey(QString::fromLatin1(ChatKeyPath));
+  TLangControl lang(BuiltFolder() + u'/');
+  if (!lang.LoadLanguage(BuiltFolder() + u"/Language/German.lng"_s))
+    return false;
+  TParamsHooks hooks;
+  hooks.Strings = [&lang](int id) { return lang.GetString(id); };
+  hooks.Adapters = [&lang](const QString &) {
+    TAdapterChoices choices;
+    choices.Items = {FillPlaceholder(lang.GetString(Str::AdapterNumber), u"1"_s) + u" (eth0) 192.168.1.20 "_s +
+                     lang.GetString(Str::AdapterBroadcast) + u" 192.168.1.255"_s};
+    choices.Broadcasts = {u"192.168.1.255"_s};
+    choices.Selected = 0;
+    return choices;
+  };
+  TFormParams dialog(config, hooks);
+  if (!ShowAndSettle(dialog))
+    return false;
+  dialog.pcPref->setCurrentIndex(TFormParams::pgNetwork);
+  return ShowAndSettle(dialog) && dialog.grab().save(out + u"/preferences-german.png"_s);
 }
 
 bool Notification(const QString &out) {
@@ -276,7 +305,7 @@ int main(int argc, char *argv[]) {
   }
   const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
   if (!QDir().mkpath(out) || !Chat(out, u"quillochat.png"_s, true) || !Glossmith(work.path(), out) ||
-      !History(work.path(), out) || (ServiceRuns() && !Notification(out))) {
+      !History(work.path(), out) || !Preferences(out) || (ServiceRuns() && !Notification(out))) {
     std::fprintf(stderr, "could not make the pictures\n");
     return 1;
   }
