@@ -33,6 +33,9 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -53,14 +56,14 @@ const QString NoOutput = u"Select output..."_s;
 
 // The smallest sizes the splitters leave each side.
 constexpr int MinUserPanel = 160, MinMainPanel = 160;
-constexpr int MinTransComment = 120, MinGrid = 120;
+constexpr int MinTransComment = 120, MinGrid = 100;
 constexpr int MinOriginal = 40, MinTranslation = 40;
 constexpr int MinComment = 70, MinTransPanel = 70;
 
 QGroupBox *Group(const QString &title, QWidget *content) {
   auto *box = new QGroupBox(title);
   auto *layout = new QVBoxLayout(box);
-  layout->setContentsMargins(6, 4, 6, 6);
+  layout->setContentsMargins(6, 2, 6, 4);
   layout->addWidget(content);
   return box;
 }
@@ -155,16 +158,30 @@ TTranslatorForm::TTranslatorForm(TConfig &config, QWidget *parent)
 
 TTranslatorForm::TTranslatorForm(TConfig &config, TTranslatorHooks hooks, QWidget *parent)
     : QMainWindow(parent), Config(config), Hooks(std::move(hooks)) {
-  setWindowTitle(Caption + u" 1.0"_s);
   setMinimumSize(450, 450);
   Sticky = new TStickyWindow(this); // snapping on, 5 pixels, not kept inside the work area
   Build();
   LoadSettings();
   RestorePosition();
   new TFitOnShow(*this);
-  const QString templatePath = Config.GetStr(ToolCfg::template_file_name);
+  // The template used last, else the chat's own beside the program: the
+  // translator can start typing at once.
+  QString templatePath = Config.GetStr(ToolCfg::template_file_name);
+  if (templatePath.isEmpty() && QFileInfo::exists(ProgramFolder() + u"quillochat.stt"_s)) {
+    templatePath = ProgramFolder() + u"quillochat.stt"_s;
+    Config.SetStr(ToolCfg::template_file_name, templatePath);
+    LoadSettings();
+  }
   if (!templatePath.isEmpty() && QFileInfo::exists(templatePath))
     LoadTemplate(templatePath);
+  auto *find = new QShortcut(QKeySequence::Find, this);
+  connect(find, &QShortcut::activated, this, [this] {
+    edFind->setFocus();
+    edFind->selectAll();
+  });
+  auto *findNext = new QShortcut(QKeySequence(Qt::Key_F3), this);
+  connect(findNext, &QShortcut::activated, this, [this] { FindNext(true); });
+  edFind->installEventFilter(this);
 }
 
 TTranslatorForm::~TTranslatorForm() = default;
@@ -267,7 +284,7 @@ void TTranslatorForm::Build() {
   Splitter4->addWidget(PanelTrans);
   Splitter4->addWidget(gbComment);
   PanelTransComment = Splitter4;
-  PanelTransComment->setMinimumHeight(MinTransComment);
+  KeepMinimumHeight(PanelTransComment, MinTransComment); // two lines of each memo
 
   Splitter2 = new QSplitter(Qt::Vertical);
   Splitter2->addWidget(gbGrid);
@@ -289,7 +306,7 @@ void TTranslatorForm::Build() {
   btHomePage = toolButton(TCommandIcon::Web, u"Quillo Chat home page"_s); // a web page, not a folder
   ToolBar = new QWidget;
   auto *tools = new QHBoxLayout(ToolBar);
-  tools->setContentsMargins(0, 2, 0, 0);
+  tools->setContentsMargins(0, 0, 0, 0);
   tools->setSpacing(1);
   const auto separator = [] {
     auto *line = new QFrame;
@@ -303,7 +320,18 @@ void TTranslatorForm::Build() {
   tools->addWidget(btGenerate);
   tools->addWidget(separator());
   tools->addWidget(btHomePage);
-  tools->addStretch(1);
+  edFind = new QLineEdit;
+  edFind->setObjectName(u"edFind"_s);
+  edFind->setPlaceholderText(u"Id or text (Ctrl+F)"_s);
+  edFind->setToolTip(u"An id goes to its row; a text finds the next row that holds it (Enter, F3: the next one)"_s);
+  edFind->setClearButtonEnabled(true);
+  // Room for the hint and the clear button; the rest of the bar for what
+  // the checks say.
+  const int hint = edFind->fontMetrics().horizontalAdvance(edFind->placeholderText()) + 40;
+  edFind->setMinimumWidth(hint);
+  edFind->setMaximumWidth(hint * 3 / 2);
+  connect(edFind, &QLineEdit::returnPressed, this, [this] { FindNext(true); });
+  connect(edFind, &QLineEdit::textEdited, this, [this] { FindNext(false); });
   connect(btBack, &QToolButton::clicked, this, &TTranslatorForm::btBackClick);
   connect(btNext, &QToolButton::clicked, this, &TTranslatorForm::btNextClick);
   connect(btGenerate, &QToolButton::clicked, this, &TTranslatorForm::btGenerateClick);
@@ -311,10 +339,10 @@ void TTranslatorForm::Build() {
 
   PanelMain = new QWidget;
   auto *mainLayout = new QVBoxLayout(PanelMain);
-  mainLayout->setContentsMargins(0, 4, 4, 4);
+  mainLayout->setContentsMargins(0, 2, 4, 2);
+  mainLayout->setSpacing(2);
   mainLayout->addWidget(gbFiles);
   mainLayout->addWidget(Splitter2, 1);
-  mainLayout->addWidget(ToolBar);
   PanelMain->setMinimumWidth(MinMainPanel);
 
   Splitter1 = new QSplitter(Qt::Horizontal);
@@ -328,11 +356,21 @@ void TTranslatorForm::Build() {
     splitter->setChildrenCollapsible(false);
     connect(splitter, &QSplitter::splitterMoved, this, [this] { UpdateLayout(); });
   }
-  setCentralWidget(Splitter1);
+  // Where the screen is too small for every box at its least, the window
+  // scrolls rather than cut the boxes at its edge.
+  auto *scroll = new QScrollArea;
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setWidget(Splitter1);
+  setCentralWidget(scroll);
+  // Along the bottom: the tool buttons, how many rows need a look, the find field.
   lblChecks = new QLabel;
   lblChecks->setTextFormat(Qt::PlainText);
   lblChecks->setObjectName(u"lblChecks"_s);
+  lblChecks->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  statusBar()->addWidget(ToolBar);
   statusBar()->addWidget(lblChecks, 1);
+  statusBar()->addPermanentWidget(edFind);
 }
 
 void TTranslatorForm::LoadSettings() {
@@ -347,6 +385,9 @@ void TTranslatorForm::LoadSettings() {
   cSaveOnExit->setChecked(Config.GetBool(ToolCfg::generate_on_exit));
   cConfirm->setChecked(Config.GetBool(ToolCfg::confirm_on_rewrite));
   btGenerate->setEnabled(!output.isEmpty());
+  // The language file being edited, then the tool.
+  setWindowTitle(output.isEmpty() ? Caption + u" 1.0"_s
+                                  : QFileInfo(output).fileName() + u" - "_s + Caption + u" 1.0"_s);
 }
 
 void TTranslatorForm::StoreSettings() {
@@ -435,6 +476,7 @@ void TTranslatorForm::UpdateChecks() {
                          : u"%1 untranslated, %2 with a wrong %s, %3 with a missing or clashing &"_s.arg(untranslated)
                                .arg(placeholders)
                                .arg(mnemonics));
+  lblChecks->setToolTip(lblChecks->text()); // where the bar is too narrow for all of it
 }
 
 int TTranslatorForm::CurrentRow() const { return Grid->currentRow(); }
@@ -487,6 +529,37 @@ void TTranslatorForm::mTransChange() {
   Loading = false;
 }
 
+// An id (its number, with or without the leading zeros) goes to its row;
+// any other text to the next row whose id, original or translation holds
+// it, from the row shown on (`next`: from the one after it), round past
+// the end. The field's text turns red when nothing holds it.
+void TTranslatorForm::FindNext(bool next) {
+  const QString wanted = edFind->text().trimmed();
+  const int count = static_cast<int>(TableRows.size());
+  int found = -1;
+  bool isNumber = false;
+  const int id = wanted.toInt(&isNumber);
+  for (int i = 0; isNumber && i < count && found < 0; ++i) {
+    bool ok = false;
+    if (TrimBlanks(TableRows[i].Id).toString().toInt(&ok) == id && ok)
+      found = i;
+  }
+  const int from = std::max(0, CurrentRow()) + (next ? 1 : 0);
+  for (int step = 0; !wanted.isEmpty() && step < count && found < 0; ++step) {
+    const int i = (from + step) % count;
+    const TTranslationRow &row = TableRows[i];
+    if (row.Id.contains(wanted, Qt::CaseInsensitive) || row.Original.contains(wanted, Qt::CaseInsensitive) ||
+        row.Translation.contains(wanted, Qt::CaseInsensitive))
+      found = i;
+  }
+  QPalette palette = QApplication::palette(edFind);
+  if (found < 0 && !wanted.isEmpty())
+    palette.setColor(QPalette::Text, QColor(0xc0, 0x10, 0x10));
+  edFind->setPalette(palette);
+  if (found >= 0)
+    SelectRow(found);
+}
+
 void TTranslatorForm::btBackClick() {
   if (CurrentRow() > 0)
     SelectRow(CurrentRow() - 1);
@@ -527,6 +600,11 @@ bool TTranslatorForm::mTransKeyDown(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 bool TTranslatorForm::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == edFind && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+    FocusTranslation();
+    return true;
+  }
   if (watched == mTrans && event->type() == QEvent::KeyPress) {
     const auto *key = static_cast<QKeyEvent *>(event);
     if (mTransKeyDown(key->key(), key->modifiers()))
@@ -663,8 +741,15 @@ void TTranslatorForm::SavePosition() {
 }
 
 void TTranslatorForm::RestorePosition() {
-  PlaceWindow(*this, {Config.GetInt(ToolCfg::window_x), Config.GetInt(ToolCfg::window_y)},
-              {Config.GetInt(ToolCfg::window_width), Config.GetInt(ToolCfg::window_height)});
+  QSize size(Config.GetInt(ToolCfg::window_width), Config.GetInt(ToolCfg::window_height));
+  // Never sized by the user: as much as a translator uses, as far as the
+  // screen has room (placing the window fits it on the screen).
+  if (size == QSize(ToolCfg::window_width.Default, ToolCfg::window_height.Default)) {
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QSize area = screen ? screen->availableGeometry().size() : size;
+    size = QSize(960, 720).boundedTo(area * 9 / 10).expandedTo(size);
+  }
+  PlaceWindow(*this, {Config.GetInt(ToolCfg::window_x), Config.GetInt(ToolCfg::window_y)}, size);
   if (Config.GetBool(ToolCfg::window_maximized))
     setWindowState(windowState() | Qt::WindowMaximized);
   // The splitters lay out their sides from these sizes once they have room.

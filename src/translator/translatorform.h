@@ -88,6 +88,7 @@ public:
   QGroupBox *gbTargetLang = nullptr, *gbIdentity = nullptr, *gbOptions = nullptr, *gbFiles = nullptr, *gbGrid = nullptr,
             *gbOriginal = nullptr, *gbTranslation = nullptr, *gbComment = nullptr;
   QLineEdit *edLanguage = nullptr, *edFirstName = nullptr, *edLastName = nullptr, *edMail = nullptr;
+  QLineEdit *edFind = nullptr; // an id to go to, or a text to find
   QCheckBox *cSaveOnExit = nullptr, *cConfirm = nullptr;
   TPathButton *btInputFile = nullptr, *btOutputFile = nullptr;
   QTableWidget *Grid = nullptr; // id, original, translation, what to check
@@ -111,6 +112,7 @@ private:
   void ShowRow(int row);
   void SelectRow(int row);
   void FocusTranslation();
+  void FindNext(bool next);
   void mTransChange();
   bool mTransKeyDown(int key, Qt::KeyboardModifiers modifiers);
   QString TemplateCodepage() const;

@@ -6,6 +6,7 @@
 // a tray, Esc, the close box and minimising never lose the chat window.
 // Skipped where Xvfb or openbox is missing.
 #include "aboutbox.h"
+#include "builtfiles.h"
 #include "chatwindow.h"
 #include "configtable.h"
 #include "defaultstrings.h"
@@ -19,6 +20,7 @@
 #include "xvfbserver.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -135,11 +137,33 @@ private Q_SLOTS:
     QTRY_VERIFY(form.isVisible() && !form.isMinimized());
   }
 
+  // With the shipped template open, every box of Glossmith shows whole:
+  // nothing squeezed below what it needs, nothing past the window's edge.
   void glossmithFits() {
     TConfig config(ToolConfigProfile());
+    config.SetStr(ToolCfg::template_file_name, BuiltFolder() + u"/quillochat.stt"_s);
     TTranslatorForm form(config);
     form.show();
     VerifyOnScreen(form);
+    QCOMPARE(form.Rows().isEmpty(), false);
+    // Each parent shows only what lies within it (once the layout has
+    // followed the window manager's last resize).
+    const auto clipped = [&form]() -> QString {
+      for (QGroupBox *box : form.findChildren<QGroupBox *>()) {
+        const QRect shown(box->mapTo(&form, QPoint(0, 0)), box->size());
+        if (box->height() < box->minimumSizeHint().height())
+          return box->title() + u" squeezed"_s;
+        for (QWidget *parent = box->parentWidget(); parent && parent != &form; parent = parent->parentWidget()) {
+          const QRect room(parent->mapTo(&form, QPoint(0, 0)), parent->size());
+          if (!room.contains(shown))
+            return box->title() + u": "_s + Show(shown) + u" in "_s + Show(room);
+        }
+        if (!form.rect().contains(shown))
+          return box->title() + u": "_s + Show(shown) + u" past the window"_s;
+      }
+      return {};
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(clipped().isEmpty(), qPrintable(clipped()), 5000);
   }
 };
 

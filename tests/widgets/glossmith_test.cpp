@@ -23,6 +23,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -121,22 +122,58 @@ private Q_SLOTS:
   }
   void cleanup() { Form.reset(); }
 
-  void aFreshStartHasNoFilesAndCannotGenerate() {
+  // A fresh start opens the chat's own template beside the program, ready
+  // to type into, in a window that shows a good part of it; with no output
+  // file yet, nothing can be generated.
+  void aFreshStartOpensTheShippedTemplate() {
     Config = FreshConfig();
     Start();
     QCOMPARE(Form->windowTitle(), u"Quillo Chat Translation Tool 1.0"_s);
-    QCOMPARE(Form->size(), QSize(580, 470));
+    const QString shipped = QCoreApplication::applicationDirPath() + u"/quillochat.stt"_s;
+    QCOMPARE(Form->btInputFile->text(), shipped);
+    QVERIFY(Form->Grid->rowCount() > 200);
+    QVERIFY(Form->mTrans->hasFocus());
     QCOMPARE(Form->minimumSize(), QSize(450, 450));
-    QCOMPARE(Form->btInputFile->text(), u"Select template..."_s);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(area.contains(Form->frameGeometry()));
+    QVERIFY2(Form->size().width() > 580 && Form->size().height() > 470, qPrintable(QString::number(Form->height())));
+    const int rows = Form->Grid->viewport()->height() / Form->Grid->rowHeight(0);
+    QVERIFY2(rows >= 10, qPrintable(QString::number(rows)));
     QCOMPARE(Form->btOutputFile->text(), u"Select output..."_s);
     QVERIFY(!Form->btGenerate->isEnabled());
-    QCOMPARE(Form->Grid->rowCount(), 0);
     QCOMPARE(Form->Grid->horizontalHeaderItem(1)->text(), u" Original text"_s);
     QVERIFY(Form->cSaveOnExit->isChecked());
     QVERIFY(Form->cConfirm->isChecked());
     // Nothing to write to: closing writes no file.
     Form->close();
     QVERIFY(QDir(Dir.path()).entryList({u"*.lng"_s}).isEmpty());
+  }
+
+  // Ctrl+F goes to the find field: a number goes to that id, a text to the
+  // next row holding it (Enter and F3 on to the one after); the title names
+  // the language file being edited.
+  void findGoesToAnIdOrAText() {
+    StartWith(Dir.filePath(u"German.lng"_s));
+    QCOMPARE(Form->windowTitle(), u"German.lng - Quillo Chat Translation Tool 1.0"_s);
+    auto &find = Named<QLineEdit>(*Form, "edFind");
+    QTest::keyClick(Form->mTrans, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(find.hasFocus());
+    QTest::keyClicks(&find, u"42"_s);
+    QCOMPARE(Form->CurrentRow(), 3);
+    find.clear();
+    QTest::keyClicks(&find, u"o"_s); // of "English", "Conference", "Private", "Odd": the row shown holds it
+    QCOMPARE(Form->CurrentRow(), 3);
+    QTest::keyClick(&find, Qt::Key_Return);
+    QCOMPARE(Form->CurrentRow(), 1); // round past the end
+    QTest::keyClick(&find, Qt::Key_F3);
+    QCOMPARE(Form->CurrentRow(), 3);
+    QVERIFY(find.palette().color(QPalette::Text) == QApplication::palette(&find).color(QPalette::Text));
+    QTest::keyClicks(&find, u"zzz"_s);
+    QCOMPARE(Form->CurrentRow(), 3);
+    QVERIFY(find.palette().color(QPalette::Text) != QApplication::palette(&find).color(QPalette::Text));
+    QTest::keyClick(&find, Qt::Key_Escape);
+    QVERIFY(Form->mTrans->hasFocus());
+    QCOMPARE(Form->mOriginal->toPlainText(), u"Odd"_s);
   }
 
   void theTemplateFillsTheGridAndShowsTheFirstEntry() {
@@ -394,9 +431,10 @@ private Q_SLOTS:
     squeeze(Form->Splitter1, 1);
     QCOMPARE(Form->PanelMain->width(), 160);
     squeeze(Form->Splitter2, 1);
-    QCOMPARE(Form->PanelTransComment->height(), 120);
+    QVERIFY(Form->PanelTransComment->minimumHeight() >= 120);
+    QCOMPARE(Form->PanelTransComment->height(), Form->PanelTransComment->minimumHeight());
     squeeze(Form->Splitter2, 0);
-    QCOMPARE(Form->gbGrid->height(), 120);
+    QCOMPARE(Form->gbGrid->height(), 100);
     squeeze(Form->Splitter3, 0);
     QVERIFY(Form->gbOriginal->minimumHeight() >= 40);
     QCOMPARE(Form->gbOriginal->height(), Form->gbOriginal->minimumHeight());
