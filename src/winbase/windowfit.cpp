@@ -30,16 +30,25 @@ void FitOnScreen(QWidget &window) {
   if (areas.isEmpty() || window.isMaximized() || window.isFullScreen())
     return;
   const QMargins margins = FrameMargins(window);
-  const QRect frame = FrameOfClient(window.geometry(), margins);
-  const QRect area = AreaForFrame(frame, areas);
+  // Framed, the frame is where the desktop drew it. Before that, pos() is
+  // the corner a move asked the frame to take, and the frame's margins are
+  // a guess: the window is moved only where its client alone would leave
+  // the screen, and fitted exactly once the desktop has framed it. (Moving
+  // by a guess would move a window that is where it belongs, a little
+  // further at each start.)
+  const bool framed = window.frameGeometry() != window.geometry();
+  const QRect area = AreaForFrame(framed ? window.frameGeometry() : QRect(window.pos(), window.size()), areas);
   // A minimum larger than the screen (a high scale on a small screen) gives way.
   const QSize room = ClientOfFrame(area, margins).size();
   if (!room.isEmpty() && (window.minimumWidth() > room.width() || window.minimumHeight() > room.height()))
     window.setMinimumSize(window.minimumSize().boundedTo(room));
-  const QRect fitted = FitFrameIntoArea(frame, area);
-  const QSize client = ClientOfFrame(fitted, margins).size().expandedTo(window.minimumSize());
+  const QSize client =
+      (room.isEmpty() ? window.size() : window.size().boundedTo(room)).expandedTo(window.minimumSize());
   if (client != window.size())
     window.resize(client);
+  const QRect frame =
+      framed ? FrameOfClient(QRect(window.geometry().topLeft(), client), margins) : QRect(window.pos(), client);
+  const QRect fitted = FitFrameIntoArea(frame, area);
   if (fitted.topLeft() != frame.topLeft())
     window.move(fitted.topLeft());
 }

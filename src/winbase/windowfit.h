@@ -15,7 +15,9 @@ QMargins FrameMargins(const QWidget &window);
 
 // Moves and, where it is larger, shrinks a top-level window so that its
 // frame lies wholly in the work area of the screen holding most of it (the
-// first screen where it is on none).
+// first screen where it is on none). Before the desktop has framed it, the
+// frame's size is a guess: it is moved only where its client would leave
+// the work area, and TFitOnShow fits the real frame once it is drawn.
 void FitOnScreen(QWidget &window);
 
 // A main window's place as the settings keep it: the frame's top left and

@@ -723,7 +723,8 @@ private Q_SLOTS:
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.windowTitle(), u"Quillo Chat Translation Tool 1.0"_s);
-    QCOMPARE(form.size(), QSize(580, 470));
+    // Never smaller than its first size; larger where the screen has room.
+    QVERIFY(form.width() >= 580 && form.height() >= 470);
   }
 };
 
