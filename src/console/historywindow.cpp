@@ -125,10 +125,9 @@ public:
       if (at.y() >= layout.lineAt(i).y() && at.y() < layout.lineAt(i).y() + layout.lineAt(i).height())
         line = layout.lineAt(i);
     }
-    const qreal x = at.x() - (line.isValid() ? line.x() : 0);
-    if (!line.isValid() || x < 0 || x >= line.naturalTextWidth())
+    if (!line.isValid() || at.x() < line.x() || at.x() >= line.x() + line.naturalTextWidth())
       return {};
-    const int position = line.xToCursor(line.x() + x, QTextLine::CursorOnCharacter);
+    const int position = line.xToCursor(at.x(), QTextLine::CursorOnCharacter);
     for (const TComposedRow::TLink &link : row.Links) {
       if (position >= link.Position && position < link.Position + link.Length)
         return link.Address;
