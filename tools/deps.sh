@@ -17,8 +17,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev llvm-14 clang-format
   # LAN tests (network namespaces), a display for machines without one, keys,
-  # clicks and a tray host for the tests on it
-  iproute2 xvfb xauth xdotool trayer
+  # clicks and a tray host for the tests on it, and xprop to read what a
+  # window tells the desktop
+  iproute2 xvfb xauth xdotool trayer x11-utils
   # a window manager that frames windows, for the placement tests
   openbox
   # a session bus of the tests' own, for the desktop notification and tray

@@ -2,6 +2,7 @@
 #include "chatprogram.h"
 #include "infooptions.h"
 #include "mainframe.h"
+#include "programicon.h"
 
 #include "programfolder.h"
 #include "sessionlink.h"
@@ -71,6 +72,7 @@ int main(int argc, char *argv[]) {
   QApplication::setApplicationVersion(QStringLiteral(QUILLO_VERSION));
   // The installed menu entry: desktops match the window to it by this name.
   QGuiApplication::setDesktopFileName(u"org.example.QuilloChat"_s);
+  QApplication::setWindowIcon(ProgramIcon(u"org.example.QuilloChat"_s));
   // The window may hide into the tray; the program ends when it says so.
   QApplication::setQuitOnLastWindowClosed(false);
 

@@ -14,6 +14,7 @@
 #include "contactmenu.h"
 #include "contactview.h"
 #include "defaultstrings.h"
+#include "desktopfilename.h"
 #include "editcommands.h"
 #include "emoticonmenu.h"
 #include "emoticonpictures.h"
@@ -393,6 +394,13 @@ void TMainForm::keyPressEvent(QKeyEvent *event) {
     return;
   }
   QMainWindow::keyPressEvent(event);
+}
+
+void TMainForm::showEvent(QShowEvent *event) {
+  QMainWindow::showEvent(event);
+  // Before the window is first mapped: docks match it to the menu entry.
+  if (!std::exchange(DesktopFileNamed, true))
+    NameDesktopFile(winId(), QGuiApplication::desktopFileName());
 }
 
 void TMainForm::closeEvent(QCloseEvent *event) {

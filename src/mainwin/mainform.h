@@ -113,6 +113,7 @@ public:
 protected:
   void keyPressEvent(QKeyEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
 private:
   void ConnectCommands();
@@ -154,4 +155,5 @@ private:
   QString HotkeyHint;
   std::optional<std::pair<uint16_t, THotkeyWay>> HotkeyShown;
   bool Exiting = false;
+  bool DesktopFileNamed = false; // on the window, at its first show
 };

@@ -30,6 +30,11 @@ TMainFrame::TMainFrame(QMainWindow &window, TConfig &config, const TLangControl 
   TrayWatch = new QTimer(this);
   TrayWatch->setInterval(2000);
   connect(TrayWatch, &QTimer::timeout, this, &TMainFrame::TrayWatchTimer);
+  // ... or come only after the chat: at login, a chat started before the
+  // panel waits a while for its tray rather than keep a taskbar button.
+  TrayArrival = new QTimer(this);
+  TrayArrival->setInterval(TrayArrivalStepMs);
+  connect(TrayArrival, &QTimer::timeout, this, &TMainFrame::TrayArrivalTimer);
   window.installEventFilter(this);
 }
 
@@ -96,6 +101,21 @@ void TMainFrame::MinimizeWindow() {
     TrayWatch->start();
   } else {
     Window.showMinimized();
+    if (Config.GetBool(ChatCfg::no_button_on_taskbar) && Config.GetBool(ChatCfg::show_tray_icon)) {
+      TrayArrivalSteps = 0;
+      TrayArrival->start();
+    }
+  }
+}
+
+void TMainFrame::TrayArrivalTimer() {
+  if (!PutAway || !Window.isMinimized() || ++TrayArrivalSteps > TrayArrivalStepsMax) {
+    TrayArrival->stop(); // brought back meanwhile, or no tray came
+  } else if (HidesIntoTray()) {
+    TrayArrival->stop();
+    Config.SetBool(ChatCfg::window_maximized, Window.isMaximized());
+    Window.hide();
+    TrayWatch->start();
   }
 }
 
@@ -120,6 +140,7 @@ void TMainFrame::ShowFromElsewhere() {
 void TMainFrame::RestoreWindow() {
   PutAway = false;
   TrayWatch->stop();
+  TrayArrival->stop();
   SetTrayBlinking(false);
   if (Config.GetBool(ChatCfg::window_maximized))
     Window.showMaximized();

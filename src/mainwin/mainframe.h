@@ -67,6 +67,7 @@ public:
   // While the window hides in the tray: if the tray has gone, the window
   // comes back as a minimised window with its taskbar button.
   void TrayWatchTimer();
+  void TrayArrivalTimer();
 
 Q_SIGNALS:
   // The window comes back with this page in front.
@@ -91,6 +92,10 @@ private:
   TGlobalHotkey *AppHotkey = nullptr;
   TPortalShortcut *PortalKey = nullptr;
   QTimer *TrayWatch = nullptr;
+  // A minimised window waits this long for a tray to come (at login).
+  static constexpr int TrayArrivalStepMs = 500, TrayArrivalStepsMax = 60;
+  QTimer *TrayArrival = nullptr;
+  int TrayArrivalSteps = 0;
   int UnreadCount = 0;
   bool PutAway = false; // minimised or hidden by the program, not brought back since
 

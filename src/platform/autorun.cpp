@@ -41,9 +41,12 @@ bool EnableAutorun(const QString &programPath, const QString &configRoot) {
                         "Exec="_s +
                         QuoteForExec(programPath) +
                         u" /minimized\n"
-                        "Icon=quillochat\n"
+                        "Icon=org.example.QuilloChat\n"
                         "Terminal=false\n"
-                        "X-GNOME-Autostart-enabled=true\n"_s;
+                        "StartupWMClass=QuilloChat\n"
+                        "X-GNOME-Autostart-enabled=true\n"
+                        // KDE starts it once the panel (and its tray) is up.
+                        "X-KDE-autostart-after=panel\n"_s;
   return SaveWholeFile(path, entry.toUtf8());
 }
 

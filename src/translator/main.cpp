@@ -2,6 +2,7 @@
 #include "config.h"
 #include "configtable.h"
 #include "infooptions.h"
+#include "programicon.h"
 #include "signalwatcher.h"
 #include "translatorform.h"
 
@@ -38,6 +39,7 @@ int main(int argc, char *argv[]) {
   QApplication::setApplicationVersion(QStringLiteral(QUILLO_VERSION));
   // The installed menu entry: desktops match the window to it by this name.
   QGuiApplication::setDesktopFileName(u"org.example.QuilloChat.Glossmith"_s);
+  QApplication::setWindowIcon(ProgramIcon(u"org.example.QuilloChat.Glossmith"_s));
 
   TConfig config(ToolConfigProfile());
   config.OpenKey(QString::fromLatin1(ToolKeyPath));

@@ -8,6 +8,7 @@
 #include "config.h"
 #include "configtable.h"
 #include "defaultstrings.h"
+#include "desktopfilename.h"
 #include "langcontrol.h"
 #include "langfile.h"
 #include "pathbutton.h"
@@ -764,6 +765,8 @@ void TTranslatorForm::showEvent(QShowEvent *event) {
   if (PanelsPlaced)
     return;
   PanelsPlaced = true;
+  // Before the window is first mapped: docks match it to the menu entry.
+  NameDesktopFile(winId(), QGuiApplication::desktopFileName());
   // The stored panel sizes, now that the window has its size.
   SetSide(Splitter1, 0, Config.GetInt(ToolCfg::panel1_w));
   SetSide(Splitter2, 1, Config.GetInt(ToolCfg::panel2_h));

@@ -123,6 +123,19 @@ protected:
     return alice;
   }
 
+  // What xprop reads of the visible window of class `instance`.
+  static QString WindowProperties(const QString &instance) {
+    QProcess search;
+    search.start(u"xdotool"_s,
+                 {u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--classname"_s, u'^' + instance + u'$'});
+    if (!search.waitForFinished(20000))
+      return u"(no window)"_s;
+    const QString id = QString::fromUtf8(search.readAllStandardOutput()).split(u'\n').constFirst().trimmed();
+    QProcess xprop;
+    xprop.start(u"xprop"_s, {u"-id"_s, id, u"WM_CLASS"_s, u"_KDE_NET_WM_DESKTOP_FILE"_s, u"_NET_WM_ICON"_s});
+    return xprop.waitForFinished(20000) ? QString::fromUtf8(xprop.readAllStandardOutput()) : u"(xprop failed)"_s;
+  }
+
   // "QuilloChat --toggle" on the chat's host; what it answers.
   QString Toggle() {
     QProcess &toggle = Sandbox->Start(0, Chat, {u"--toggle"_s});
@@ -171,6 +184,18 @@ TEST_P(DesktopLan, NotificationsAndTheToggleCommand) {
     EXPECT_TRUE(Compositor.WaitForWindowEvent(u"urgent"_s, u"org.example.QuilloChat"_s));
     EXPECT_EQ(Toggle(), u"hidden"_s);
     return;
+  }
+
+  // X11: the window names its desktop file and its class as the menu
+  // entry expects, and carries its icon in several sizes, so that docks
+  // show it as the pinned launcher.
+  if (!Wayland() && !QStandardPaths::findExecutable(u"xprop"_s).isEmpty()) {
+    // The class is the StartupWMClass of the desktop files (the package test reads them).
+    const QString shown = WindowProperties(u"QuilloChat"_s);
+    EXPECT_TRUE(shown.contains(u"WM_CLASS(STRING) = \"QuilloChat\""_s)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(u"_KDE_NET_WM_DESKTOP_FILE(UTF8_STRING) = \"org.example.QuilloChat\""_s))
+        << shown.toStdString();
+    EXPECT_GE(shown.count(u"Icon ("_s), 4) << shown.toStdString();
   }
 
   // Away with the window, as the hotkey would do it; and back.

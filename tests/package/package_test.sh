@@ -52,6 +52,12 @@ for file in usr/bin/QuilloChat usr/bin/Glossmith usr/bin/quillo-term \
 done
 
 desktop-file-validate "$root"/usr/share/applications/*.desktop
+# Docks match a window to its menu entry by the window's class, which is
+# the program file's name (the desktop test reads it from the window).
+for entry in org.example.QuilloChat:QuilloChat org.example.QuilloChat.Glossmith:Glossmith; do
+  grep -qx "StartupWMClass=${entry#*:}" "$root/usr/share/applications/${entry%%:*}.desktop" ||
+    { echo "FAIL: ${entry%%:*}.desktop does not name the window class ${entry#*:}"; exit 1; }
+done
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.xml
 grep -q '<project_license>GPL-3.0-or-later</project_license>' "$root"/usr/share/metainfo/org.example.QuilloChat.metainfo.xml ||
   { echo "FAIL: the AppStream data does not name the licence"; exit 1; }

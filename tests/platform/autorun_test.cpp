@@ -21,6 +21,10 @@ TEST(Autorun, WritesAndRemovesTheAutostartEntry) {
   const QByteArray text = entry.readAll();
   EXPECT_TRUE(text.startsWith("[Desktop Entry]\n"));
   EXPECT_TRUE(text.contains("\nExec=\"/opt/Quillo Chat/bin/QuilloChat\" /minimized\n"));
+  // The icon the package installs, the window it opens, and on KDE after the panel with its tray.
+  EXPECT_TRUE(text.contains("\nIcon=org.example.QuilloChat\n"));
+  EXPECT_TRUE(text.contains("\nStartupWMClass=QuilloChat\n"));
+  EXPECT_TRUE(text.contains("\nX-KDE-autostart-after=panel\n"));
   EXPECT_TRUE(DisableAutorun(dir.path()));
   EXPECT_FALSE(IsAutorunEnabled(dir.path()));
 }

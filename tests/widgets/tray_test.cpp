@@ -118,6 +118,29 @@ private Q_SLOTS:
     QTRY_VERIFY_WITH_TIMEOUT(form.isMinimized(), 10000);
     QVERIFY(form.isVisible());
   }
+
+  // A chat started before its tray (at login, before the panel), put away
+  // as "/minimized" puts it: minimised at first, into the tray as soon as
+  // the tray comes. (The tray host was ended by the test before.)
+  void aTrayThatComesLateTakesTheWindow() {
+    QVERIFY(Host->state() == QProcess::NotRunning);
+    QTRY_VERIFY_WITH_TIMEOUT(!QSystemTrayIcon::isSystemTrayAvailable(), 10000);
+    TChatWindow chat;
+    TMainForm &form = *chat.Form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.Frame().MinimizeWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(form.isMinimized(), 10000);
+    QVERIFY(form.isVisible());
+    QProcess late;
+    late.start(u"trayer"_s, {u"--edge"_s, u"top"_s, u"--align"_s, u"right"_s, u"--widthtype"_s, u"request"_s,
+                             u"--height"_s, u"24"_s, u"--SetDockType"_s, u"false"_s});
+    QVERIFY(late.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 10000);
+    QVERIFY(form.Frame().Tray().IsShown());
+    late.terminate();
+    QVERIFY(late.waitForFinished(10000));
+  }
 };
 
 int main(int argc, char *argv[]) {
