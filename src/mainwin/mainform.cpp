@@ -115,7 +115,11 @@ TMainForm::TMainForm(TConfig &config, const TLangControl &lang, TContactList &co
   QTimer::singleShot(0, this, &TMainForm::ApplyImages);
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() {
+  // The edit commands follow the application's focus: they go before the
+  // pages, whose destruction moves the focus while they are half gone.
+  delete std::exchange(Edit, nullptr);
+}
 
 TConsolePage &TMainForm::Page(int index) const { return Layout->Page(index); }
 TMessageEditor &TMainForm::Editor() const { return Layout->Editor(); }
