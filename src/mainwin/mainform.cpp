@@ -271,9 +271,9 @@ void TMainForm::ApplyPreferences() {
     // The desktop's shortcut portal may take it instead; it answers later.
     TPortalShortcut &portal = WindowFrame->Portal();
     disconnect(&portal, &TPortalShortcut::BindingAnswered, this, nullptr);
-    connect(&portal, &TPortalShortcut::BindingAnswered, this, [this, code](bool bound) {
+    connect(&portal, &TPortalShortcut::BindingAnswered, this, [this, code](bool bound, const QString &described) {
       if (Config.GetInt(ChatCfg::hot_key) == code)
-        ShowHotkeyState(code, bound ? THotkeyWay::Portal : THotkeyWay::Unavailable);
+        ShowHotkeyState(code, bound ? THotkeyWay::Portal : THotkeyWay::Unavailable, described);
     });
     portal.Bind(u"Show or hide Quillo Chat"_s, TPortalShortcut::PortalTrigger(keys));
   }
@@ -315,9 +315,12 @@ void TMainForm::ApplyPreferences() {
     Color->ShowColorOnButton(OwnColor);
 }
 
-void TMainForm::ShowHotkeyState(uint16_t code, THotkeyWay way) {
-  HotkeyShown = {code, way}; // the texts follow a change of language
+void TMainForm::ShowHotkeyState(uint16_t code, THotkeyWay way, const QString &described) {
+  HotkeyShown = {code, way, described}; // the texts follow a change of language
   QString text = code ? QKeySequence(ShortcutToKey(code)).toString(QKeySequence::NativeText) : QString();
+  // The key the desktop gave, as it says it, where it says.
+  if (way == THotkeyWay::Portal && !described.isEmpty())
+    text = described;
   QString hint;
   switch (way) {
   case THotkeyWay::Grab:
@@ -361,7 +364,7 @@ void TMainForm::ApplyTexts() {
   Layout->SendButton().setText(s(Str::Send));
   StatusPanels->SetHints(s);
   if (HotkeyShown)
-    ShowHotkeyState(HotkeyShown->first, HotkeyShown->second);
+    ShowHotkeyState(HotkeyShown->Code, HotkeyShown->Way, HotkeyShown->Described);
 }
 
 void TMainForm::SavePosition() {

@@ -124,7 +124,8 @@ private:
   void SetMessageColor(int32_t color);
   // The status bar's hotkey panel: the key and how it works, if at all.
   enum class THotkeyWay { Grab, Portal, Unavailable };
-  void ShowHotkeyState(uint16_t code, THotkeyWay way);
+  // `described`: how the desktop's portal names the key it gave.
+  void ShowHotkeyState(uint16_t code, THotkeyWay way, const QString &described = {});
   void SaveSession();
   void ShowAbout();
 
@@ -153,7 +154,12 @@ private:
   int32_t OwnColor = 0;
   bool ImagesApplied = false; // the pictures come once the window has shown
   QString HotkeyHint;
-  std::optional<std::pair<uint16_t, THotkeyWay>> HotkeyShown;
+  struct THotkeyShown {
+    uint16_t Code;
+    THotkeyWay Way;
+    QString Described;
+  };
+  std::optional<THotkeyShown> HotkeyShown;
   bool Exiting = false;
   bool DesktopFileNamed = false; // on the window, at its first show
 };

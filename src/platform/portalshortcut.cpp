@@ -53,6 +53,7 @@ TPortalShortcut::TPortalShortcut(QObject *parent) : QObject(parent) {
               SLOT(OnResponse(uint, QVariantMap, QDBusMessage)));
   bus.connect(Service, Path, Interface, u"Activated"_s, this,
               SLOT(OnActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+  bus.connect(Service, Path, Interface, u"ShortcutsChanged"_s, this, SLOT(OnShortcutsChanged(QDBusMessage)));
 }
 
 TPortalShortcut::~TPortalShortcut() = default;
@@ -86,8 +87,7 @@ void TPortalShortcut::Call(const QString &method, const QVariantList &arguments,
     watcher->deleteLater();
     if (reply.isError()) { // no portal, or it offers no global shortcuts
       Step = TStep::None;
-      Bound = false;
-      Q_EMIT BindingAnswered(false);
+      Answer(false, {});
       return;
     }
     RequestPath = reply.value().path();
@@ -98,7 +98,7 @@ void TPortalShortcut::Bind(const QString &description, const QString &trigger) {
   Description = description;
   Trigger = trigger;
   if (!QDBusConnection::sessionBus().isConnected()) {
-    Q_EMIT BindingAnswered(false);
+    Answer(false, {});
     return;
   }
   if (Session.path().isEmpty()) {
@@ -127,17 +127,53 @@ void TPortalShortcut::OnResponse(uint response, const QVariantMap &results, cons
   const TStep step = std::exchange(Step, TStep::None);
   RequestPath.clear();
   if (response != 0) {
-    Bound = false;
-    Q_EMIT BindingAnswered(false);
+    Answer(false, {});
     return;
   }
   if (step == TStep::CreatingSession) {
-    Session = QDBusObjectPath(results.value(u"session_handle"_s).toString());
+    // An object path, or its text: portal versions differ.
+    const QVariant handle = results.value(u"session_handle"_s);
+    Session = QDBusObjectPath(handle.metaType() == QMetaType::fromType<QDBusObjectPath>()
+                                  ? handle.value<QDBusObjectPath>().path()
+                                  : handle.toString());
+    if (Session.path().isEmpty()) {
+      Answer(false, {});
+      return;
+    }
     BindInSession();
     return;
   }
-  Bound = true;
-  Q_EMIT BindingAnswered(true);
+  TakeShortcuts(results.value(u"shortcuts"_s));
+}
+
+void TPortalShortcut::TakeShortcuts(const QVariant &shortcuts) {
+  // Bound only where the desktop lists ours; it may have left it out (the
+  // user declined, or another program has the key).
+  TShortcutList listed;
+  if (shortcuts.canConvert<QDBusArgument>())
+    listed = qdbus_cast<TShortcutList>(shortcuts.value<QDBusArgument>());
+  else
+    listed = shortcuts.value<TShortcutList>();
+  for (const TShortcutEntry &entry : std::as_const(listed)) {
+    if (entry.Id == ShortcutId) {
+      Answer(true, entry.Options.value(u"trigger_description"_s).toString().left(64));
+      return;
+    }
+  }
+  Answer(false, {});
+}
+
+void TPortalShortcut::Answer(bool bound, const QString &description) {
+  Bound = bound;
+  Described = bound ? description : QString();
+  Q_EMIT BindingAnswered(Bound, Described);
+}
+
+void TPortalShortcut::OnShortcutsChanged(const QDBusMessage &message) {
+  const QList<QVariant> arguments = message.arguments();
+  if (Session.path().isEmpty() || arguments.size() < 2 || arguments[0].value<QDBusObjectPath>() != Session)
+    return;
+  TakeShortcuts(arguments[1]);
 }
 
 void TPortalShortcut::OnActivated(const QDBusObjectPath &session, const QString &shortcut, qulonglong,

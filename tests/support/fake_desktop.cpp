@@ -13,6 +13,12 @@
 //   click <id>                (the user clicks notification <id>)
 //   activate                  (the user clicks the last tray icon)
 //   shortcut                  (the user presses the last bound shortcut)
+//   portal give <description> (later bindings are given, described so;
+//                             the default: "Ctrl+Shift+Z")
+//   portal refuse             (later bindings list no shortcut)
+//   portal paths              (later sessions' handles as object paths)
+//   portal change [<description>]  (the desktop gives the bound shortcut
+//                             another key, or takes it away: ShortcutsChanged)
 // and answers each command with "done <command>" once the bus has passed
 // on what it sent.
 #include <QCoreApplication>
@@ -117,12 +123,22 @@ class TShortcutsPortal : public QObject {
 public:
   QDBusObjectPath Session;
   QString Bound;
+  QString Given = u"Ctrl+Shift+Z"_s; // empty: refused
+  bool Paths = false;
+
+  // The shortcuts as the portal lists them: ours, described, or none.
+  TShortcutList Listed(const QString &description) const {
+    if (description.isEmpty() || Bound.isEmpty())
+      return {};
+    return {{Bound, {{u"description"_s, u"Show or hide"_s}, {u"trigger_description"_s, description}}}};
+  }
 
 public Q_SLOTS:
   QDBusObjectPath CreateSession(const QVariantMap &options, const QDBusMessage &message) {
     Session = QDBusObjectPath(u"/org/freedesktop/portal/desktop/session/1/"_s +
                               options.value(u"session_handle_token"_s).toString());
-    return Answer(message, options, {{u"session_handle"_s, Session.path()}});
+    return Answer(message, options,
+                  {{u"session_handle"_s, Paths ? QVariant::fromValue(Session) : QVariant(Session.path())}});
   }
   QDBusObjectPath BindShortcuts(const QDBusObjectPath &, const TShortcutList &shortcuts, const QString &,
                                 const QVariantMap &options, const QDBusMessage &message) {
@@ -130,7 +146,7 @@ public Q_SLOTS:
       Bound = entry.Id;
       Say(u"bind %1 %2"_s.arg(entry.Id, entry.Options.value(u"preferred_trigger"_s).toString()));
     }
-    return Answer(message, options, {});
+    return Answer(message, options, {{u"shortcuts"_s, QVariant::fromValue(Listed(Given))}});
   }
 
 private:
@@ -181,6 +197,17 @@ int main(int argc, char *argv[]) {
     } else if (words.value(0) == u"shortcut" && !portal.Bound.isEmpty()) {
       Emit(u"/org/freedesktop/portal/desktop"_s, u"org.freedesktop.portal.GlobalShortcuts"_s, u"Activated"_s,
            {QVariant::fromValue(portal.Session), portal.Bound, qulonglong(0), QVariantMap()});
+    } else if (words.value(0) == u"portal") {
+      const QString rest = words.mid(2).join(u' ');
+      if (words.value(1) == u"give")
+        portal.Given = rest;
+      else if (words.value(1) == u"refuse")
+        portal.Given.clear();
+      else if (words.value(1) == u"paths")
+        portal.Paths = true;
+      else if (words.value(1) == u"change")
+        Emit(u"/org/freedesktop/portal/desktop"_s, u"org.freedesktop.portal.GlobalShortcuts"_s, u"ShortcutsChanged"_s,
+             {QVariant::fromValue(portal.Session), QVariant::fromValue(portal.Listed(rest))});
     } else if (words.value(0) == u"activate" && !watcher.Registered.isEmpty()) {
       const QString item = watcher.Registered.constLast();
       const qsizetype slash = item.indexOf(u'/');

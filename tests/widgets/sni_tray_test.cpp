@@ -12,6 +12,7 @@
 #include "configtable.h"
 #include "mainframe.h"
 #include "sessionbus.h"
+#include "statuspanels.h"
 #include "xvfbserver.h"
 
 #include <QApplication>
@@ -67,6 +68,37 @@ private Q_SLOTS:
     QTRY_VERIFY(!form.isVisible());
     Desktop->write("activate\n");
     QTRY_VERIFY_WITH_TIMEOUT(form.isVisible() && !form.isMinimized(), 10000);
+  }
+
+  // Wayland: the hotkey through the desktop's shortcut portal shows the key
+  // the desktop reports as bound, and a warning where the desktop's answer
+  // leaves it out (or takes it away later); portals that give the session
+  // as an object path work as those that give its text.
+  void theHotkeyShowsWhatThePortalGave() {
+    if (!QGuiApplication::platformName().startsWith(u"wayland"_s))
+      QSKIP("the shortcut portal is for Wayland");
+    const auto shown = [](TMainForm &form) { return form.Status().Panel(TStatusPanels::Hotkey); };
+    const auto command = [](const QByteArray &line) {
+      Heard.clear();
+      Desktop->write(line + '\n');
+      QTRY_VERIFY_WITH_TIMEOUT(HeardStart(u"done portal"_s), 10000);
+    };
+    for (const QByteArray &setup : {QByteArray("portal give Super+Z"), QByteArray("portal paths")}) {
+      command(setup);
+      TChatWindow chat([](TConfig &c) { c.SetInt(ChatCfg::hot_key, 24666); }); // Ctrl+Shift+Z
+      TMainForm &form = *chat.Form;
+      QTRY_COMPARE_WITH_TIMEOUT(shown(form), u"Super+Z \u2197"_s, 10000);
+      command("portal change Alt+F12");
+      QTRY_COMPARE_WITH_TIMEOUT(shown(form), u"Alt+F12 \u2197"_s, 10000);
+      command("portal change");
+      QTRY_VERIFY_WITH_TIMEOUT(shown(form).startsWith(u"\u26A0"_s), 10000);
+    }
+    command("portal refuse");
+    TChatWindow chat([](TConfig &c) { c.SetInt(ChatCfg::hot_key, 24666); });
+    QTRY_VERIFY_WITH_TIMEOUT(HeardStart(u"bind toggle"_s), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(shown(*chat.Form).startsWith(u"\u26A0"_s), 10000);
+    QVERIFY(!shown(*chat.Form).contains(u"\u2197"_s));
+    command("portal give Ctrl+Shift+Z");
   }
 };
 
