@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainframe.h"
+#include "launcherentry.h"
 
 #include "chatcore.h"
 #include "config.h"
@@ -32,6 +33,7 @@ TMainFrame::TMainFrame(QMainWindow &window, TConfig &config, const TLangControl 
   connect(TrayWatch, &QTimer::timeout, this, &TMainFrame::TrayWatchTimer);
   // ... or come only after the chat: at login, a chat started before the
   // panel waits a while for its tray rather than keep a taskbar button.
+  Launcher = new TLauncherEntry(QStringLiteral("org.example.QuilloChat"), this);
   TrayArrival = new QTimer(this);
   TrayArrival->setInterval(TrayArrivalStepMs);
   connect(TrayArrival, &QTimer::timeout, this, &TMainFrame::TrayArrivalTimer);
@@ -68,6 +70,7 @@ bool TMainFrame::eventFilter(QObject *watched, QEvent *event) {
     PutAway = false; // the user brought it back (the taskbar, the overview)
     SetTrayBlinking(false);
     TrayIcon.ShowImage(0);
+    Launcher->SetUrgent(false);
     if (UnreadCount != 0) {
       UnreadCount = 0;
       ShowUnread();
@@ -209,10 +212,13 @@ void TMainFrame::ShowUnread() {
   const QString title = UnreadCount > 0 ? u'(' + QString::number(UnreadCount) + QStringLiteral(") ") + name : name;
   Window.setWindowTitle(title);
   TrayIcon.SetToolTip(title);
+  Launcher->SetCount(UnreadCount);
 }
 
 void TMainFrame::FlashTaskbarButton() {
   QApplication::alert(&Window);
+  if (!Window.isActiveWindow())
+    Launcher->SetUrgent(true);
   // Qt's alert does nothing on Wayland; ask the compositor ourselves, and
   // only while the window is not the active one (a compositor would grant
   // an active program's request and raise the window).

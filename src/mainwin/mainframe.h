@@ -9,6 +9,7 @@
 
 class QMainWindow;
 class QTimer;
+class TLauncherEntry;
 class TConfig;
 class TFormPopupMsg;
 class TGlobalHotkey;
@@ -95,6 +96,7 @@ private:
   // A minimised window waits this long for a tray to come (at login).
   static constexpr int TrayArrivalStepMs = 500, TrayArrivalStepsMax = 60;
   QTimer *TrayArrival = nullptr;
+  TLauncherEntry *Launcher = nullptr; // the count on the dock's launcher
   int TrayArrivalSteps = 0;
   int UnreadCount = 0;
   bool PutAway = false; // minimised or hidden by the program, not brought back since

@@ -9,6 +9,7 @@
 //   notify <id> <replaces> <summary>\t<body>
 //   item <service>            (a tray icon registered itself)
 //   bind <id> <trigger>       (a program asked for a global shortcut)
+//   launcher <uri> <count> <count-visible> <urgent>   (a launcher entry's update)
 // and takes commands, one a line, on standard input:
 //   click <id>                (the user clicks notification <id>)
 //   activate                  (the user clicks the last tray icon)
@@ -163,6 +164,19 @@ private:
   }
 };
 
+// What a dock hears of the programs' launcher entries.
+class TLauncherListener : public QObject {
+  Q_OBJECT
+
+public Q_SLOTS:
+  void Update(const QString &uri, const QVariantMap &properties) {
+    Say(u"launcher %1 %2 %3 %4"_s.arg(uri)
+            .arg(properties.value(u"count"_s).toLongLong())
+            .arg(properties.value(u"count-visible"_s).toBool() ? u"true"_s : u"false"_s)
+            .arg(properties.value(u"urgent"_s).toBool() ? u"true"_s : u"false"_s));
+  }
+};
+
 int main(int argc, char *argv[]) {
   QCoreApplication app(argc, argv);
   QDBusConnection bus = QDBusConnection::sessionBus();
@@ -181,6 +195,9 @@ int main(int argc, char *argv[]) {
     std::fprintf(stderr, "fake_desktop: cannot take the services: %s\n", qPrintable(bus.lastError().message()));
     return 1;
   }
+  TLauncherListener launchers;
+  bus.connect(QString(), QString(), u"com.canonical.Unity.LauncherEntry"_s, u"Update"_s, &launchers,
+              SLOT(Update(QString, QVariantMap)));
   QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
   QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
     char line[256];

@@ -11,6 +11,7 @@
 #include "compositor.h"
 #include "configtable.h"
 #include "mainframe.h"
+#include "mainfrontend.h"
 #include "sessionbus.h"
 #include "statuspanels.h"
 #include "xvfbserver.h"
@@ -68,6 +69,27 @@ private Q_SLOTS:
     QTRY_VERIFY(!form.isVisible());
     Desktop->write("activate\n");
     QTRY_VERIFY_WITH_TIMEOUT(form.isVisible() && !form.isMinimized(), 10000);
+  }
+
+  // Messages that come while the window is away count on the dock's
+  // launcher, which asks for attention; seeing the window clears both.
+  void theLauncherCountsWhatWasNotSeen() {
+    TChatWindow chat;
+    TMainForm &form = *chat.Form;
+    TMainFrontEnd frontEnd(form);
+    Heard.clear();
+    TAttention attention;
+    attention.Unread = 2;
+    attention.Alert = true;
+    frontEnd.DrawAttention(attention); // two messages came while it was away
+    const QString entry = u"launcher application://org.example.QuilloChat.desktop "_s;
+    QTRY_VERIFY_WITH_TIMEOUT(Heard.contains(entry + u"2 true true"_s), 10000);
+    // A headless compositor has no keyboard to give the window: seen only on X11.
+    if (QGuiApplication::platformName().startsWith(u"wayland"_s))
+      return;
+    form.show();
+    form.activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(Heard.contains(entry + u"0 false false"_s), 10000);
   }
 
   // Wayland: the hotkey through the desktop's shortcut portal shows the key
