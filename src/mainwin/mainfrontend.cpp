@@ -48,7 +48,7 @@ void TMainFrontEnd::BlinkTab(TPage page) {
 
 void TMainFrontEnd::DrawAttention(const TAttention &attention) {
   if (const auto &p = attention.Popup)
-    Form.Notifier().Show(*p);
+    Form.Notifier().Show(*p, !attention.Sound.isEmpty());
   if (!attention.Sound.isEmpty())
     Sounds.Play(attention.Sound);
   Form.Frame().AddUnread(attention.Unread);

@@ -59,7 +59,7 @@ TDesktopNotifications &TMessageNotifier::Desktop() {
   return *Notifications;
 }
 
-void TMessageNotifier::Show(const TPopupRequest &request) {
+void TMessageNotifier::Show(const TPopupRequest &request, bool chatPlaysSound) {
   if (!UsesDesktopNotifications()) {
     ShowPopup(request);
     return;
@@ -73,6 +73,10 @@ void TMessageNotifier::Show(const TPopupRequest &request) {
   Asked[n.Kind] = request;
   n.Body = TextLines(request.Text).join(u'\n');
   n.TimeoutMs = request.ShowTime > 0 ? request.ShowTime * 1000 : -1;
+  // A private word matters most; someone coming or going, least.
+  using TUrgency = TDesktopNotification::TUrgency;
+  n.Urgency = request.IsPrivate ? TUrgency::Critical : request.IsPresence ? TUrgency::Low : TUrgency::Normal;
+  n.SuppressSound = chatPlaysSound; // one sound, the chat's own
   if (ContactIcon)
     n.Icon = ContactIcon(request.Nick).pixmap(QSize(48, 48)).toImage();
   Desktop().Show(n);

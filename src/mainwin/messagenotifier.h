@@ -27,7 +27,9 @@ public:
                    std::function<QIcon(const QString &nick)> contactIcon);
   ~TMessageNotifier() override;
 
-  void Show(const TPopupRequest &request);
+  // `chatPlaysSound`: the chat plays its own sound for it (the desktop's is
+  // then left out).
+  void Show(const TPopupRequest &request, bool chatPlaysSound = false);
   // Whether messages go to the desktop's notifications now.
   bool UsesDesktopNotifications() const;
   // The user has the window in front: message notifications are withdrawn.

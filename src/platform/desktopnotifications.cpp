@@ -86,12 +86,15 @@ void TDesktopNotifications::Show(const TDesktopNotification &n) {
   QVariantMap hints;
   hints.insert(u"desktop-entry"_s, DesktopEntry);
   hints.insert(u"category"_s, u"im.received"_s);
+  hints.insert(u"urgency"_s, QVariant::fromValue(static_cast<uchar>(n.Urgency)));
+  if (n.SuppressSound)
+    hints.insert(u"suppress-sound"_s, true);
   if (!n.Icon.isNull())
     hints.insert(u"image-data"_s, QVariant::fromValue(TImageData{n.Icon}));
   const auto previous = Shown.find(n.Kind);
   const uint replaces = previous != Shown.end() ? previous->second : 0;
   QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Interface, u"Notify"_s);
-  call << AppName << replaces << QString() << n.Summary << BodyText(n.Body, ReadsMarkup.value_or(true))
+  call << AppName << replaces << DesktopEntry << n.Summary << BodyText(n.Body, ReadsMarkup.value_or(true))
        << QStringList{u"default"_s, AppName} << hints << n.TimeoutMs;
   auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, CallTimeoutMs), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, n] {

@@ -16,6 +16,8 @@ struct TDesktopNotification {
   QString Body;       // plain text: never read as markup
   QImage Icon;        // empty: the program's icon
   int TimeoutMs = -1; // -1: as the desktop likes
+  enum class TUrgency : uint8_t { Low, Normal, Critical } Urgency = TUrgency::Normal;
+  bool SuppressSound = false; // the program plays a sound of its own
 };
 
 // The freedesktop notification service (org.freedesktop.Notifications) on

@@ -7,6 +7,7 @@
 // It tells what it is asked, one line each, on standard output:
 //   ready
 //   notify <id> <replaces> <summary>\t<body>
+//   hints <id> icon=<app_icon> urgency=<0..2> suppress-sound=<true|false>
 //   item <service>            (a tray icon registered itself)
 //   bind <id> <trigger>       (a program asked for a global shortcut)
 //   launcher <uri> <count> <count-visible> <urgent>   (a launcher entry's update)
@@ -59,10 +60,14 @@ class TNotifications : public QObject {
   Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 
 public Q_SLOTS:
-  uint Notify(const QString &, uint replaces, const QString &, const QString &summary, const QString &body,
-              const QStringList &, const QVariantMap &, int) {
+  uint Notify(const QString &, uint replaces, const QString &icon, const QString &summary, const QString &body,
+              const QStringList &, const QVariantMap &hints, int) {
     const uint id = replaces != 0 ? replaces : ++LastId;
     Say(u"notify %1 %2 %3\t%4"_s.arg(id).arg(replaces).arg(summary, body));
+    Say(u"hints %1 icon=%2 urgency=%3 suppress-sound=%4"_s.arg(id)
+            .arg(icon)
+            .arg(hints.value(u"urgency"_s, -1).toInt())
+            .arg(hints.value(u"suppress-sound"_s).toBool() ? u"true"_s : u"false"_s));
     return id;
   }
   QStringList GetCapabilities() { return {u"actions"_s, u"body-markup"_s}; }

@@ -19,7 +19,7 @@ public:
   struct TNote {
     uint Id;
     uint Replaces;
-    QString Summary, Body;
+    QString AppIcon, Summary, Body;
     QStringList Actions;
     QVariantMap Hints;
   };
@@ -44,10 +44,10 @@ public:
   QList<uint> Closed; // withdrawn by the program
 
 public Q_SLOTS:
-  uint Notify(const QString &, uint replaces, const QString &, const QString &summary, const QString &body,
+  uint Notify(const QString &, uint replaces, const QString &appIcon, const QString &summary, const QString &body,
               const QStringList &actions, const QVariantMap &hints, int) {
     const uint id = replaces != 0 ? replaces : ++LastId;
-    Notes.append({id, replaces, summary, body, actions, hints});
+    Notes.append({id, replaces, appIcon, summary, body, actions, hints});
     return id;
   }
   QStringList GetCapabilities() { return {QStringLiteral("actions"), QStringLiteral("body-markup")}; }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "autorun.h"
+#include "builtfiles.h"
 #include "chatprogram.h"
 #include "config.h"
 #include "configtable.h"
@@ -17,6 +18,7 @@
 #include "nameeditdialog.h"
 #include "paramsdialog.h"
 #include "popupmsg.h"
+#include "programsonpath.h"
 #include "statuspanels.h"
 #include "stringids.h"
 #include "testfiles.h"
@@ -586,7 +588,14 @@ private Q_SLOTS:
   // with markup escaped, the contact's picture, one per kind, replaced by
   // the next; its click brings the window up on the message's page.
   void desktopNotificationsCarryMessages() {
-    Seed([](TConfig &c) { c.SetInt(notification_style, 2); });
+    // A private message plays the chat's own sound (a player of the test's).
+    TProgramsOnPath programs;
+    QVERIFY(programs.Add(u"paplay"_s, "#!/bin/sh\nexit 0\n"));
+    Seed([](TConfig &c) {
+      c.SetInt(notification_style, 2);
+      c.SetStr(sound_file_incoming_private_msg, BuiltFile(u"Sounds/NewMessage.wav"_s));
+      c.SetBool(sound_enabled_incoming_msg, false);
+    });
     Notifications.Notes.clear();
     TChatProgram program(Program);
     program.Start(false);
@@ -607,12 +616,22 @@ private Q_SLOTS:
     QCOMPARE(first.Replaces, 0u);
     QVERIFY(first.Actions.contains(u"default"_s));
     QCOMPARE(first.Hints.value(u"desktop-entry"_s).toString(), QGuiApplication::desktopFileName());
+    QCOMPARE(first.AppIcon, QGuiApplication::desktopFileName());
     QVERIFY(first.Hints.contains(u"image-data"_s));
+    QCOMPARE(first.Hints.value(u"urgency"_s).toInt(), 1); // normal
+    QVERIFY(!first.Hints.value(u"suppress-sound"_s).toBool());
 
+    // Anna and Bob are present: Bob's message plays the sound the chat
+    // keeps for it.
+    QTRY_COMPARE_WITH_TIMEOUT(window.Status().Panel(TStatusPanels::State), DefaultText(Str::Ready), 10000);
+    QVERIFY(SendRaw(WirePort, MakeCommand(dtEnter, "Anna", 1)) && SendRaw(WirePort, MakeCommand(dtEnter, "Bob", 0)));
+    QTRY_VERIFY_WITH_TIMEOUT(window.Page(0).toPlainText().contains(u"<Bob> entering chat..."_s), 10000);
     QVERIFY(send("private", "Bob", "tester", "psst"));
     QTRY_COMPARE_WITH_TIMEOUT(Notifications.Notes.size(), 2, 10000);
     QCOMPARE(Notifications.Notes[1].Summary, u"Bob "_s + DefaultText(Str::PrivateMark));
     QCOMPARE(Notifications.Notes[1].Replaces, 0u);
+    QCOMPARE(Notifications.Notes[1].Hints.value(u"urgency"_s).toInt(), 2);     // critical
+    QVERIFY(Notifications.Notes[1].Hints.value(u"suppress-sound"_s).toBool()); // the chat's sound plays
     QVERIFY(send("public", "Anna", {}, "three"));
     QTRY_COMPARE_WITH_TIMEOUT(Notifications.Notes.size(), 3, 10000);
     QCOMPARE(Notifications.Notes[2].Replaces, first.Id); // the conference's one, replaced
