@@ -83,6 +83,12 @@ void TMessageNotifier::Show(const TPopupRequest &request, bool chatPlaysSound) {
 }
 
 void TMessageNotifier::ShowPopup(const TPopupRequest &r) {
+  // A Wayland program cannot place its own popup or keep it from taking
+  // the keyboard (a tiling compositor makes it a window over everything):
+  // there the tray's attention, the unread count and the urgency hint
+  // carry the news where no notification service does.
+  if (TMainFrame::OnWayland())
+    return;
   // One popup shows at a time: someone coming or going waits its turn
   // rather than take the place of a message not yet read.
   if (r.IsPresence && PopupShowsMessage && Frame.Popup().isVisible())

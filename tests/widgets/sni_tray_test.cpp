@@ -92,6 +92,27 @@ private Q_SLOTS:
     QTRY_VERIFY_WITH_TIMEOUT(Heard.contains(entry + u"0 false false"_s), 10000);
   }
 
+  // Wayland: a message never opens a popup window of the chat's own (a
+  // tiling compositor would make it a window over the whole screen), even
+  // where the user chose popups: the launcher's count carries the news.
+  void noPopupWindowOnWayland() {
+    if (!QGuiApplication::platformName().startsWith(u"wayland"_s))
+      QSKIP("X11 places popups");
+    TChatWindow chat([](TConfig &c) { c.SetInt(ChatCfg::notification_style, 1); }); // popups
+    TMainForm &form = *chat.Form;
+    TMainFrontEnd frontEnd(form);
+    Heard.clear();
+    TAttention attention;
+    attention.Popup = TPopupRequest{u"Anna"_s, u"psst"_s, 0, true, 5, false, false};
+    attention.Unread = 1;
+    attention.Alert = true;
+    frontEnd.DrawAttention(attention);
+    for (QWidget *window : QApplication::topLevelWidgets())
+      QVERIFY2(!window->isVisible(), window->metaObject()->className());
+    QTRY_VERIFY_WITH_TIMEOUT(Heard.contains(u"launcher application://org.example.QuilloChat.desktop 1 true true"_s),
+                             10000);
+  }
+
   // Wayland: the hotkey through the desktop's shortcut portal shows the key
   // the desktop reports as bound, and a warning where the desktop's answer
   // leaves it out (or takes it away later); portals that give the session
