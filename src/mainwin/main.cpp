@@ -9,10 +9,12 @@
 #include "signalwatcher.h"
 #include "singleinstance.h"
 #include "startwarmup.h"
+#include "waylandattention.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QSessionManager>
+#include <QWindow>
 
 #include <cstdio>
 #include <optional>
@@ -84,7 +86,9 @@ int main(int argc, char *argv[]) {
   if (!instance.Acquire()) {
     QByteArray state;
     const auto request = toggle ? TSingleInstance::TRequest::Toggle : TSingleInstance::TRequest::Show;
-    if (instance.AskFirst(request, 2000, &state) != TSingleInstance::TAnswer::Hung) {
+    // The desktop's token for this start (a launcher's, on Wayland): the
+    // first copy takes the focus with it.
+    if (instance.AskFirst(request, 2000, &state, qgetenv("XDG_ACTIVATION_TOKEN")) != TSingleInstance::TAnswer::Hung) {
       if (!state.isEmpty()) // for scripts: what the window is now
         std::printf("%s\n", state.constData());
       return 0;
@@ -108,12 +112,22 @@ int main(int argc, char *argv[]) {
   // The answer tells what the request did: on Wayland the window's state
   // follows only once the compositor has agreed.
   std::optional<bool> cameUp;
-  QObject::connect(&instance, &TSingleInstance::ShowRequested, &frame, [&frame, &cameUp] {
-    frame.ShowFromElsewhere();
-    cameUp = true;
-  });
+  const auto activate = [&program](const QByteArray &token) {
+    if (QWindow *window = program.Form().windowHandle(); window && !token.isEmpty())
+      ActivateWaylandWindow(*window, token);
+  };
+  QObject::connect(&instance, &TSingleInstance::ShowRequested, &frame,
+                   [&frame, &cameUp, activate](const QByteArray &token) {
+                     frame.ShowFromElsewhere();
+                     activate(token);
+                     cameUp = true;
+                   });
   QObject::connect(&instance, &TSingleInstance::ToggleRequested, &frame,
-                   [&frame, &cameUp] { cameUp = frame.TrayIconClick(); });
+                   [&frame, &cameUp, activate](const QByteArray &token) {
+                     cameUp = frame.TrayIconClick();
+                     if (*cameUp)
+                       activate(token);
+                   });
   instance.State = [&frame, &cameUp] {
     const bool shown = cameUp.value_or(frame.IsWindowShown());
     cameUp.reset();

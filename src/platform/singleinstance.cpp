@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -24,6 +25,14 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr char ShowRequest[] = "show\n";
+// A request line at most, and the token in it.
+constexpr int MaxRequestBytes = 512, MaxTokenBytes = 256;
+
+// A token is the desktop's: printable, without spaces, bounded.
+bool IsTokenText(const QByteArray &token) {
+  return token.size() <= MaxTokenBytes &&
+         std::none_of(token.cbegin(), token.cend(), [](char c) { return c <= ' ' || c > '~'; });
+}
 constexpr char ToggleRequest[] = "toggle\n";
 
 // Waits for `events` on `fd` until `deadline`; false when the time ran out.
@@ -132,16 +141,20 @@ void TSingleInstance::AcceptClients() {
 }
 
 void TSingleInstance::ReadClient(int fd) {
-  char bytes[64];
+  char bytes[MaxRequestBytes];
   const ssize_t got = ::read(fd, bytes, sizeof bytes);
   if (got < 0 && (errno == EAGAIN || errno == EINTR))
     return;
-  const QByteArray request = got > 0 ? QByteArray(bytes, got).split('\n').constFirst().trimmed() : QByteArray();
-  // Older copies send "show" and only look for an answer.
+  const QByteArray line = got > 0 ? QByteArray(bytes, got).split('\n').constFirst().trimmed() : QByteArray();
+  const QByteArray request = line.split(' ').constFirst();
+  QByteArray token = line.mid(request.size()).trimmed();
+  if (!IsTokenText(token))
+    token.clear();
+  // Older copies send "show" alone and only look for an answer.
   if (request == "show")
-    Q_EMIT ShowRequested();
+    Q_EMIT ShowRequested(token);
   else if (request == "toggle")
-    Q_EMIT ToggleRequested();
+    Q_EMIT ToggleRequested(token);
   if (request == "show" || request == "toggle") {
     // The later copy waits for this answer to know we are alive; the
     // request has been carried out, so the state is the new one.
@@ -167,8 +180,11 @@ void TSingleInstance::DropClient(int fd) {
   ::close(fd);
 }
 
-TSingleInstance::TAnswer TSingleInstance::AskFirst(TRequest request, int timeoutMs, QByteArray *state) {
-  const QByteArray line = request == TRequest::Toggle ? QByteArray(ToggleRequest) : QByteArray(ShowRequest);
+TSingleInstance::TAnswer TSingleInstance::AskFirst(TRequest request, int timeoutMs, QByteArray *state,
+                                                   const QByteArray &activationToken) {
+  QByteArray line = request == TRequest::Toggle ? QByteArray(ToggleRequest) : QByteArray(ShowRequest);
+  if (!activationToken.isEmpty() && IsTokenText(activationToken))
+    line.insert(line.size() - 1, ' ' + activationToken);
   sockaddr_un address;
   if (!SocketAddress(SocketPath(), address))
     return TAnswer::NoCopy;

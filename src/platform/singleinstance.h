@@ -15,8 +15,9 @@ class QTimer;
 // lock file and listens on a user-only local socket beside it, in the
 // session's runtime folder; a later copy finds the lock taken, asks the
 // first copy (through the socket) to show itself, or to toggle its window
-// as the hotkey does, and ends. A request is one line ("show", "toggle");
-// the answer is "ok", then the first copy's state when it tells one. The lock goes
+// as the hotkey does, and ends. A request is one line ("show", "toggle"),
+// with the activation token the later copy was started with, if any, after
+// a space; the answer is "ok", then the first copy's state when it tells one. The lock goes
 // with the process, so a crashed copy never blocks the next start, and a
 // later copy never listens, so it can never take the socket away.
 class TSingleInstance : public QObject {
@@ -38,7 +39,10 @@ public:
   // A later copy: asks the first one and waits at most `timeoutMs` for its
   // answer; it never blocks longer, whatever the first copy does. `state`
   // receives what the first copy told of itself after the request.
-  TAnswer AskFirst(TRequest request, int timeoutMs = 2000, QByteArray *state = nullptr);
+  // `activationToken`: the desktop's token for the start (Wayland's
+  // XDG_ACTIVATION_TOKEN), which lets the first copy take the focus.
+  TAnswer AskFirst(TRequest request, int timeoutMs = 2000, QByteArray *state = nullptr,
+                   const QByteArray &activationToken = {});
   TAnswer AskFirstToShow(int timeoutMs = 2000) { return AskFirst(TRequest::Show, timeoutMs); }
 
   // The first copy's state, told in every answer (a word such as "shown").
@@ -47,10 +51,11 @@ public:
   QString SocketPath() const;
 
 Q_SIGNALS:
-  // The first copy: a later one asked it to show itself.
-  void ShowRequested();
+  // The first copy: a later one asked it to show itself, handing over the
+  // activation token it was started with (empty: none).
+  void ShowRequested(const QByteArray &activationToken);
   // The first copy: asked to do what the hotkey does.
-  void ToggleRequested();
+  void ToggleRequested(const QByteArray &activationToken);
 
 public:
   QString LockPath() const;

@@ -11,6 +11,7 @@
 #include <wayland-client.h>
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -41,7 +42,14 @@ const xdg_activation_token_v1_listener TokenListener{OnTokenDone};
 
 } // namespace
 
-bool RequestWaylandAttention(QWindow &window) {
+namespace {
+
+// Runs `use` with the compositor's xdg-activation object for the window's
+// surface, on an event queue of our own, so Qt's dispatching never sees
+// its events and ours never runs Qt's handlers. False off Wayland, for a
+// window not yet shown, or where the compositor does not speak it.
+bool WithActivation(QWindow &window,
+                    const std::function<bool(wl_display *, wl_event_queue *, TAnswers &, wl_surface *)> &use) {
   if (!QGuiApplication::platformName().startsWith(u"wayland") || !window.handle())
     return false;
   QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
@@ -49,9 +57,6 @@ bool RequestWaylandAttention(QWindow &window) {
   auto *surface = static_cast<wl_surface *>(native->nativeResourceForWindow("surface", &window));
   if (!display || !surface)
     return false;
-
-  // Our objects live on an event queue of their own, so Qt's dispatching
-  // never sees their events and ours never runs Qt's handlers.
   wl_event_queue *queue = wl_display_create_queue(display);
   auto *ownDisplay = static_cast<wl_display *>(wl_proxy_create_wrapper(display));
   wl_proxy_set_queue(reinterpret_cast<wl_proxy *>(ownDisplay), queue);
@@ -59,9 +64,22 @@ bool RequestWaylandAttention(QWindow &window) {
   TAnswers answers;
   wl_registry_add_listener(registry, &RegistryListener, &answers);
   wl_display_roundtrip_queue(display, queue);
-
   bool asked = false;
   if (answers.Activation) {
+    asked = use(display, queue, answers, surface);
+    xdg_activation_v1_destroy(answers.Activation);
+  }
+  wl_registry_destroy(registry);
+  wl_proxy_wrapper_destroy(ownDisplay);
+  wl_display_flush(display);
+  wl_event_queue_destroy(queue);
+  return asked;
+}
+
+} // namespace
+
+bool RequestWaylandAttention(QWindow &window) {
+  return WithActivation(window, [](wl_display *display, wl_event_queue *queue, TAnswers &answers, wl_surface *surface) {
     xdg_activation_token_v1 *token = xdg_activation_v1_get_activation_token(answers.Activation);
     xdg_activation_token_v1_add_listener(token, &TokenListener, &answers);
     xdg_activation_token_v1_set_surface(token, surface);
@@ -72,15 +90,18 @@ bool RequestWaylandAttention(QWindow &window) {
       if (wl_display_roundtrip_queue(display, queue) < 0)
         break;
     xdg_activation_token_v1_destroy(token);
-    if (answers.TokenDone) {
-      xdg_activation_v1_activate(answers.Activation, answers.Token.constData(), surface);
-      asked = true;
-    }
-    xdg_activation_v1_destroy(answers.Activation);
-  }
-  wl_registry_destroy(registry);
-  wl_proxy_wrapper_destroy(ownDisplay);
-  wl_display_flush(display);
-  wl_event_queue_destroy(queue);
-  return asked;
+    if (!answers.TokenDone)
+      return false;
+    xdg_activation_v1_activate(answers.Activation, answers.Token.constData(), surface);
+    return true;
+  });
+}
+
+bool ActivateWaylandWindow(QWindow &window, const QByteArray &token) {
+  if (token.isEmpty())
+    return false;
+  return WithActivation(window, [&token](wl_display *, wl_event_queue *, TAnswers &answers, wl_surface *surface) {
+    xdg_activation_v1_activate(answers.Activation, token.constData(), surface);
+    return true;
+  });
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+class QByteArray;
 class QWindow;
 
 // Draws the user's eye to a window on Wayland, where Qt's own
@@ -13,3 +14,9 @@ class QWindow;
 // went out: false off Wayland, for a window not yet shown, or where the
 // compositor does not speak the protocol.
 bool RequestWaylandAttention(QWindow &window);
+
+// Activates a window on Wayland with a token the desktop gave for a user's
+// action (a launcher's XDG_ACTIVATION_TOKEN, handed over by a second start):
+// the compositor brings the window to the front and gives it the focus.
+// Returns whether the request went out.
+bool ActivateWaylandWindow(QWindow &window, const QByteArray &token);

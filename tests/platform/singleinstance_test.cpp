@@ -91,18 +91,20 @@ TEST(SingleInstance, AToggleRequestIsCarriedOutAndAnsweredWithTheState) {
   int shows = 0;
   first.State = [&shown] { return shown ? QByteArray("shown") : QByteArray("hidden"); };
   QObject::connect(&first, &TSingleInstance::ToggleRequested, &first, [&shown] { shown = !shown; });
-  QObject::connect(&first, &TSingleInstance::ShowRequested, &first, [&] {
+  QByteArray token;
+  QObject::connect(&first, &TSingleInstance::ShowRequested, &first, [&](const QByteArray &given) {
     ++shows;
     shown = true;
+    token = given;
   });
   TSingleInstance later(u"quillochat-test"_s, runtime.path());
   ASSERT_FALSE(later.Acquire());
-  const auto ask = [&](TSingleInstance::TRequest request) {
+  const auto ask = [&](TSingleInstance::TRequest request, const QByteArray &activation = {}) {
     QByteArray state;
     // The first copy's event loop runs until the later copy has its answer.
     QEventLoop loop;
     auto asked = std::async(std::launch::async, [&] {
-      const auto answer = later.AskFirst(request, 5000, &state);
+      const auto answer = later.AskFirst(request, 5000, &state, activation);
       QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
       return answer;
     });
@@ -116,4 +118,13 @@ TEST(SingleInstance, AToggleRequestIsCarriedOutAndAnsweredWithTheState) {
   EXPECT_EQ(ask(TSingleInstance::TRequest::Toggle), "hidden");
   EXPECT_EQ(ask(TSingleInstance::TRequest::Show), "shown");
   EXPECT_EQ(shows, 1);
+  EXPECT_EQ(token, QByteArray());
+  // The token a launcher started the later copy with reaches the first;
+  // what is not a token's text (a space, a control) never goes.
+  EXPECT_EQ(ask(TSingleInstance::TRequest::Show, "gnome-shell-1234-5-6_TIME42"), "shown");
+  EXPECT_EQ(token, QByteArray("gnome-shell-1234-5-6_TIME42"));
+  for (const QByteArray &bad : {QByteArray("two words"), QByteArray("\x1b]0;x\x07"), QByteArray(300, 'a')}) {
+    EXPECT_EQ(ask(TSingleInstance::TRequest::Show, bad), "shown");
+    EXPECT_EQ(token, QByteArray()) << bad.constData();
+  }
 }
