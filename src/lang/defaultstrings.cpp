@@ -8,7 +8,7 @@
 namespace {
 
 // The named ids cover the table, the last one last.
-static_assert(Str::HistoryNoMatches == DefaultStringCount - 1);
+static_assert(Str::NotificationReply == DefaultStringCount - 1);
 
 constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "English",                                                                                  // 0
@@ -243,6 +243,7 @@ constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "The hotkey works %s.",                                                                             // 227
     "The hotkey cannot work here: %s.",                                                                 // 228
     "No matches",                                                                                       // 229
+    "Reply",                                                                                            // 230
 };
 
 static_assert(DefaultStrings[107].find(ProductHomePage) != std::string_view::npos, "string 107 names the home page");

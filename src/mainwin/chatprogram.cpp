@@ -11,6 +11,7 @@
 #include "loginname.h"
 #include "mainframe.h"
 #include "messageeditor.h"
+#include "messagenotifier.h"
 #include "programfolder.h"
 #include "statuspanels.h"
 #include "textformat.h"
@@ -62,6 +63,8 @@ TChatProgram::TChatProgram(const QString &programFolder)
   TMainForm *form = MainForm.get();
   connect(form, &TMainForm::SendConferenceRequested, this, [this] { EditorSend->SendConference(); });
   connect(form, &TMainForm::SendPrivateRequested, this, [this] { EditorSend->SendPrivate(); });
+  connect(&form->Notifier(), &TMessageNotifier::ReplyRequested, this,
+          [this](const QString &nick, const QString &text) { EditorSend->Reply(nick, text); });
   connect(form, &TMainForm::UpdateClientsRequested, this, [this] {
     Session->Engine().Presence().UpdateClients();
     MainForm->Editor().setFocus();

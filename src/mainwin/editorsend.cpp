@@ -3,11 +3,13 @@
 #include "stringids.h"
 
 #include "chatcontext.h"
+#include "chatcore.h"
 #include "chatsender.h"
 #include "codepage.h"
 #include "editcommands.h"
 #include "langcontrol.h"
 #include "mainform.h"
+#include "mainframe.h"
 #include "messageeditor.h"
 #include "recipienthint.h"
 #include "textformat.h"
@@ -111,6 +113,17 @@ void TEditorSend::SendPrivate() {
     return;
   }
   WhenSendable([this] { SendPrivateNow(); });
+}
+
+void TEditorSend::Reply(const QString &nick, const QString &text) {
+  if (Sender.IsReady() && CodePage.Unsendable(text).isEmpty() &&
+      Sender.SendPrivate(nick, text, Style()) == TSendOutcome::Sent)
+    return;
+  // The Private page first: each page keeps the editor's text of its own.
+  Form.Frame().ShowOnPage(TChatCore::PrivatePage);
+  const QString held = Form.Editor().toPlainText();
+  SetEditorText((held.isEmpty() ? QString() : held + u'\n') + nick + u": "_s + text);
+  Form.Editor().setFocus();
 }
 
 void TEditorSend::ChatReady(bool ready) {

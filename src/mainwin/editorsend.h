@@ -28,6 +28,11 @@ public:
 
   void SendConference();
   void SendPrivate();
+  // An answer typed into a notification: it goes at once where it can go
+  // as it is (the chat ready, the person present, the code page carrying
+  // it); else it waits in the editor, the window up on the Private page,
+  // below whatever the editor held.
+  void Reply(const QString &nick, const QString &text);
   // The chat's state changed: a send that waited goes once it is ready.
   void ChatReady(bool ready);
 

@@ -49,6 +49,12 @@ TDesktopNotifications &TMessageNotifier::Desktop() {
     connect(Notifications, &TDesktopNotifications::Activated, this, [this](const QString &kind) {
       Frame.ShowOnPage(kind == PrivateKind ? TChatCore::PrivatePage : TChatCore::ConferencePage);
     });
+    connect(Notifications, &TDesktopNotifications::Replied, this, [this](const QString &kind, const QString &text) {
+      // The notification on screen is the one of the last request of its kind.
+      const auto asked = Asked.find(kind);
+      if (kind == PrivateKind && asked != Asked.end())
+        Q_EMIT ReplyRequested(asked->second.Nick, text);
+    });
     // No service took it: the popup shows it after all.
     connect(Notifications, &TDesktopNotifications::Failed, this, [this](const TDesktopNotification &n) {
       const auto asked = Asked.find(n.Kind);
@@ -77,6 +83,8 @@ void TMessageNotifier::Show(const TPopupRequest &request, bool chatPlaysSound) {
   using TUrgency = TDesktopNotification::TUrgency;
   n.Urgency = request.IsPrivate ? TUrgency::Critical : request.IsPresence ? TUrgency::Low : TUrgency::Normal;
   n.SuppressSound = chatPlaysSound; // one sound, the chat's own
+  if (request.IsPrivate)            // answered from the notification, where the service can
+    n.ReplyLabel = Lang.GetString(Str::NotificationReply);
   if (ContactIcon)
     n.Icon = ContactIcon(request.Nick).pixmap(QSize(48, 48)).toImage();
   Desktop().Show(n);

@@ -37,6 +37,10 @@ public:
   // not seen yet.
   void Seen();
 
+Q_SIGNALS:
+  // The user answered a private message's notification: `text` to `nick`.
+  void ReplyRequested(const QString &nick, const QString &text);
+
 private:
   void ShowPopup(const TPopupRequest &request);
   TDesktopNotifications &Desktop();

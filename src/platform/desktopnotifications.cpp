@@ -18,6 +18,8 @@ const QString Service = u"org.freedesktop.Notifications"_s;
 const QString Path = u"/org/freedesktop/Notifications"_s;
 const QString Interface = u"org.freedesktop.Notifications"_s;
 constexpr int CallTimeoutMs = 3000;
+// An answer typed into a notification, at most (the editor's own limit).
+constexpr qsizetype MaxReplyChars = 4096;
 
 // The "image-data" hint: width, height, row stride, alpha, bits per
 // sample, channels, the RGBA bytes.
@@ -50,6 +52,7 @@ TDesktopNotifications::TDesktopNotifications(QString appName, QString desktopEnt
   bus.connect(Service, Path, Interface, u"ActionInvoked"_s, this, SLOT(OnActionInvoked(uint, QString)));
   bus.connect(Service, Path, Interface, u"ActivationToken"_s, this, SLOT(OnActivationToken(uint, QString)));
   bus.connect(Service, Path, Interface, u"NotificationClosed"_s, this, SLOT(OnClosed(uint, uint)));
+  bus.connect(Service, Path, Interface, u"NotificationReplied"_s, this, SLOT(OnReplied(uint, QString)));
 }
 
 TDesktopNotifications::~TDesktopNotifications() = default;
@@ -70,8 +73,10 @@ void TDesktopNotifications::AskCapabilities() {
   auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(ask, CallTimeoutMs), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
     const QDBusPendingReply<QStringList> reply = *watcher;
-    if (!reply.isError())
+    if (!reply.isError()) {
       ReadsMarkup = reply.value().contains(u"body-markup"_s);
+      TakesReplies = reply.value().contains(u"inline-reply"_s);
+    }
     watcher->deleteLater();
   });
 }
@@ -94,8 +99,11 @@ void TDesktopNotifications::Show(const TDesktopNotification &n) {
   const auto previous = Shown.find(n.Kind);
   const uint replaces = previous != Shown.end() ? previous->second : 0;
   QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Interface, u"Notify"_s);
-  call << AppName << replaces << DesktopEntry << n.Summary << BodyText(n.Body, ReadsMarkup.value_or(true))
-       << QStringList{u"default"_s, AppName} << hints << n.TimeoutMs;
+  QStringList actions{u"default"_s, AppName};
+  if (TakesReplies && !n.ReplyLabel.isEmpty())
+    actions << u"inline-reply"_s << n.ReplyLabel;
+  call << AppName << replaces << DesktopEntry << n.Summary << BodyText(n.Body, ReadsMarkup.value_or(true)) << actions
+       << hints << n.TimeoutMs;
   auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, CallTimeoutMs), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, n] {
     const QDBusPendingReply<uint> reply = *watcher;
@@ -147,6 +155,13 @@ void TDesktopNotifications::OnActivationToken(uint id, const QString &token) {
   // Sent just before the action: the window that comes up may take the focus.
   if (KindOf(id) && !token.isEmpty())
     qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
+}
+
+void TDesktopNotifications::OnReplied(uint id, const QString &text) {
+  // Only to a notification of ours that is on screen, and bounded as a
+  // message the user types is.
+  if (const auto kind = KindOf(id); kind && !text.trimmed().isEmpty())
+    Q_EMIT Replied(*kind, text.left(MaxReplyChars));
 }
 
 void TDesktopNotifications::OnClosed(uint id, uint) {

@@ -18,6 +18,7 @@ struct TDesktopNotification {
   int TimeoutMs = -1; // -1: as the desktop likes
   enum class TUrgency : uint8_t { Low, Normal, Critical } Urgency = TUrgency::Normal;
   bool SuppressSound = false; // the program plays a sound of its own
+  QString ReplyLabel;         // where the service takes an answer typed into the notification: its button
 };
 
 // The freedesktop notification service (org.freedesktop.Notifications) on
@@ -50,11 +51,15 @@ Q_SIGNALS:
   // XDG_ACTIVATION_TOKEN, for the window to take the focus on Wayland.
   void Activated(const QString &kind);
   void Failed(const TDesktopNotification &notification);
+  // The user answered in a notification of this kind (one that asked for
+  // an answer, where the service offers inline replies).
+  void Replied(const QString &kind, const QString &text);
 
 private Q_SLOTS:
   void OnActionInvoked(uint id, const QString &action);
   void OnActivationToken(uint id, const QString &token);
   void OnClosed(uint id, uint reason);
+  void OnReplied(uint id, const QString &text);
 
 private:
   void AskCapabilities();
@@ -68,5 +73,6 @@ private:
   // click waits here, a few at most, for that answer.
   std::map<uint, QString> EarlyActions;
   std::optional<bool> ReadsMarkup; // unknown until the service has said
+  bool TakesReplies = false;       // the service's "inline-reply" capability
   bool Connected = false;
 };

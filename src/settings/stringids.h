@@ -236,4 +236,5 @@ inline constexpr int HotkeyBindInstead = 226;
 inline constexpr int HotkeyWorks = 227;
 inline constexpr int HotkeyCannotWork = 228;
 inline constexpr int HistoryNoMatches = 229;
+inline constexpr int NotificationReply = 230;
 } // namespace Str

@@ -40,6 +40,9 @@ public:
     Emit(QStringLiteral("ActionInvoked"), {id, QStringLiteral("default")});
   }
 
+  // The user answers in the notification (where the service offers it).
+  void Reply(uint id, const QString &text) { Emit(QStringLiteral("NotificationReplied"), {id, text}); }
+
   QList<TNote> Notes;
   QList<uint> Closed; // withdrawn by the program
 
@@ -50,7 +53,9 @@ public Q_SLOTS:
     Notes.append({id, replaces, appIcon, summary, body, actions, hints});
     return id;
   }
-  QStringList GetCapabilities() { return {QStringLiteral("actions"), QStringLiteral("body-markup")}; }
+  QStringList GetCapabilities() {
+    return {QStringLiteral("actions"), QStringLiteral("body-markup"), QStringLiteral("inline-reply")};
+  }
   void CloseNotification(uint id) { Closed.append(id); }
 
 private:

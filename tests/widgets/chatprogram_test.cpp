@@ -643,6 +643,50 @@ private Q_SLOTS:
     QCOMPARE(qgetenv("XDG_ACTIVATION_TOKEN"), QByteArray("test-token"));
   }
 
+  // Where the service takes answers, a private message's notification
+  // answers the sender in place; where the answer cannot go (the sender
+  // has left), it waits in the editor, below what was typed there, with
+  // the window up on the Private page.
+  void aPrivateNotificationIsAnsweredInPlace() {
+    Seed([](TConfig &c) { c.SetInt(notification_style, 2); });
+    TChatProgram program(Program);
+    program.Start(false);
+    TMainForm &window = program.Form();
+    QTRY_COMPARE_WITH_TIMEOUT(window.Status().Panel(TStatusPanels::State), DefaultText(Str::Ready), 10000);
+    QVERIFY(SendRaw(WirePort, MakeCommand(dtEnter, "Bob", 0)));
+    QTRY_VERIFY_WITH_TIMEOUT(window.Page(0).toPlainText().contains(u"<Bob> entering chat..."_s), 10000);
+    window.hide(); // as in the tray
+    QApplication::setActiveWindow(nullptr);
+    Notifications.Notes.clear();
+    const auto ask = [&](const QByteArray &text) {
+      const qsizetype before = Notifications.Notes.size();
+      if (!SendRaw(WirePort, MakeMessage(dtPrivateMsg, {"Bob", 0, 0, false, false, "tester"}, text, false)))
+        return uint(0);
+      if (!QTest::qWaitFor([&] { return Notifications.Notes.size() > before; }, 10000))
+        return uint(0);
+      return Notifications.Notes.constLast().Id;
+    };
+    const uint first = ask("lunch?");
+    QVERIFY(first != 0);
+    QVERIFY(Notifications.Notes.constLast().Actions.contains(u"inline-reply"_s));
+    QVERIFY(Notifications.Notes.constLast().Actions.contains(DefaultText(Str::NotificationReply)));
+    Notifications.Reply(first, u"yes, at noon"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Page(1).toPlainText().contains(u"yes, at noon"_s), 10000);
+    QVERIFY(!window.isVisible()); // answered without the window
+
+    const uint second = ask("and after?");
+    QVERIFY(second != 0);
+    QVERIFY(SendRaw(WirePort, MakeCommand(dtLeave, "Bob", 0)));
+    QTRY_VERIFY_WITH_TIMEOUT(window.Page(0).toPlainText().contains(u"<Bob> leaving chat..."_s), 10000);
+    Named<QTabWidget>(window, "PageCtrlMessages").setCurrentIndex(1);
+    window.Editor().setPlainText(u"half typed"_s); // on the Private page
+    Named<QTabWidget>(window, "PageCtrlMessages").setCurrentIndex(0);
+    Notifications.Reply(second, u"a walk"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 10000);
+    QCOMPARE(window.Editor().toPlainText(), u"half typed\nBob: a walk"_s);
+    QCOMPARE(Named<QTabWidget>(window, "PageCtrlMessages").currentIndex(), 1);
+  }
+
   // A peer that writes and goes at once (a script) leaves its message's
   // notification on screen: someone's coming or going has a notification of
   // its own and never takes a message's place. Once the user has the window
