@@ -2,7 +2,7 @@
 #include "chatprogram.h"
 #include "infooptions.h"
 #include "mainframe.h"
-#include "programicon.h"
+#include "programidentity.h"
 
 #include "programfolder.h"
 #include "sessionlink.h"
@@ -70,11 +70,8 @@ int main(int argc, char *argv[]) {
   TFontConfigWarmUp fontConfig;
   QApplication app(argc, argv);
   fontConfig.Wait();
-  QApplication::setApplicationName(u"Quillo Chat"_s);
-  QApplication::setApplicationVersion(QStringLiteral(QUILLO_VERSION));
-  // The installed menu entry: desktops match the window to it by this name.
-  QGuiApplication::setDesktopFileName(u"org.example.QuilloChat"_s);
-  QApplication::setWindowIcon(ProgramIcon(u"org.example.QuilloChat"_s));
+  // Desktops match the windows and the tray item to the menu entry by these.
+  NameChatProgram();
   // The window may hide into the tray; the program ends when it says so.
   QApplication::setQuitOnLastWindowClosed(false);
 

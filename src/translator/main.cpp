@@ -2,7 +2,7 @@
 #include "config.h"
 #include "configtable.h"
 #include "infooptions.h"
-#include "programicon.h"
+#include "programidentity.h"
 #include "signalwatcher.h"
 #include "translatorform.h"
 
@@ -35,11 +35,8 @@ int main(int argc, char *argv[]) {
   if (const std::optional<int> status = HandleInfoOptions(argc, argv, info, stdout))
     return *status;
   QApplication app(argc, argv);
-  QApplication::setApplicationName(u"Quillo Chat Translation Tool"_s);
-  QApplication::setApplicationVersion(QStringLiteral(QUILLO_VERSION));
-  // The installed menu entry: desktops match the window to it by this name.
-  QGuiApplication::setDesktopFileName(u"org.example.QuilloChat.Glossmith"_s);
-  QApplication::setWindowIcon(ProgramIcon(u"org.example.QuilloChat.Glossmith"_s));
+  // Desktops match the window to the menu entry by these.
+  NameGlossmith();
 
   TConfig config(ToolConfigProfile());
   config.OpenKey(QString::fromLatin1(ToolKeyPath));

@@ -14,6 +14,8 @@
 // and takes commands, one a line, on standard input:
 //   click <id>                (the user clicks notification <id>)
 //   activate                  (the user clicks the last tray icon)
+//   property <name>           (a host reads a property of the last tray
+//                             icon: it says "property <name> <value>")
 //   shortcut                  (the user presses the last bound shortcut)
 //   portal give <description> (later bindings are given, described so;
 //                             the default: "Ctrl+Shift+Z")
@@ -30,6 +32,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -230,6 +233,16 @@ int main(int argc, char *argv[]) {
       else if (words.value(1) == u"change")
         Emit(u"/org/freedesktop/portal/desktop"_s, u"org.freedesktop.portal.GlobalShortcuts"_s, u"ShortcutsChanged"_s,
              {QVariant::fromValue(portal.Session), QVariant::fromValue(portal.Listed(rest))});
+    } else if (words.value(0) == u"property" && !watcher.Registered.isEmpty()) {
+      const QString item = watcher.Registered.constLast();
+      const qsizetype slash = item.indexOf(u'/');
+      QDBusMessage get = QDBusMessage::createMethodCall(slash < 0 ? item : item.left(slash),
+                                                        slash < 0 ? u"/StatusNotifierItem"_s : item.mid(slash),
+                                                        u"org.freedesktop.DBus.Properties"_s, u"Get"_s);
+      get.setArguments({u"org.kde.StatusNotifierItem"_s, words.value(1)});
+      const QDBusMessage reply = QDBusConnection::sessionBus().call(get, QDBus::Block, 5000);
+      const QVariant value = reply.arguments().value(0).value<QDBusVariant>().variant();
+      Say(u"property %1 %2"_s.arg(words.value(1), value.toString()));
     } else if (words.value(0) == u"activate" && !watcher.Registered.isEmpty()) {
       const QString item = watcher.Registered.constLast();
       const qsizetype slash = item.indexOf(u'/');

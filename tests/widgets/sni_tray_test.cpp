@@ -12,6 +12,7 @@
 #include "configtable.h"
 #include "mainframe.h"
 #include "mainfrontend.h"
+#include "programidentity.h"
 #include "sessionbus.h"
 #include "statuspanels.h"
 #include "xvfbserver.h"
@@ -64,6 +65,10 @@ private Q_SLOTS:
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTRY_VERIFY_WITH_TIMEOUT(HeardStart(u"item "_s), 10000);
     QVERIFY(form.Frame().Tray().IsShown());
+    // The item says which program it is by one word, as the protocol asks.
+    Desktop->write("property Id\n");
+    QTRY_VERIFY_WITH_TIMEOUT(HeardStart(u"property Id "_s), 10000);
+    QVERIFY(Heard.contains(u"property Id QuilloChat"_s));
 
     form.Frame().MinimizeWindow(); // as the close box or Esc do
     QTRY_VERIFY(!form.isVisible());
@@ -179,6 +184,7 @@ int main(int argc, char *argv[]) {
     return 1;
   }
   QApplication app(argc, argv);
+  NameChatProgram(); // as the chat's start does
   if (onWayland != QGuiApplication::platformName().startsWith(u"wayland"_s)) {
     std::printf("FAIL: running on %s\n", qPrintable(QGuiApplication::platformName()));
     return 1;
