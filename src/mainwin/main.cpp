@@ -125,10 +125,16 @@ int main(int argc, char *argv[]) {
                      if (*cameUp)
                        activate(token);
                    });
-  instance.State = [&frame, &cameUp] {
+  instance.State = [&frame, &cameUp, &program] {
     const bool shown = cameUp.value_or(frame.IsWindowShown());
     cameUp.reset();
-    return shown ? QByteArray("shown") : QByteArray("hidden");
+    if (shown)
+      return QByteArray("shown");
+    // Put away but not into a tray: on Wayland only a minimise could be
+    // asked, which a compositor may ignore (sway does) and never confirms.
+    // Say what was done, not what may not have happened.
+    const bool inTray = !program.Form().isVisible();
+    return !inTray && TMainFrame::OnWayland() ? QByteArray("minimized") : QByteArray("hidden");
   };
   // The end of the session, or a polite kill: leave the chat and keep what
   // the user set, then end. A signal that comes during the start waits in

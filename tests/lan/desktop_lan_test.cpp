@@ -156,6 +156,10 @@ protected:
 };
 
 TEST_P(DesktopLan, NotificationsAndTheToggleCommand) {
+  // What the toggle says when it puts the window away: the chat has no tray
+  // icon here (the settings turn it off), so it can only minimise,
+  // which X11 confirms and Wayland never does.
+  const auto PutAway = [this] { return Wayland() ? u"minimized"_s : u"hidden"_s; };
   SeedChatSettings();
   TPeer alice = StartAlice();
   ASSERT_TRUE(alice.Has(u"<Alice> entering chat..."_s));
@@ -182,7 +186,7 @@ TEST_P(DesktopLan, NotificationsAndTheToggleCommand) {
     alice.Say("/p Quill: psst");
     EXPECT_TRUE(Desktop.WaitFor(u"notify "_s)) << chat.readAllStandardError().constData();
     EXPECT_TRUE(Compositor.WaitForWindowEvent(u"urgent"_s, u"org.example.QuilloChat"_s));
-    EXPECT_EQ(Toggle(), u"hidden"_s);
+    EXPECT_EQ(Toggle(), PutAway());
     return;
   }
 
@@ -199,7 +203,7 @@ TEST_P(DesktopLan, NotificationsAndTheToggleCommand) {
   }
 
   // Away with the window, as the hotkey would do it; and back.
-  EXPECT_EQ(Toggle(), u"hidden"_s) << chat.readAllStandardError().constData();
+  EXPECT_EQ(Toggle(), PutAway()) << chat.readAllStandardError().constData();
   EXPECT_EQ(Toggle(), u"shown"_s);
   if (Wayland()) {
     // The hotkey through the desktop's shortcut portal: its key puts the
@@ -209,7 +213,7 @@ TEST_P(DesktopLan, NotificationsAndTheToggleCommand) {
     ASSERT_TRUE(Desktop.WaitFor(u"done shortcut"_s));
     EXPECT_EQ(Toggle(), u"shown"_s);
   }
-  EXPECT_EQ(Toggle(), u"hidden"_s);
+  EXPECT_EQ(Toggle(), PutAway());
 
   // A private message meanwhile: a notification with the nick and the text.
   alice.Say("/p Quill: <b>psst</b>");
@@ -222,7 +226,7 @@ TEST_P(DesktopLan, NotificationsAndTheToggleCommand) {
   // Its click brings the window up, on the Private page.
   Desktop.Say("click " + id.toUtf8());
   ASSERT_TRUE(Desktop.WaitFor(u"done click"_s));
-  EXPECT_EQ(Toggle(), u"hidden"_s); // it was up, so the toggle put it away
+  EXPECT_EQ(Toggle(), PutAway()); // it was up, so the toggle put it away
   EXPECT_EQ(Toggle(), u"shown"_s);
 
   ::kill(static_cast<pid_t>(chat.processId()), SIGTERM);
@@ -230,6 +234,34 @@ TEST_P(DesktopLan, NotificationsAndTheToggleCommand) {
   const QString settings =
       TRegistryKey::FileForKeyPath(QString::fromLatin1(ChatKeyPath), Sandbox->Home(0) + u"/.config"_s);
   EXPECT_TRUE(ReadFile(settings).contains("\"active_page\"=dword:00000001")) << ReadFile(settings).constData();
+}
+
+// sway without a tray: the toggle and the close box can only ask for a
+// minimise, which sway ignores. The toggle goes by what it last did and
+// says "minimized" (asked), never "hidden"; the next one brings the window
+// back, also after the close box put it away.
+TEST_P(DesktopLan, WithoutATrayTheToggleSaysWhatItDid) {
+  if (!Sway())
+    GTEST_SKIP() << "sway keeps a window it is asked to minimise; the others are walked in the test above";
+  DesktopProcess.closeWriteChannel();
+  ASSERT_TRUE(DesktopProcess.waitForFinished(10000));
+  Desktop.Out.clear();
+  DesktopProcess.start(FakeDesktop, {u"--no-tray"_s});
+  ASSERT_TRUE(Desktop.WaitFor(u"ready"_s)) << DesktopProcess.readAllStandardError().constData();
+  SeedChatSettings();
+  ASSERT_TRUE(Compositor.WatchWindows());
+  QProcess &chat = Sandbox->Start(0, Chat, {});
+  ASSERT_TRUE(chat.waitForStarted(10000));
+  ASSERT_TRUE(Compositor.WaitForWindowEvent(u"new"_s, u"org.example.QuilloChat"_s))
+      << chat.readAllStandardError().constData();
+  EXPECT_EQ(Toggle(), u"minimized"_s) << chat.readAllStandardError().constData();
+  EXPECT_EQ(Toggle(), u"shown"_s);
+  // The close box (sway's kill asks the window to close) puts it away too.
+  QProcess close;
+  close.start(u"swaymsg"_s, {u"-s"_s, Compositor.Ipc, u"[app_id=\"org.example.QuilloChat\"] kill"_s});
+  ASSERT_TRUE(close.waitForFinished(10000));
+  EXPECT_EQ(Toggle(), u"shown"_s);
+  EXPECT_EQ(Toggle(), u"minimized"_s);
 }
 
 // The X session manager's connection breaks (it crashed): the chat ends as

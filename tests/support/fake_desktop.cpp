@@ -4,6 +4,8 @@
 // notification service, a StatusNotifierItem watcher with a host, and the
 // GlobalShortcuts portal.
 //
+// With --no-tray it plays a desktop without a tray (no watcher).
+//
 // It tells what it is asked, one line each, on standard output:
 //   ready
 //   notify <id> <replaces> <summary>\t<body>
@@ -193,11 +195,13 @@ int main(int argc, char *argv[]) {
   TNotifications notifications;
   TWatcher watcher;
   TShortcutsPortal portal;
+  // --no-tray: a desktop without a tray (stock GNOME, sway without a bar).
+  const bool tray = !QCoreApplication::arguments().contains(u"--no-tray"_s);
   if (!bus.registerObject(u"/org/freedesktop/Notifications"_s, &notifications, QDBusConnection::ExportAllSlots) ||
       !bus.registerService(u"org.freedesktop.Notifications"_s) ||
-      !bus.registerObject(u"/StatusNotifierWatcher"_s, &watcher,
-                          QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties) ||
-      !bus.registerService(u"org.kde.StatusNotifierWatcher"_s) ||
+      (tray && !bus.registerObject(u"/StatusNotifierWatcher"_s, &watcher,
+                                   QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties)) ||
+      (tray && !bus.registerService(u"org.kde.StatusNotifierWatcher"_s)) ||
       !bus.registerObject(u"/org/freedesktop/portal/desktop"_s, &portal, QDBusConnection::ExportAllSlots) ||
       !bus.registerService(u"org.freedesktop.portal.Desktop"_s)) {
     std::fprintf(stderr, "fake_desktop: cannot take the services: %s\n", qPrintable(bus.lastError().message()));
