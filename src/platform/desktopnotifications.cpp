@@ -69,15 +69,25 @@ QString TDesktopNotifications::BodyText(const QString &text, bool serviceReadsMa
 }
 
 void TDesktopNotifications::AskCapabilities() {
+  if (Asking)
+    return;
+  Asking = true;
   const QDBusMessage ask = QDBusMessage::createMethodCall(Service, Path, Interface, u"GetCapabilities"_s);
   auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(ask, CallTimeoutMs), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
     const QDBusPendingReply<QStringList> reply = *watcher;
+    Asking = false;
     if (!reply.isError()) {
       ReadsMarkup = reply.value().contains(u"body-markup"_s);
       TakesReplies = reply.value().contains(u"inline-reply"_s);
     }
     watcher->deleteLater();
+    // What waited for the answer goes now, with a reply field or without.
+    for (TDesktopNotification &n : std::exchange(AwaitingCapabilities, {})) {
+      if (!ReadsMarkup)
+        n.ReplyLabel.clear(); // the service did not say: asked once more is enough
+      Show(n);
+    }
   });
 }
 
@@ -86,8 +96,15 @@ void TDesktopNotifications::Show(const TDesktopNotification &n) {
     QTimer::singleShot(0, this, [this, n] { Q_EMIT Failed(n); });
     return;
   }
-  if (!ReadsMarkup)
+  if (!ReadsMarkup) {
     AskCapabilities(); // until it answers, the body is escaped: markup never acts
+    // Whether it takes answers only the service can say: a notification
+    // that offers one waits for that (one round trip, a few at most).
+    if (!n.ReplyLabel.isEmpty() && AwaitingCapabilities.size() < 16) {
+      AwaitingCapabilities.push_back(n);
+      return;
+    }
+  }
   QVariantMap hints;
   hints.insert(u"desktop-entry"_s, DesktopEntry);
   hints.insert(u"category"_s, u"im.received"_s);

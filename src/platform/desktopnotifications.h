@@ -8,6 +8,7 @@
 
 #include <map>
 #include <optional>
+#include <vector>
 
 // One notification for the desktop's notification service.
 struct TDesktopNotification {
@@ -74,5 +75,7 @@ private:
   std::map<uint, QString> EarlyActions;
   std::optional<bool> ReadsMarkup; // unknown until the service has said
   bool TakesReplies = false;       // the service's "inline-reply" capability
+  bool Asking = false;             // for the capabilities
+  std::vector<TDesktopNotification> AwaitingCapabilities;
   bool Connected = false;
 };
