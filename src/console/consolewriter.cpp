@@ -35,13 +35,19 @@ void AddPictures(QTextDocument *doc) {
     doc->addResource(QTextDocument::ImageResource, QUrl(PictureName(i)), EmoticonPicture(i, 2.0));
 }
 
-// Whether any character of the range carries the link flag.
-bool HasLinkIn(QTextDocument *doc, int from, int length) {
+// What a line holds that is no one's typing (its time stamp, the nick's
+// brackets, the recipient): never drawn as pictures.
+constexpr int NoPicturesProperty = StoredColorProperty + 1;
+
+// Whether any character of the range is a link (or, with `orPlain`, in a
+// part drawn without pictures).
+bool HasLinkIn(QTextDocument *doc, int from, int length, bool orPlain = false) {
   for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() < from + length;
        block = block.next()) {
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       const QTextFragment f = it.fragment();
-      if (f.position() < from + length && from < f.position() + f.length() && f.charFormat().isAnchor())
+      if (f.position() < from + length && from < f.position() + f.length() &&
+          (f.charFormat().isAnchor() || (orPlain && f.charFormat().boolProperty(NoPicturesProperty))))
         return true;
     }
   }
@@ -65,19 +71,20 @@ void TConsoleWriter::WriteMessageLine(TConsolePage &page, bool withTime, bool sc
                                       bool isPrivate, bool isOwn, bool isContinuation) {
   const TMessageLineParts line = ComposeMessageLine(withTime ? TimeStamp(Now()) : QString(), nick, recipient, text,
                                                     isPrivate, isOwn, isContinuation);
+  // Pictures only in the text: the head of the line keeps its characters.
   QList<TPart> parts;
   if (!line.Stamp.isEmpty())
-    parts.append({line.Stamp, Style.StampColor});
+    parts.append({line.Stamp, Style.StampColor, false, false});
   if (!line.NickPart.isEmpty()) {
     // Only the nick's characters are a link, not "<" and "> " (nor what
     // isolates it).
     const TIsolated isolated = IsolatedParts(nick);
-    parts.append({u"<"_s + isolated.Open, color});
+    parts.append({u"<"_s + isolated.Open, color, false, false});
     parts.append({isolated.Text, color, true});
-    parts.append({isolated.Close + u"> "_s, color});
+    parts.append({isolated.Close + u"> "_s, color, false, false});
   }
   if (!line.RecipientPart.isEmpty())
-    parts.append({line.RecipientPart, color});
+    parts.append({line.RecipientPart, color, false, false});
   parts.append({line.Text, color});
   Write(page, scroll, isContinuation, parts, true);
 }
@@ -232,6 +239,8 @@ void TConsoleWriter::Append(TConsolePage &page, QTextCursor &cursor, bool isCont
       format.setAnchor(true);
       format.setAnchorHref(part.Text);
     }
+    if (!part.Pictures)
+      format.setProperty(NoPicturesProperty, true);
     // Plain text: line breaks inside a text (every character that breaks
     // a line) become paragraphs of the line, indented under it, so that
     // none can pass for a line of its own.
@@ -280,7 +289,7 @@ void TConsoleWriter::ReplaceEmoticons(TConsolePage &page) {
   all.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
   const QString tail = all.selectedText();
   const auto matches = FindEmoticons(Emoticons, tail, 0, [&](qsizetype at, qsizetype length) {
-    return HasLinkIn(doc, from + static_cast<int>(at), static_cast<int>(length));
+    return HasLinkIn(doc, from + static_cast<int>(at), static_cast<int>(length), true);
   });
   for (const TEmoticonMatch &m : matches) {
     QTextCursor c(doc);

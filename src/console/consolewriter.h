@@ -74,6 +74,7 @@ private:
     QString Text;
     int32_t Color;
     bool IsLink = false;
+    bool Pictures = true; // emoticon codes in it drawn as pictures
   };
   struct TQueued {
     bool Scroll = false;

@@ -347,6 +347,9 @@ private Q_SLOTS:
   void emoticonsInNicksAndAcrossParts() {
     Writer->WriteMessageLine(*Page, false, true, 0, u"Joe:P"_s, QString(), u"hi"_s, false, false, false);
     QCOMPARE(Shown(*Page), u"<Joe:P> hi"_s); // the nick is a link and stays text
+    // So does the nick a line is addressed to: pictures only in the text.
+    Writer->WriteMessageLine(*Page, false, true, 0, u"Ann"_s, u"Leo:P"_s, u":P"_s, false, false, false);
+    QVERIFY2(Shown(*Page).endsWith(u"<Ann> Leo:P: {3}"_s), qPrintable(Shown(*Page)));
     Writer->WriteMessageLine(*Page, false, true, 0, u"Ann"_s, QString(), u"end O:"_s, false, false, false);
     Writer->WriteMessageLine(*Page, false, true, 0, u"Ann"_s, QString(), u"-) more"_s, false, false, true);
     QVERIFY(Shown(*Page).endsWith(u"<Ann> end {13} more"_s));
