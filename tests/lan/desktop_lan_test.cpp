@@ -74,9 +74,7 @@ protected:
       qunsetenv("DISPLAY");
     } else {
       ASSERT_TRUE(Server.StartForQt(u"1280x800x24"_s)) << "Xvfb did not start";
-      // A window manager, as on a desktop; ready once it runs its start-up command.
-      Manager.start(u"openbox"_s, {u"--sm-disable"_s, u"--startup"_s, u"echo ready"_s});
-      ASSERT_TRUE(Manager.waitForStarted(10000) && Manager.waitForReadyRead(20000)) << "openbox did not start";
+      ASSERT_TRUE(StartOpenbox(Manager)) << "openbox did not start"; // a window manager, as on a desktop
     }
     ASSERT_TRUE(Bus.Start(Shared.filePath(u"bus"_s))) << "dbus-daemon did not start";
     DesktopProcess.start(FakeDesktop, {});

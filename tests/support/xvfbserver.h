@@ -67,6 +67,15 @@ inline QString MissingProgram(const QStringList &programs) {
   return {};
 }
 
+// Starts openbox on the display in DISPLAY, a window manager that frames
+// windows as on a desktop; true once it is ready (it says so by running
+// its start-up command).
+inline bool StartOpenbox(QProcess &manager) {
+  manager.start(QStringLiteral("openbox"),
+                {QStringLiteral("--sm-disable"), QStringLiteral("--startup"), QStringLiteral("echo ready")});
+  return manager.waitForStarted(10000) && manager.waitForReadyRead(20000);
+}
+
 // Runs xdotool on the display in DISPLAY; false when it failed or hung.
 inline bool XdoTool(const QStringList &args) {
   QProcess tool;

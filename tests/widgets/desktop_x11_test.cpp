@@ -177,10 +177,8 @@ int main(int argc, char *argv[]) {
     std::puts("FAIL: Xvfb did not start");
     return 1;
   }
-  // The window manager says it is ready by running its start-up command.
   QProcess manager;
-  manager.start(u"openbox"_s, {u"--sm-disable"_s, u"--startup"_s, u"echo ready"_s});
-  if (!manager.waitForStarted(10000) || !manager.waitForReadyRead(20000)) {
+  if (!StartOpenbox(manager)) {
     std::puts("FAIL: openbox did not start");
     return 1;
   }

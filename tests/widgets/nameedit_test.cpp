@@ -5,6 +5,7 @@
 #include "defaultstrings.h"
 #include "langcontrol.h"
 #include "nameeditdialog.h"
+#include "shippedlanguages.h"
 #include "stringids.h"
 #include "textfit.h"
 
@@ -52,22 +53,16 @@ private Q_SLOTS:
   // In every shipped language the registration shows its texts whole: no
   // button, check box or label narrower than its text.
   void everyTextFitsInEveryLanguage() {
-    const QDir folder(BuiltFolder() + u"/Language"_s);
-    QStringList files = folder.entryList({u"*.lng"_s}, QDir::Files);
-    files.prepend(QString()); // English
     TLangControl lang(BuiltFolder() + u"/"_s);
     QStringList cut;
-    for (const QString &file : files) {
-      if (file.isEmpty())
-        lang.SelectDefault();
-      else
-        QVERIFY(lang.LoadLanguage(folder.filePath(file)));
+    for (const QString &file : ShippedLanguages()) {
+      QVERIFY(UseShippedLanguage(lang, file));
       TNameEditHooks hooks;
       hooks.Strings = [&lang](int id) { return lang.GetString(id); };
       TFormNameEdit dialog(*Config, hooks);
       dialog.show();
       QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-      cut << TextsCutIn(dialog, file.isEmpty() ? u"English"_s : file);
+      cut << TextsCutIn(dialog, LanguageName(file));
     }
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
   }

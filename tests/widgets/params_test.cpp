@@ -9,6 +9,7 @@
 #include "paramsdialog.h"
 #include "programfolder.h"
 #include "programsonpath.h"
+#include "shippedlanguages.h"
 #include "shortcutcodes.h"
 #include "stringids.h"
 #include "textfit.h"
@@ -402,23 +403,17 @@ private Q_SLOTS:
   // whole: no button, check box, label or list choice is narrower than its
   // text, and no page scrolls sideways, at a screen with room.
   void everyTextFitsInEveryLanguage() {
-    const QDir folder(BuiltFolder() + u"/Language"_s);
-    QStringList files = folder.entryList({u"*.lng"_s}, QDir::Files);
-    files.prepend(QString()); // English
     TLangControl lang(BuiltFolder() + u"/"_s);
     QStringList cut;
-    for (const QString &file : files) {
-      if (file.isEmpty())
-        lang.SelectDefault();
-      else
-        QVERIFY(lang.LoadLanguage(folder.filePath(file)));
+    for (const QString &file : ShippedLanguages()) {
+      QVERIFY(UseShippedLanguage(lang, file));
       TParamsHooks hooks;
       hooks.Strings = [&lang](int id) { return lang.GetString(id); };
       hooks.Adapters = [this](const QString &) { return Adapters; };
       TFormParams dialog(*Config, hooks);
       dialog.show();
       QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-      const QString where = file.isEmpty() ? u"English"_s : file;
+      const QString where = LanguageName(file);
       for (int page = 0; page < dialog.pcPref->count(); ++page) {
         dialog.pcPref->setCurrentIndex(page);
         QApplication::processEvents();

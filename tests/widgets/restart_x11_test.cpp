@@ -125,9 +125,7 @@ int main(int argc, char *argv[]) {
     return 1;
   }
   QProcess manager;
-  if (WithManager)
-    manager.start(u"openbox"_s, {u"--sm-disable"_s, u"--startup"_s, u"echo ready"_s});
-  if (WithManager && (!manager.waitForStarted(10000) || !manager.waitForReadyRead(20000))) {
+  if (WithManager && !StartOpenbox(manager)) {
     std::puts("FAIL: openbox did not start");
     return 1;
   }
