@@ -9,12 +9,10 @@
 #include "signalwatcher.h"
 #include "singleinstance.h"
 #include "startwarmup.h"
-#include "waylandattention.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QSessionManager>
-#include <QWindow>
 
 #include <cstdio>
 #include <optional>
@@ -109,22 +107,16 @@ int main(int argc, char *argv[]) {
   // The answer tells what the request did: on Wayland the window's state
   // follows only once the compositor has agreed.
   std::optional<bool> cameUp;
-  const auto activate = [&program](const QByteArray &token) {
-    if (QWindow *window = program.Form().windowHandle(); window && !token.isEmpty())
-      ActivateWaylandWindow(*window, token);
-  };
-  QObject::connect(&instance, &TSingleInstance::ShowRequested, &frame,
-                   [&frame, &cameUp, activate](const QByteArray &token) {
-                     frame.ShowFromElsewhere();
-                     activate(token);
-                     cameUp = true;
-                   });
-  QObject::connect(&instance, &TSingleInstance::ToggleRequested, &frame,
-                   [&frame, &cameUp, activate](const QByteArray &token) {
-                     cameUp = frame.TrayIconClick();
-                     if (*cameUp)
-                       activate(token);
-                   });
+  QObject::connect(&instance, &TSingleInstance::ShowRequested, &frame, [&frame, &cameUp](const QByteArray &token) {
+    frame.ShowFromElsewhere();
+    frame.TakeFocusWith(token);
+    cameUp = true;
+  });
+  QObject::connect(&instance, &TSingleInstance::ToggleRequested, &frame, [&frame, &cameUp](const QByteArray &token) {
+    cameUp = frame.TrayIconClick();
+    if (*cameUp)
+      frame.TakeFocusWith(token);
+  });
   instance.State = [&frame, &cameUp, &program] {
     const bool shown = cameUp.value_or(frame.IsWindowShown());
     cameUp.reset();

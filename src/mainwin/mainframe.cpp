@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QTimer>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 
 TMainFrame::TMainFrame(QMainWindow &window, TConfig &config, const TLangControl &lang)
@@ -45,7 +46,10 @@ TMainFrame::~TMainFrame() = default;
 TPortalShortcut &TMainFrame::Portal() {
   if (!PortalKey) {
     PortalKey = new TPortalShortcut(this);
-    connect(PortalKey, &TPortalShortcut::Pressed, this, [this] { TrayIconClick(); });
+    connect(PortalKey, &TPortalShortcut::Pressed, this, [this](const QByteArray &token) {
+      if (TrayIconClick())
+        TakeFocusWith(token);
+    });
   }
   return *PortalKey;
 }
@@ -129,6 +133,11 @@ void TMainFrame::TrayWatchTimer() {
     TrayWatch->stop();
     Window.showMinimized();
   }
+}
+
+void TMainFrame::TakeFocusWith(const QByteArray &activationToken) {
+  if (QWindow *window = Window.windowHandle(); window && !activationToken.isEmpty())
+    ActivateWaylandWindow(*window, activationToken);
 }
 
 void TMainFrame::ShowFromElsewhere() {

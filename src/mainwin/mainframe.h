@@ -64,6 +64,10 @@ public:
   void ShowOnPage(int page);
   // A second start of the program: the window comes back, whatever its state.
   void ShowFromElsewhere();
+  // Gives the window the focus with a token the desktop issued for the
+  // user's action (a launcher's start, a shortcut's press), on Wayland,
+  // where a window may take the focus only so. Nothing without a token.
+  void TakeFocusWith(const QByteArray &activationToken);
   bool HidesIntoTray() const;
   // While the window hides in the tray: if the tray has gone, the window
   // comes back as a minimised window with its taskbar button.

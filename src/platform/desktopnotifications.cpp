@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktopnotifications.h"
 
+#include "activationtoken.h"
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -170,7 +172,7 @@ void TDesktopNotifications::OnActionInvoked(uint id, const QString &action) {
 
 void TDesktopNotifications::OnActivationToken(uint id, const QString &token) {
   // Sent just before the action: the window that comes up may take the focus.
-  if (KindOf(id) && !token.isEmpty())
+  if (KindOf(id) && !token.isEmpty() && IsActivationToken(token.toUtf8()))
     qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
 }
 

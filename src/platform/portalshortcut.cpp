@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "portalshortcut.h"
 
+#include "activationtoken.h"
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -177,9 +179,15 @@ void TPortalShortcut::OnShortcutsChanged(const QDBusMessage &message) {
 }
 
 void TPortalShortcut::OnActivated(const QDBusObjectPath &session, const QString &shortcut, qulonglong,
-                                  const QVariantMap &) {
+                                  const QVariantMap &options) {
   // The portal sends this only for a shortcut it bound, and the answer to
   // the binding may be read after it: the session is enough.
-  if (!Session.path().isEmpty() && session == Session && shortcut == ShortcutId)
-    Q_EMIT Pressed();
+  if (Session.path().isEmpty() || session != Session || shortcut != ShortcutId)
+    return;
+  // Newer portals pass the compositor's token for the press along; a
+  // token is printable text of bounded length, anything else is dropped.
+  QByteArray token = options.value(u"activation_token"_s).toString().toUtf8();
+  if (!IsActivationToken(token))
+    token.clear();
+  Q_EMIT Pressed(token);
 }

@@ -35,7 +35,10 @@ Q_SIGNALS:
   // describes its key), or there is no portal, it refused, or its answer
   // did not list the shortcut. Again whenever the desktop changes it.
   void BindingAnswered(bool bound, const QString &triggerDescription);
-  void Pressed();
+  // The shortcut was pressed. `activationToken`: the desktop's token for
+  // the press, where its portal gives one (Wayland's xdg-activation), with
+  // which a window brought up may take the focus; empty otherwise.
+  void Pressed(const QByteArray &activationToken);
 
 private Q_SLOTS:
   void OnResponse(uint response, const QVariantMap &results, const QDBusMessage &message);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "singleinstance.h"
 
+#include "activationtoken.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,14 +27,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr char ShowRequest[] = "show\n";
-// A request line at most, and the token in it.
-constexpr int MaxRequestBytes = 512, MaxTokenBytes = 256;
-
-// A token is the desktop's: printable, without spaces, bounded.
-bool IsTokenText(const QByteArray &token) {
-  return token.size() <= MaxTokenBytes &&
-         std::none_of(token.cbegin(), token.cend(), [](char c) { return c <= ' ' || c > '~'; });
-}
+// A request line at most, with the token in it.
+constexpr int MaxRequestBytes = 512;
 constexpr char ToggleRequest[] = "toggle\n";
 
 // Waits for `events` on `fd` until `deadline`; false when the time ran out.
@@ -148,7 +144,7 @@ void TSingleInstance::ReadClient(int fd) {
   const QByteArray line = got > 0 ? QByteArray(bytes, got).split('\n').constFirst().trimmed() : QByteArray();
   const QByteArray request = line.split(' ').constFirst();
   QByteArray token = line.mid(request.size()).trimmed();
-  if (!IsTokenText(token))
+  if (!IsActivationToken(token))
     token.clear();
   // Older copies send "show" alone and only look for an answer.
   if (request == "show")
@@ -183,7 +179,7 @@ void TSingleInstance::DropClient(int fd) {
 TSingleInstance::TAnswer TSingleInstance::AskFirst(TRequest request, int timeoutMs, QByteArray *state,
                                                    const QByteArray &activationToken) {
   QByteArray line = request == TRequest::Toggle ? QByteArray(ToggleRequest) : QByteArray(ShowRequest);
-  if (!activationToken.isEmpty() && IsTokenText(activationToken))
+  if (!activationToken.isEmpty() && IsActivationToken(activationToken))
     line.insert(line.size() - 1, ' ' + activationToken);
   sockaddr_un address;
   if (!SocketAddress(SocketPath(), address))

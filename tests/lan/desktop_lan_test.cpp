@@ -262,6 +262,67 @@ TEST_P(DesktopLan, WithoutATrayTheToggleSaysWhatItDid) {
   EXPECT_EQ(Toggle(), u"minimized"_s);
 }
 
+// sway, told to give the focus to a window activated with a token of its
+// own: the token of a user's action, handed to the chat, brings its window
+// to the front with the keyboard, where Glossmith had it. A launcher's
+// token passed on by a second start, a shortcut's press passed on by the
+// portal, a notification's click passed on by the notification service.
+TEST_P(DesktopLan, TheDesktopsTokenGivesTheWindowTheFocus) {
+  if (!Sway())
+    GTEST_SKIP() << "sway checks tokens and says where the focus goes";
+  SeedChatSettings();
+  TPeer alice = StartAlice();
+  ASSERT_TRUE(Compositor.WatchWindows());
+  QProcess activation;
+  activation.start(u"swaymsg"_s, {u"-s"_s, Compositor.Ipc, u"focus_on_window_activation focus"_s});
+  ASSERT_TRUE(activation.waitForFinished(10000) && activation.exitCode() == 0) << activation.readAll().constData();
+  const QString glossmithId = u"org.example.QuilloChat.Glossmith"_s, chatId = u"org.example.QuilloChat"_s;
+  QProcess &glossmith = Sandbox->Start(1, Glossmith, {});
+  ASSERT_TRUE(Compositor.WaitForWindowEvent(u"focus"_s, glossmithId)) << glossmith.readAll().constData();
+  const auto focusGlossmith = [&] {
+    QProcess focus;
+    focus.start(u"swaymsg"_s, {u"-s"_s, Compositor.Ipc, u"[app_id=\"%1\"] focus"_s.arg(glossmithId)});
+    return focus.waitForFinished(10000) && Compositor.WaitForWindowEvent(u"focus"_s, glossmithId);
+  };
+  // What a launcher asks the compositor for before it starts a program.
+  const auto launcherToken = [] {
+    QProcess launcher;
+    launcher.start(BuiltFile(u"wayland_token"_s), {u"org.example.QuilloChat"_s});
+    return launcher.waitForFinished(10000) && launcher.exitCode() == 0 ? launcher.readAllStandardOutput().trimmed()
+                                                                       : QByteArray();
+  };
+  QProcess &chat = Sandbox->Start(0, Chat, {});
+  ASSERT_TRUE(Compositor.WaitForWindowEvent(u"new"_s, chatId)) << chat.readAllStandardError().constData();
+  ASSERT_TRUE(alice.WaitFor(u"<Quill> entering chat..."_s));
+
+  // A second start from a launcher.
+  const QByteArray started = launcherToken();
+  ASSERT_FALSE(started.isEmpty());
+  qputenv("XDG_ACTIVATION_TOKEN", started);
+  QProcess &show = Sandbox->Start(0, Chat, {u"--show"_s});
+  qunsetenv("XDG_ACTIVATION_TOKEN");
+  ASSERT_TRUE(show.waitForFinished(20000) && show.exitCode() == 0) << show.readAllStandardError().constData();
+  EXPECT_TRUE(Compositor.WaitForWindowEvent(u"focus"_s, chatId)) << chat.readAllStandardError().constData();
+
+  // The hotkey through the portal, after the toggle put the window away.
+  ASSERT_TRUE(focusGlossmith());
+  EXPECT_EQ(Toggle(), u"minimized"_s);
+  ASSERT_TRUE(Desktop.WaitFor(u"bind toggle CTRL+SHIFT+z"_s)) << Desktop.Out.join(u'\n').toStdString();
+  Desktop.Say("shortcut " + launcherToken());
+  ASSERT_TRUE(Desktop.WaitFor(u"done shortcut"_s));
+  EXPECT_TRUE(Compositor.WaitForWindowEvent(u"focus"_s, chatId)) << chat.readAllStandardError().constData();
+
+  // A click on a message's notification.
+  ASSERT_TRUE(focusGlossmith());
+  EXPECT_EQ(Toggle(), u"minimized"_s);
+  alice.Say("/p Quill: psst");
+  ASSERT_TRUE(Desktop.WaitFor(u"notify "_s)) << chat.readAllStandardError().constData();
+  const QString id = Desktop.Out.filter(u"notify "_s).constLast().section(u' ', 1, 1);
+  Desktop.Say("click " + id.toUtf8() + ' ' + launcherToken());
+  ASSERT_TRUE(Desktop.WaitFor(u"done click"_s));
+  EXPECT_TRUE(Compositor.WaitForWindowEvent(u"focus"_s, chatId)) << chat.readAllStandardError().constData();
+}
+
 // The X session manager's connection breaks (it crashed): the chat ends as
 // at the session's end, saying goodbye and keeping its settings, rather
 // than being ended on the spot by the connection library.

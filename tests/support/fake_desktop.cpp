@@ -14,11 +14,13 @@
 //   bind <id> <trigger>       (a program asked for a global shortcut)
 //   launcher <uri> <count> <count-visible> <urgent>   (a launcher entry's update)
 // and takes commands, one a line, on standard input:
-//   click <id>                (the user clicks notification <id>)
+//   click <id> [<token>]      (the user clicks notification <id>; the
+//                             service sends an activation token first)
 //   activate                  (the user clicks the last tray icon)
 //   property <name>           (a host reads a property of the last tray
 //                             icon: it says "property <name> <value>")
-//   shortcut                  (the user presses the last bound shortcut)
+//   shortcut [<token>]        (the user presses the last bound shortcut;
+//                             the portal passes the activation token on)
 //   portal give <description> (later bindings are given, described so;
 //                             the default: "Ctrl+Shift+Z")
 //   portal refuse             (later bindings list no shortcut)
@@ -221,11 +223,12 @@ int main(int argc, char *argv[]) {
     if (words.value(0) == u"click") {
       const uint id = words.value(1).toUInt();
       const QString path = u"/org/freedesktop/Notifications"_s, interface = u"org.freedesktop.Notifications"_s;
-      Emit(path, interface, u"ActivationToken"_s, {id, u"fake-token"_s});
+      Emit(path, interface, u"ActivationToken"_s, {id, words.value(2, u"fake-token"_s)});
       Emit(path, interface, u"ActionInvoked"_s, {id, u"default"_s});
     } else if (words.value(0) == u"shortcut" && !portal.Bound.isEmpty()) {
       Emit(u"/org/freedesktop/portal/desktop"_s, u"org.freedesktop.portal.GlobalShortcuts"_s, u"Activated"_s,
-           {QVariant::fromValue(portal.Session), portal.Bound, qulonglong(0), QVariantMap()});
+           {QVariant::fromValue(portal.Session), portal.Bound, qulonglong(0),
+            words.size() > 1 ? QVariantMap{{u"activation_token"_s, words.value(1)}} : QVariantMap()});
     } else if (words.value(0) == u"portal") {
       const QString rest = words.mid(2).join(u' ');
       if (words.value(1) == u"give")
