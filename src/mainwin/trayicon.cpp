@@ -1,10 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "trayicon.h"
 
+#include "dbusmenu.h"
 #include "drawnimage.h"
+#include "statusnotifieritem.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QGuiApplication>
 
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -40,7 +48,41 @@ QPixmap TTrayIcon::Logo(qreal devicePixelRatio) {
   return QPixmap::fromImage(image);
 }
 
+QIcon TTrayIcon::ItemImage() {
+  // The program's icon, where the program carries one; else the tray's.
+  const QIcon program = QGuiApplication::windowIcon();
+  if (!program.isNull())
+    return program;
+  QIcon drawn;
+  for (const int size : {16, 22, 24, 32, 48, 64})
+    drawn.addPixmap(QPixmap::fromImage(DrawnImage(16, size / 16.0, [](QPainter &p) { DrawTrayImage(p, 0); })));
+  return drawn;
+}
+
+QIcon TTrayIcon::AttentionImage() {
+  const QIcon program = ItemImage();
+  QIcon icon;
+  for (const int size : {16, 22, 24, 32, 48, 64}) {
+    QPixmap pixmap = program.pixmap(QSize(size, size), 1.0);
+    if (pixmap.isNull()) {
+      pixmap = QPixmap(size, size);
+      pixmap.fill(Qt::transparent);
+    }
+    // A red dot with a light rim in the top right corner.
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal d = size * 0.5;
+    p.setPen(QPen(Qt::white, std::max(1.0, size / 16.0)));
+    p.setBrush(QColor(220, 30, 30));
+    p.drawEllipse(QRectF(size - d - 0.5, 0.5, d, d));
+    p.end();
+    icon.addPixmap(pixmap);
+  }
+  return icon;
+}
+
 TTrayIcon::TTrayIcon(QObject *parent) : QObject(parent) {
+  TrayAvailable = [this] { return (Item && Item->IsHosted()) || (Tray && QSystemTrayIcon::isSystemTrayAvailable()); };
   Animation.setInterval(500);
   connect(&Animation, &QTimer::timeout, this, &TTrayIcon::AnimationTimer);
 }
@@ -48,9 +90,42 @@ TTrayIcon::TTrayIcon(QObject *parent) : QObject(parent) {
 TTrayIcon::~TTrayIcon() = default;
 
 void TTrayIcon::SetVisible(bool visible) {
-  if (!Tray && !visible)
+  Visible = visible;
+  if (!visible) {
+    // Off the panel at once: the item leaves the bus.
+    Item.reset();
+    MenuOnBus.reset();
+  } else if (!Item) {
+    ShowOnBus();
+  }
+  UpdateX11Icon();
+}
+
+void TTrayIcon::ShowOnBus() {
+  if (!QDBusConnection::sessionBus().isConnected())
     return;
-  if (!Tray) {
+  const QString menuPath = u"/TrayMenu"_s;
+  MenuOnBus = std::make_unique<TDBusMenu>(Menu, menuPath);
+  // The protocol asks for the program's name in one word.
+  Item = std::make_unique<TStatusNotifierItem>(QCoreApplication::applicationName().remove(u' '),
+                                               MenuOnBus->IsOnBus() ? menuPath : QString());
+  Item->SetTitle(QGuiApplication::applicationDisplayName());
+  Item->SetIcon(QGuiApplication::desktopFileName(), ItemImage());
+  Item->SetAttentionIcon(AttentionImage());
+  Item->SetToolTip(Tip);
+  Item->SetNeedsAttention(Blinking);
+  connect(Item.get(), &TStatusNotifierItem::Activated, this, &TTrayIcon::Clicked);
+  connect(Item.get(), &TStatusNotifierItem::SecondaryActivated, this, &TTrayIcon::Clicked);
+  connect(Item.get(), &TStatusNotifierItem::ContextMenuRequested, this, [this](const QPoint &at) { Menu.popup(at); });
+  connect(Item.get(), &TStatusNotifierItem::HostChanged, this, &TTrayIcon::UpdateX11Icon);
+}
+
+void TTrayIcon::UpdateX11Icon() {
+  if (!Visible || (Item && TStatusNotifierItem::WatcherPresent())) {
+    // Gone, not hidden: Qt's own icon would register over D-Bus too
+    // once a watcher is there, and show a second icon.
+    Tray.reset();
+  } else if (!Tray) {
     Tray = std::make_unique<QSystemTrayIcon>();
     Tray->setToolTip(Tip);
     Tray->setContextMenu(&Menu);
@@ -61,14 +136,24 @@ void TTrayIcon::SetVisible(bool visible) {
       if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::MiddleClick)
         Q_EMIT Clicked();
     });
+    Tray->setVisible(true);
   }
-  Tray->setVisible(visible);
+  UpdateAnimation();
+}
+
+void TTrayIcon::UpdateAnimation() {
+  if (Blinking && Tray)
+    Animation.start();
+  else
+    Animation.stop();
 }
 
 void TTrayIcon::SetToolTip(const QString &text) {
   Tip = text;
   if (Tray)
     Tray->setToolTip(text);
+  if (Item)
+    Item->SetToolTip(text);
 }
 
 void TTrayIcon::ShowImage(int index) {
@@ -78,10 +163,10 @@ void TTrayIcon::ShowImage(int index) {
 }
 
 void TTrayIcon::SetBlinking(bool on) {
-  if (on)
-    Animation.start();
-  else
-    Animation.stop();
+  Blinking = on;
+  if (Item)
+    Item->SetNeedsAttention(on);
+  UpdateAnimation();
 }
 
 void TTrayIcon::AnimationTimer() { ShowImage(1 - Current); }

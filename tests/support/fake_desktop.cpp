@@ -13,12 +13,20 @@
 //   item <service>            (a tray icon registered itself)
 //   bind <id> <trigger>       (a program asked for a global shortcut)
 //   launcher <uri> <count> <count-visible> <urgent>   (a launcher entry's update)
+//   status <status>           (a tray icon's NewStatus signal)
+//   layout-updated            (a tray icon's menu changed)
 // and takes commands, one a line, on standard input:
 //   click <id> [<token>]      (the user clicks notification <id>; the
 //                             service sends an activation token first)
 //   activate                  (the user clicks the last tray icon)
 //   property <name>           (a host reads a property of the last tray
-//                             icon: it says "property <name> <value>")
+//                             icon: it says "property <name> <value>";
+//                             pictures as their sizes, "16x16 22x22")
+//   menu                      (a host reads the last tray icon's menu: it
+//                             says "menu <label>|-|<label>", "-" a separator)
+//   menu-click <label>        (the user clicks that entry of the menu)
+//   watcher again             (the panel restarts: the watcher's name goes
+//                             and comes back)
 //   shortcut [<token>]        (the user presses the last bound shortcut;
 //                             the portal passes the activation token on)
 //   portal give <description> (later bindings are given, described so;
@@ -44,6 +52,7 @@
 
 #include <cstdio>
 #include <unistd.h>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -176,6 +185,88 @@ private:
   }
 };
 
+// What a panel hears of the tray icons.
+class TItemListener : public QObject {
+  Q_OBJECT
+
+public Q_SLOTS:
+  void NewStatus(const QString &status) { Say(u"status "_s + status); }
+  void LayoutUpdated(uint, int) { Say(u"layout-updated"_s); }
+};
+
+// The last registered tray icon's bus name and object path.
+std::pair<QString, QString> ItemAddress(const QStringList &registered) {
+  const QString item = registered.constLast();
+  const qsizetype slash = item.indexOf(u'/');
+  return {slash < 0 ? item : item.left(slash), slash < 0 ? u"/StatusNotifierItem"_s : item.mid(slash)};
+}
+
+QVariant ItemProperty(const QStringList &registered, const QString &name) {
+  const auto [service, path] = ItemAddress(registered);
+  QDBusMessage get = QDBusMessage::createMethodCall(service, path, u"org.freedesktop.DBus.Properties"_s, u"Get"_s);
+  get.setArguments({u"org.kde.StatusNotifierItem"_s, name});
+  const QDBusMessage reply = QDBusConnection::sessionBus().call(get, QDBus::Block, 5000);
+  if (reply.type() == QDBusMessage::ErrorMessage)
+    return u"(error: "_s + reply.errorMessage() + u')';
+  return reply.arguments().value(0).value<QDBusVariant>().variant();
+}
+
+// A property as text; pictures (a(iiay)) as their sizes.
+QString PropertyText(const QVariant &value) {
+  if (value.userType() != qMetaTypeId<QDBusArgument>())
+    return value.toString();
+  const QDBusArgument argument = value.value<QDBusArgument>();
+  if (argument.currentSignature() != u"a(iiay)")
+    return u"("_s + argument.currentSignature() + u")"_s;
+  QStringList sizes;
+  argument.beginArray();
+  while (!argument.atEnd()) {
+    int width = 0, height = 0;
+    QByteArray pixels;
+    argument.beginStructure();
+    argument >> width >> height >> pixels;
+    argument.endStructure();
+    sizes.append(pixels.size() == qsizetype(width) * height * 4 ? u"%1x%2"_s.arg(width).arg(height) : u"bad"_s);
+  }
+  argument.endArray();
+  return sizes.join(u' ');
+}
+
+// The top entries of the tray icon's menu: their labels ("-" for a
+// separator) and ids.
+QList<std::pair<QString, int>> MenuEntries(const QStringList &registered) {
+  const auto [service, path] = ItemAddress(registered);
+  const QString menu = ItemProperty(registered, u"Menu"_s).value<QDBusObjectPath>().path();
+  QDBusMessage call = QDBusMessage::createMethodCall(service, menu, u"com.canonical.dbusmenu"_s, u"GetLayout"_s);
+  call.setArguments({0, -1, QStringList()});
+  const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
+  QList<std::pair<QString, int>> entries;
+  if (reply.arguments().size() < 2)
+    return entries;
+  const QDBusArgument layout = reply.arguments().at(1).value<QDBusArgument>();
+  int id = 0;
+  QVariantMap properties;
+  layout.beginStructure();
+  layout >> id >> properties;
+  layout.beginArray();
+  while (!layout.atEnd()) {
+    QDBusVariant child;
+    layout >> child;
+    const QDBusArgument item = child.variant().value<QDBusArgument>();
+    int childId = 0;
+    QVariantMap childProperties;
+    item.beginStructure();
+    item >> childId >> childProperties;
+    item.endStructure();
+    entries.append(
+        {childProperties.value(u"type"_s) == u"separator"_s ? u"-"_s : childProperties.value(u"label"_s).toString(),
+         childId});
+  }
+  layout.endArray();
+  layout.endStructure();
+  return entries;
+}
+
 // What a dock hears of the programs' launcher entries.
 class TLauncherListener : public QObject {
   Q_OBJECT
@@ -209,6 +300,10 @@ int main(int argc, char *argv[]) {
     std::fprintf(stderr, "fake_desktop: cannot take the services: %s\n", qPrintable(bus.lastError().message()));
     return 1;
   }
+  TItemListener items;
+  bus.connect(QString(), QString(), u"org.kde.StatusNotifierItem"_s, u"NewStatus"_s, &items, SLOT(NewStatus(QString)));
+  bus.connect(QString(), QString(), u"com.canonical.dbusmenu"_s, u"LayoutUpdated"_s, &items,
+              SLOT(LayoutUpdated(uint, int)));
   TLauncherListener launchers;
   bus.connect(QString(), QString(), u"com.canonical.Unity.LauncherEntry"_s, u"Update"_s, &launchers,
               SLOT(Update(QString, QVariantMap)));
@@ -241,20 +336,29 @@ int main(int argc, char *argv[]) {
         Emit(u"/org/freedesktop/portal/desktop"_s, u"org.freedesktop.portal.GlobalShortcuts"_s, u"ShortcutsChanged"_s,
              {QVariant::fromValue(portal.Session), QVariant::fromValue(portal.Listed(rest))});
     } else if (words.value(0) == u"property" && !watcher.Registered.isEmpty()) {
-      const QString item = watcher.Registered.constLast();
-      const qsizetype slash = item.indexOf(u'/');
-      QDBusMessage get = QDBusMessage::createMethodCall(slash < 0 ? item : item.left(slash),
-                                                        slash < 0 ? u"/StatusNotifierItem"_s : item.mid(slash),
-                                                        u"org.freedesktop.DBus.Properties"_s, u"Get"_s);
-      get.setArguments({u"org.kde.StatusNotifierItem"_s, words.value(1)});
-      const QDBusMessage reply = QDBusConnection::sessionBus().call(get, QDBus::Block, 5000);
-      const QVariant value = reply.arguments().value(0).value<QDBusVariant>().variant();
-      Say(u"property %1 %2"_s.arg(words.value(1), value.toString()));
+      Say(u"property %1 %2"_s.arg(words.value(1), PropertyText(ItemProperty(watcher.Registered, words.value(1)))));
+    } else if (words.value(0) == u"menu" && !watcher.Registered.isEmpty()) {
+      QStringList labels;
+      for (const auto &[label, id] : MenuEntries(watcher.Registered))
+        labels.append(label);
+      Say(u"menu "_s + labels.join(u'|'));
+    } else if (words.value(0) == u"menu-click" && !watcher.Registered.isEmpty()) {
+      const QString wanted = words.mid(1).join(u' ');
+      const auto [service, path] = ItemAddress(watcher.Registered);
+      const QString menu = ItemProperty(watcher.Registered, u"Menu"_s).value<QDBusObjectPath>().path();
+      for (const auto &[label, id] : MenuEntries(watcher.Registered)) {
+        if (label != wanted)
+          continue;
+        QDBusMessage call = QDBusMessage::createMethodCall(service, menu, u"com.canonical.dbusmenu"_s, u"Event"_s);
+        call.setArguments({id, u"clicked"_s, QVariant::fromValue(QDBusVariant(0)), 0u});
+        QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
+      }
+    } else if (words.value(0) == u"watcher" && tray) {
+      bus.unregisterService(u"org.kde.StatusNotifierWatcher"_s);
+      watcher.Registered.clear();
+      bus.registerService(u"org.kde.StatusNotifierWatcher"_s);
     } else if (words.value(0) == u"activate" && !watcher.Registered.isEmpty()) {
-      const QString item = watcher.Registered.constLast();
-      const qsizetype slash = item.indexOf(u'/');
-      const QString service = slash < 0 ? item : item.left(slash);
-      const QString path = slash < 0 ? u"/StatusNotifierItem"_s : item.mid(slash);
+      const auto [service, path] = ItemAddress(watcher.Registered);
       QDBusMessage call = QDBusMessage::createMethodCall(service, path, u"org.kde.StatusNotifierItem"_s, u"Activate"_s);
       call.setArguments({0, 0});
       QDBusConnection::sessionBus().asyncCall(call);

@@ -76,6 +76,104 @@ private Q_SLOTS:
     QTRY_VERIFY_WITH_TIMEOUT(form.isVisible() && !form.isMinimized(), 10000);
   }
 
+  // The item gives its installed icon's name and its pictures in several
+  // sizes; a message that comes while the window is away sets its status
+  // (the panel shows the attention picture) rather than swapping
+  // pictures, and seeing the window sets it back.
+  void theItemAsksForAttentionByItsStatus() {
+    TChatWindow chat([](TConfig &c) {
+      c.SetBool(ChatCfg::show_tray_icon, true);
+      c.SetBool(ChatCfg::no_button_on_taskbar, true);
+    });
+    TMainForm &form = *chat.Form;
+    TMainFrontEnd frontEnd(form);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY_WITH_TIMEOUT(form.Frame().Tray().IsShown(), 10000);
+    const auto property = [](const QByteArray &name) {
+      Heard.clear();
+      Desktop->write("property " + name + '\n');
+      const QString start = u"property "_s + QString::fromLatin1(name) + u' ';
+      if (!QTest::qWaitFor([&] { return HeardStart(start); }, 10000))
+        return u"(no answer) "_s + Heard.join(u" / "_s); // what was heard instead
+      return Heard.filter(start).constFirst().mid(start.size());
+    };
+    QCOMPARE(property("IconName"), u"org.example.QuilloChat"_s);
+    QCOMPARE(property("IconPixmap"), u"16x16 22x22 24x24 32x32 48x48 64x64"_s);
+    QCOMPARE(property("AttentionIconPixmap"), u"16x16 22x22 24x24 32x32 48x48 64x64"_s);
+    QCOMPARE(property("Status"), u"Active"_s);
+
+    form.Frame().MinimizeWindow();
+    QTRY_VERIFY(!form.isVisible());
+    Heard.clear();
+    TAttention attention;
+    attention.Unread = 1;
+    attention.Alert = true;
+    frontEnd.DrawAttention(attention);
+    QTRY_VERIFY_WITH_TIMEOUT(Heard.contains(u"status NeedsAttention"_s), 10000);
+    QCOMPARE(property("Status"), u"NeedsAttention"_s);
+    Heard.clear();
+    Desktop->write("activate\n");
+    QTRY_VERIFY_WITH_TIMEOUT(form.isVisible() && !form.isMinimized(), 10000);
+    if (QGuiApplication::platformName().startsWith(u"wayland"_s))
+      return; // a headless compositor has no keyboard to give the window
+    form.activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(Heard.contains(u"status Active"_s), 10000);
+  }
+
+  // The panel shows the item's menu itself, read over the bus with its
+  // "&" letters; a click on an entry runs it, and a changed text reaches
+  // the panel.
+  void theMenuIsOnTheBus() {
+    TChatWindow chat([](TConfig &c) {
+      c.SetBool(ChatCfg::show_tray_icon, true);
+      c.SetBool(ChatCfg::no_button_on_taskbar, true);
+    });
+    TMainForm &form = *chat.Form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY_WITH_TIMEOUT(form.Frame().Tray().IsShown(), 10000);
+    const auto menu = [] {
+      Heard.clear();
+      Desktop->write("menu\n");
+      if (!QTest::qWaitFor([] { return HeardStart(u"menu "_s); }, 10000))
+        return QStringList();
+      return Heard.filter(u"menu "_s).constFirst().mid(5).split(u'|');
+    };
+    QStringList entries = menu();
+    QCOMPARE(entries.value(0), u"Show/Hide Quillo Chat"_s);
+    QCOMPARE(entries.count(u"-"_s), 3);
+    QList<QAction *> actions = form.Frame().Tray().Menu.actions();
+    QCOMPARE(entries.size(), actions.size());
+    for (qsizetype i = 0; i < actions.size(); ++i)
+      if (!actions[i]->isSeparator() && actions[i]->text().contains(u'&'))
+        QVERIFY2(entries[i].contains(u'_') && !entries[i].contains(u'&'), qPrintable(entries[i]));
+
+    // The window in front (on X11, the active one): the entry puts it into the tray.
+    if (!QGuiApplication::platformName().startsWith(u"wayland"_s)) {
+      form.activateWindow();
+      QTRY_VERIFY(form.isActiveWindow());
+    }
+    Desktop->write("menu-click Show/Hide Quillo Chat\n");
+    QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 10000);
+
+    Heard.clear();
+    actions.constFirst()->setText(u"Zeigen/Verbergen"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(Heard.contains(u"layout-updated"_s), 10000);
+    QCOMPARE(menu().value(0), u"Zeigen/Verbergen"_s);
+  }
+
+  // A panel that restarts (its watcher's name goes and comes back) is told
+  // about the item again.
+  void aRestartedPanelGetsTheItemAgain() {
+    TChatWindow chat([](TConfig &c) { c.SetBool(ChatCfg::show_tray_icon, true); });
+    QTRY_VERIFY_WITH_TIMEOUT(chat.Form->Frame().Tray().IsShown(), 10000);
+    Heard.clear();
+    Desktop->write("watcher again\n");
+    QTRY_VERIFY_WITH_TIMEOUT(HeardStart(u"item "_s), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(chat.Form->Frame().Tray().IsShown(), 10000);
+  }
+
   // Messages that come while the window is away count on the dock's
   // launcher, which asks for attention; seeing the window clears both.
   void theLauncherCountsWhatWasNotSeen() {
