@@ -26,6 +26,9 @@ PACKAGES=(
   # tests, and headless Wayland compositors with Qt's Wayland plugin (sway
   # marks a window that asks for attention)
   dbus-daemon weston sway qt6-wayland
+  # what a screen reader reads: the accessibility bus and its registry, and
+  # Python's reader of it (the accessibility tests; gdbus waits for the bus)
+  at-spi2-core python3-pyatspi libglib2.0-bin
   # a saved session must open in a word processor: converted and inspected
   libreoffice-writer-nogui poppler-utils fonts-dejavu-core
   # the Debian package and the validators of its desktop files

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "historywindow.h"
 #include "stringids.h"
+#include "windowrole.h"
 
 #include "codepage.h"
 #include "commandicons.h"
@@ -465,6 +466,7 @@ QString THistoryModel::Composed(const THistoryLine &line, const QStringList &pri
 THistoryWindow::THistoryWindow(THistoryWindowHooks hooks, QWidget *parent)
     : QWidget(parent, Qt::Window), Hooks(std::move(hooks)) {
   setObjectName(u"HistoryWindow"_s);
+  ReadAsWindow(staticMetaObject);
   Build();
   ApplyTexts();
   resize(760, 520);
@@ -609,6 +611,13 @@ void THistoryWindow::Build() {
 void THistoryWindow::ApplyTexts() {
   setWindowTitle(Text(Str::PageHistory));
   edSearch->setPlaceholderText(Text(Str::HistorySearch));
+  // What a screen reader calls the parts that show no text of their own.
+  edSearch->setAccessibleName(Text(Str::HistorySearch));
+  for (QToolButton *clear : edSearch->findChildren<QToolButton *>())
+    clear->setAccessibleName(Text(Str::A11yClearSearch));
+  btPrevious->setAccessibleName(Text(Str::A11yPreviousMatch));
+  btNext->setAccessibleName(Text(Str::A11yNextMatch));
+  List->setAccessibleName(Text(Str::A11yHistoryLines));
   lblNick->setText(Text(Str::HistoryNick));
   cPrivateOnly->setText(Text(Str::HistoryPrivateOnly));
   lblFrom->setText(Text(Str::HistoryFrom));

@@ -8,7 +8,7 @@
 namespace {
 
 // The named ids cover the table, the last one last.
-static_assert(Str::NotificationReply == DefaultStringCount - 1);
+static_assert(Str::A11yClearSearch == DefaultStringCount - 1);
 
 constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "English",                                                                                  // 0
@@ -109,7 +109,7 @@ constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "Application hotkey",                                                                       // 95
     "Local IP-address",                                                                         // 96
     "Local host name",                                                                          // 97
-    "My nicname",                                                                               // 98
+    "My nick",                                                                                  // 98
     "Ready",                                                                                    // 99
     "Connecting...",                                                                            // 100
     "Registering...",                                                                           // 101
@@ -244,6 +244,17 @@ constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "The hotkey cannot work here: %s.",                                                                 // 228
     "No matches",                                                                                       // 229
     "Reply",                                                                                            // 230
+    "Contacts",                                                                                         // 231
+    "Message",                                                                                          // 232
+    "Conference messages",                                                                              // 233
+    "Private messages",                                                                                 // 234
+    "hidden",                                                                                           // 235
+    "ignored",                                                                                          // 236
+    "Previous match",                                                                                   // 237
+    "Next match",                                                                                       // 238
+    "History lines",                                                                                    // 239
+    "Private message from %s",                                                                          // 240
+    "Clear the search",                                                                                 // 241
 };
 
 static_assert(DefaultStrings[107].find(ProductHomePage) != std::string_view::npos, "string 107 names the home page");

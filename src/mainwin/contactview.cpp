@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 // A cleared list this long gives its memory back to the system.
 constexpr size_t TrimAfterRows = 256;
@@ -41,8 +43,26 @@ const QIcon &TContactView::IconOf(const TContactInfo &contact) const {
 QListWidgetItem *TContactView::MakeItem(const TContactInfo &contact) const {
   auto *item = new QListWidgetItem(IconOf(contact), Contacts.DisplayName(contact));
   item->setData(Qt::UserRole, contact.Nic);
+  item->setData(Qt::AccessibleTextRole, SpokenName(contact));
   item->setFlags(Qt::ItemIsEnabled);
   return item;
+}
+
+QString TContactView::SpokenName(const TContactInfo &contact) const {
+  QString name = Contacts.DisplayName(contact);
+  if (contact.Hidden && !HiddenWord.isEmpty())
+    name += u", "_s + HiddenWord;
+  if (contact.Ignored && !IgnoredWord.isEmpty())
+    name += u", "_s + IgnoredWord;
+  return name;
+}
+
+void TContactView::SetStateWords(const QString &hidden, const QString &ignored) {
+  HiddenWord = hidden;
+  IgnoredWord = ignored;
+  for (int i = 0; i < count(); ++i)
+    if (const TContactInfo *contact = Contacts.FindContact(item(i)->data(Qt::UserRole).toByteArray()))
+      item(i)->setData(Qt::AccessibleTextRole, SpokenName(*contact));
 }
 
 void TContactView::Rebuild() {
@@ -100,8 +120,10 @@ void TContactView::ContactsCleared() {
 }
 
 void TContactView::ContactChanged(const TContactInfo &contact) {
-  if (const int i = ItemIndexOf(contact.Nic); i >= 0)
+  if (const int i = ItemIndexOf(contact.Nic); i >= 0) {
     item(i)->setIcon(IconOf(contact));
+    item(i)->setData(Qt::AccessibleTextRole, SpokenName(contact));
+  }
 }
 
 void TContactView::mousePressEvent(QMouseEvent *event) {

@@ -28,6 +28,9 @@ public:
   void SortByNic() { Rebuild(); }
   void SortByGender() { Rebuild(); }
   int ItemIndexOf(const QByteArray &nick) const;
+  // The words a screen reader says after a hidden or an ignored contact's
+  // nick (the icons show it to the eye).
+  void SetStateWords(const QString &hidden, const QString &ignored);
   QStringList Captions() const;
 
   void ContactAdded(const TContactInfo &contact) override;
@@ -57,9 +60,12 @@ private:
   QCollatorSortKey KeyOf(const QByteArray &nick) const;
   QListWidgetItem *MakeItem(const TContactInfo &contact) const;
   const QIcon &IconOf(const TContactInfo &contact) const;
+  // The row as a screen reader reads it: the nick and its states.
+  QString SpokenName(const TContactInfo &contact) const;
 
   TContactList &Contacts;
   QCollator Collator;
   mutable std::array<QIcon, 7> Icons; // each drawn when a row first needs it
   std::vector<TRow> Rows;             // in the order of the view's rows
+  QString HiddenWord, IgnoredWord;
 };

@@ -361,6 +361,12 @@ void TMainForm::ApplyTexts() {
   ContactMenu->SetIgnoreText(s(Str::Ignore));
   btEmoticons->setToolTip(PlainToolTip(s(Str::InsertEmoticon)));
   btColor->setToolTip(PlainToolTip(s(Str::MessageColorHint)));
+  // What a screen reader calls the parts that show no text of their own.
+  btEmoticons->setAccessibleName(s(Str::InsertEmoticon));
+  btEmoticons->setAccessibleDescription(s(Str::InsertEmoticon));
+  btColor->setAccessibleName(s(Str::MessageColorHint));
+  btColor->setAccessibleDescription(s(Str::MessageColorHint));
+  Layout->ApplyTexts(s);
   Layout->SendButton().setText(s(Str::Send));
   StatusPanels->SetHints(s);
   if (HotkeyShown)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainlayout.h"
 
+#include "stringids.h"
+
 #include "config.h"
 #include "configtable.h"
 #include "consolepage.h"
@@ -39,7 +41,12 @@ protected:
 
 class TPageControl : public QTabWidget {
 public:
-  TPageControl() { setTabBar(new TPageTabBar); }
+  TPageControl() {
+    setTabBar(new TPageTabBar);
+    // The tab bar takes the focus itself: the pages' frame would be a
+    // stop without a name for the keyboard and a screen reader.
+    setFocusPolicy(Qt::NoFocus);
+  }
 };
 
 template <class T> T *Named(T *widget, const QString &name) {
@@ -215,4 +222,13 @@ bool TMainLayout::eventFilter(QObject *watched, QEvent *event) {
 void TMainLayout::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
   UpdateLayout();
+}
+
+void TMainLayout::ApplyTexts(const std::function<QString(int)> &strings) {
+  edMsg->setAccessibleName(strings(Str::A11yMessageEditor));
+  edGeneral->setAccessibleName(strings(Str::A11yConferenceMessages));
+  edPrivate->setAccessibleName(strings(Str::A11yPrivateMessages));
+  lvClients->setAccessibleName(strings(Str::A11yContacts));
+  lvClients->SetStateWords(strings(Str::A11yContactHidden), strings(Str::A11yContactIgnored));
+  sbUnhideCL->setAccessibleName(strings(Str::A11yContacts)); // brings the list back
 }

@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QSplitter;
 class QTabWidget;
 class QToolButton;
@@ -31,6 +33,9 @@ public:
   TContactView &ContactView() const { return *lvClients; }
   TToolRow &Tools() const { return *tools; }
   QToolButton &SendButton() const { return *btSend; }
+  // The names a screen reader says for the panels that show no text of
+  // their own: the pages, the editor, the contact list.
+  void ApplyTexts(const std::function<QString(int)> &strings);
 
   void UpdateLayout();
   // The contact list's splitter handle was let go.

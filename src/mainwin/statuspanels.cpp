@@ -19,12 +19,14 @@ TStatusPanels::TStatusPanels(QWidget *parent) : QStatusBar(parent) {
 }
 
 void TStatusPanels::SetPanelHint(int panel, const QString &hint) {
-  Panels[static_cast<size_t>(panel)]->setToolTip(PlainToolTip(hint));
+  QLabel *label = Panels[static_cast<size_t>(panel)];
+  label->setToolTip(PlainToolTip(hint));
+  label->setAccessibleDescription(hint); // what a screen reader says after the panel's text
 }
 
 void TStatusPanels::SetHints(const std::function<QString(int)> &strings) {
   for (size_t i = 0; i < Panels.size(); ++i)
-    Panels[i]->setToolTip(PlainToolTip(strings(94 + static_cast<int>(i))));
+    SetPanelHint(static_cast<int>(i), strings(94 + static_cast<int>(i)));
 }
 
 int TStatusPanels::PanelAt(int x) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolrow.h"
 
+#include "plaintext.h"
+
 #include <QAction>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -25,6 +27,10 @@ TToolRow::TToolRow(QWidget *parent) : QWidget(parent), Layout(new QHBoxLayout(th
 void TToolRow::AddAction(QAction *action) {
   auto *button = new QToolButton;
   button->setDefaultAction(action);
+  // A screen reader reads the hint as the button's description: as text.
+  const auto describe = [button, action] { button->setAccessibleDescription(PlainToolTipText(action->toolTip())); };
+  describe();
+  connect(action, &QAction::changed, button, describe);
   AddWidget(button);
 }
 

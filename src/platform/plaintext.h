@@ -9,3 +9,8 @@
 // escaped and wrapped, the text shows exactly as written, its line breaks
 // kept. Labels and message boxes take Qt::PlainText instead.
 QString PlainToolTip(const QString &text);
+
+// The text a tooltip of PlainToolTip shows, for a screen reader, which
+// reads a tooltip as its description and would read the markup too; any
+// other text as it is.
+QString PlainToolTipText(const QString &toolTip);

@@ -237,4 +237,15 @@ inline constexpr int HotkeyWorks = 227;
 inline constexpr int HotkeyCannotWork = 228;
 inline constexpr int HistoryNoMatches = 229;
 inline constexpr int NotificationReply = 230;
+inline constexpr int A11yContacts = 231;
+inline constexpr int A11yMessageEditor = 232;
+inline constexpr int A11yConferenceMessages = 233;
+inline constexpr int A11yPrivateMessages = 234;
+inline constexpr int A11yContactHidden = 235;
+inline constexpr int A11yContactIgnored = 236;
+inline constexpr int A11yPreviousMatch = 237;
+inline constexpr int A11yNextMatch = 238;
+inline constexpr int A11yHistoryLines = 239;
+inline constexpr int A11yPrivateFrom = 240;
+inline constexpr int A11yClearSearch = 241;
 } // namespace Str
