@@ -163,6 +163,8 @@ void TReceiveDispatcher::ShowMessage(const TChatMessage &m, bool isPrivate) {
   line.Recipient = VisibleControls(m.RecipientText);
   line.Text = m.TextShown;
   line.IsPrivate = isPrivate;
+  // A private line to oneself stays as the others' lines look.
+  line.IsOwn = !isPrivate && IsOwnNick(m.Nick);
   line.IsContinuation = m.Nick == LastNic && m.IsNextPart;
   Ctx.Write(line);
   Ctx.Log.LogMessage(m.Nick, isPrivate ? Ctx.CodePage.Encode(Ctx.String(Str::PrivateMark) + u' ') + m.Text : m.Text);

@@ -37,6 +37,8 @@ struct TConsoleLine {
   QString Recipient;
   int32_t Color = 0;
   bool IsPrivate = false;
+  // The user's own: a private line as it is sent, or a conference message
+  // as it comes back from the network.
   bool IsOwn = false;
   bool IsContinuation = false;
   // Error lines: the errno value.

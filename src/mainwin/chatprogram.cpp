@@ -48,7 +48,7 @@ TChatProgram::TChatProgram(const QString &programFolder)
   StartLanguage(Config, Lang);
 
   MainForm = std::make_unique<TMainForm>(Config, Lang, Session->Contacts(), Emoticons);
-  FrontEnd = std::make_unique<TMainFrontEnd>(*MainForm);
+  FrontEnd = std::make_unique<TMainFrontEnd>(*MainForm, Lang);
   Session->Attach(*FrontEnd, FrontEnd.get());
   TPresence &presence = Session->Engine().Presence();
   connect(&presence, &TPresence::StateChanged, this, [this](uint8_t state, const QString &text) {

@@ -2,14 +2,18 @@
 #include "mainfrontend.h"
 
 #include "consolepage.h"
+#include "langcontrol.h"
 #include "mainform.h"
 #include "mainframe.h"
 #include "messagenotifier.h"
 #include "popupmsg.h"
+#include "screenreader.h"
+#include "stringids.h"
+#include "textformat.h"
 
 #include <QApplication>
 
-TMainFrontEnd::TMainFrontEnd(TMainForm &form) : Form(form) {}
+TMainFrontEnd::TMainFrontEnd(TMainForm &form, const TLangControl &lang) : Form(form), Lang(lang) {}
 
 TConsolePage &TMainFrontEnd::Page(TPage page) const {
   return Form.Page(page == TPage::Conference ? TChatCore::ConferencePage : TChatCore::PrivatePage);
@@ -34,10 +38,37 @@ void TMainFrontEnd::WriteLine(const TConsoleLine &line) {
     writer.WriteErrorLine(page, scroll, line.Text, line.Error);
     break;
   }
+  Announce(line);
 }
 
-void TMainFrontEnd::BeginBatch() { Form.Writer().BeginBatch(); }
-void TMainFrontEnd::EndBatch() { Form.Writer().EndBatch(); }
+void TMainFrontEnd::Announce(const TConsoleLine &line) {
+  if (line.IsOwn || line.Kind == TLineKind::Notice || line.Text.isEmpty())
+    return;
+  if (InBatch && ++AnnouncedInBatch > AnnouncedPerBatchMax)
+    return;
+  QString spoken = line.Text;
+  TAnnouncement how = TAnnouncement::Polite;
+  if (line.Kind == TLineKind::Message && !line.IsContinuation) {
+    // Who speaks, as a listener needs it first: "Anna: text", or for a
+    // private message "Private message from Anna: text".
+    const QString who = line.IsPrivate ? FillPlaceholder(Lang.GetString(Str::A11yPrivateFrom), line.Nick) : line.Nick;
+    spoken = who + QStringLiteral(": ") + line.Text;
+  }
+  if (line.IsPrivate || line.Kind == TLineKind::Error)
+    how = TAnnouncement::Assertive;
+  AnnounceToScreenReader(Page(line.Page), spoken, how);
+}
+
+void TMainFrontEnd::BeginBatch() {
+  InBatch = true;
+  AnnouncedInBatch = 0;
+  Form.Writer().BeginBatch();
+}
+
+void TMainFrontEnd::EndBatch() {
+  InBatch = false;
+  Form.Writer().EndBatch();
+}
 
 void TMainFrontEnd::BlinkTab(TPage page) {
   if (page == TPage::Conference)

@@ -91,6 +91,11 @@ TEST_F(Ready, TheOwnMessageIsShownOnceWithinTwoSeconds) {
     Rig.Receive(PublicFrom(s.nick, "same"));
     const qsizetype now = Messages().size();
     EXPECT_EQ(now - shown, s.shown ? 1 : 0) << s.nick << " +" << s.advanceMs;
+    // The echo of the user's own message is marked as such (a screen
+    // reader does not read it back); the others' lines are not.
+    if (s.shown) {
+      EXPECT_EQ(Messages().constLast().contains(u" own "_s), std::string_view(s.nick) == "Me") << s.nick;
+    }
     shown = now;
   }
 }

@@ -4,10 +4,19 @@
 // own, by a small reader in Python (pyatspi, as Orca reads). Skipped where
 // Xvfb, dbus-daemon, the accessibility bus or pyatspi is missing.
 #include "builtfiles.h"
+#include "chatprogram.h"
 #include "chatwindow.h"
+#include "consolepage.h"
+#include "datagram.h"
+#include "defaultstrings.h"
+#include "loopback.h"
 #include "mainfrontend.h"
+#include "messageeditor.h"
 #include "programidentity.h"
 #include "sessionbus.h"
+#include "statuspanels.h"
+#include "stringids.h"
+#include "testhome.h"
 #include "xvfbserver.h"
 
 #include <QApplication>
@@ -19,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -94,6 +104,8 @@ const TNode *Find(const QList<TNode> &nodes, const QString &role, const QString 
 class A11yTest : public QObject {
   Q_OBJECT
 
+  QTemporaryDir Program; // the program's folder: no languages, the built-in texts
+
 private Q_SLOTS:
   // The main window: every control a user reaches or reads has a name,
   // the pages say which page they are, the window is a frame.
@@ -109,6 +121,74 @@ private Q_SLOTS:
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u'\n')));
     QVERIFY(Find(nodes, u"text"_s, u"Conference messages"_s));
     QVERIFY(Find(nodes, u"list"_s, u"Contacts"_s));
+  }
+
+  // A peer writes while the user types: the screen reader is told each
+  // message with its nick (a private one at once, a public one after what
+  // it is saying), and someone's coming politely; the user's own message
+  // is not read back.
+  void incomingMessagesAreAnnounced() {
+    if (!ClearTestSettings())
+      QFAIL("run this test through ctest, which gives it a home of its own");
+    const uint16_t wirePort = FreeWirePort();
+    {
+      TConfig config(ChatConfigProfile(u"windows-1252"_s));
+      config.OpenKey(QString::fromLatin1(ChatKeyPath));
+      config.SetStr(ChatCfg::broadcast_ip, u"127.0.0.1"_s);
+      config.SetInt(ChatCfg::udp_port, RunPortFor(wirePort));
+      config.SetStr(ChatCfg::user_name, u"tester"_s);
+      config.SetBool(ChatCfg::first_run, false);
+      config.SetBool(ChatCfg::history_enabled, false);
+      config.SetBool(ChatCfg::enable_popups, false);
+      QVERIFY(config.SaveAll());
+    }
+    TChatProgram program(Program.path() + u'/');
+    program.Start(false);
+    TMainForm &window = program.Form();
+    QTRY_COMPARE_WITH_TIMEOUT(window.Status().Panel(TStatusPanels::State), DefaultText(Str::Ready), 10000);
+    window.activateWindow();
+    window.Editor().setFocus();
+    QTRY_VERIFY(window.Editor().hasFocus());
+
+    QProcess listener;
+    listener.start(u"/usr/bin/python3"_s,
+                   {BuiltFile(u"atspi_reader.py"_s), u"listen"_s, QApplication::applicationName()});
+    QVERIFY(QTest::qWaitFor([&] { return listener.canReadLine(); }, 30000));
+    QCOMPARE(listener.readLine().trimmed(), QByteArray("ready"));
+    QStringList heard;
+    const auto hears = [&](const QString &text, int politeness) {
+      return QTest::qWaitFor(
+          [&] {
+            while (listener.canReadLine()) {
+              const QJsonObject event = QJsonDocument::fromJson(listener.readLine()).object();
+              if (event.value(u"type"_s).toString() == u"object:announcement"_s)
+                heard.append(u"%1 %2"_s.arg(event.value(u"detail1"_s).toInt()).arg(event.value(u"text"_s).toString()));
+            }
+            return heard.contains(u"%1 %2"_s.arg(politeness).arg(text));
+          },
+          10000);
+    };
+    constexpr int Polite = 1, Assertive = 2;
+    QVERIFY(SendRaw(wirePort, MakeCommand(dtEnter, "Anna", 0)));
+    QVERIFY2(hears(u"<Anna> entering chat..."_s, Polite), qPrintable(heard.join(u'\n')));
+    QVERIFY(SendRaw(wirePort, MakeMessage(dtPublicMsg, {"Anna", 0, 0, false, false, {}}, "lunch at noon?", false)));
+    QVERIFY2(hears(u"Anna: lunch at noon?"_s, Polite), qPrintable(heard.join(u'\n')));
+    QVERIFY(SendRaw(wirePort, MakeMessage(dtPrivateMsg, {"Anna", 0, 0, false, false, "tester"}, "psst", false)));
+    QVERIFY2(hears(u"Private message from Anna: psst"_s, Assertive), qPrintable(heard.join(u'\n')));
+    QVERIFY(window.Editor().hasFocus()); // the focus stayed where the user types
+
+    // The user's own message: on the page, not read back.
+    QTest::keyClicks(&window.Editor(), u"see you"_s);
+    QTest::keyClick(&window.Editor(), Qt::Key_Return, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Page(0).toPlainText().contains(u"<tester> see you"_s), 10000);
+    QVERIFY(SendRaw(wirePort, MakeMessage(dtPublicMsg, {"Anna", 0, 0, false, false, {}}, "ok", false)));
+    QVERIFY2(hears(u"Anna: ok"_s, Polite), qPrintable(heard.join(u'\n')));
+    QVERIFY2(std::none_of(heard.cbegin(), heard.cend(), [](const QString &h) { return h.contains(u"see you"_s); }),
+             qPrintable(heard.join(u'\n')));
+    QCOMPARE(heard.filter(u"psst"_s).size(), 1); // once a message
+    listener.closeWriteChannel();
+    QVERIFY(QTest::qWaitFor([&] { return listener.state() == QProcess::NotRunning; }, 10000));
+    program.Form().close();
   }
 
   // The history window, opened with its key: a window of its own (not a

@@ -86,7 +86,7 @@ private Q_SLOTS:
       c.SetBool(ChatCfg::no_button_on_taskbar, true);
     });
     TMainForm &form = *chat.Form;
-    TMainFrontEnd frontEnd(form);
+    TMainFrontEnd frontEnd(form, chat.Lang);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTRY_VERIFY_WITH_TIMEOUT(form.Frame().Tray().IsShown(), 10000);
@@ -179,7 +179,7 @@ private Q_SLOTS:
   void theLauncherCountsWhatWasNotSeen() {
     TChatWindow chat;
     TMainForm &form = *chat.Form;
-    TMainFrontEnd frontEnd(form);
+    TMainFrontEnd frontEnd(form, chat.Lang);
     Heard.clear();
     TAttention attention;
     attention.Unread = 2;
@@ -203,7 +203,7 @@ private Q_SLOTS:
       QSKIP("X11 places popups");
     TChatWindow chat([](TConfig &c) { c.SetInt(ChatCfg::notification_style, 1); }); // popups
     TMainForm &form = *chat.Form;
-    TMainFrontEnd frontEnd(form);
+    TMainFrontEnd frontEnd(form, chat.Lang);
     Heard.clear();
     TAttention attention;
     attention.Popup = TPopupRequest{u"Anna"_s, u"psst"_s, 0, true, 5, false, false};

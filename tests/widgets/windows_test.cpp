@@ -376,7 +376,7 @@ private Q_SLOTS:
   // below its top; gone when its time is up.
   void theRecipientHintSitsAtTheEditorsRightEdge() {
     TChatSession session(*Config, *Lang);
-    TMainFrontEnd frontEnd(*Form);
+    TMainFrontEnd frontEnd(*Form, *Lang);
     session.Attach(frontEnd, &frontEnd);
     session.Engine().Presence().SetChatState(csReady);
     TEditorSend send(*Form, session.Engine().Sender(), *Lang, session.CodePage());

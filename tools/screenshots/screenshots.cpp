@@ -138,7 +138,7 @@ bool Chat(const QString &out, const QString &file, bool others) {
   TContactList contacts;
   const TEmoticonStorage emoticons;
   TMainForm form(config, lang, contacts, emoticons);
-  TMainFrontEnd frontEnd(form);
+  TMainFrontEnd frontEnd(form, lang);
   form.ApplyPreferences();
   for (const auto &[nick, gender] : {std::pair{"Anna", 1}, {"Ben", 0}, {"Quill", 2}, {"Mr. Carter", 0}})
     contacts.AddContact(QByteArrayView(nick), static_cast<uint8_t>(gender));
