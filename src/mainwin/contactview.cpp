@@ -4,6 +4,7 @@
 #include "contacticons.h"
 #include "memorytrim.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -17,8 +18,11 @@ constexpr size_t TrimAfterRows = 256;
 
 TContactView::TContactView(TContactList &contacts, QWidget *parent) : QListWidget(parent), Contacts(contacts) {
   Collator.setCaseSensitivity(Qt::CaseInsensitive);
-  setSelectionMode(QAbstractItemView::NoSelection);
-  setFocusPolicy(Qt::NoFocus);
+  // The mouse addresses a contact with a click and selects nothing; the
+  // keyboard reaches the list with Tab and walks it with the arrows, the
+  // contact in hand selected so that it shows.
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setFocusPolicy(Qt::TabFocus);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setMouseTracking(true);
   setIconSize(QSize(16, 16));
@@ -44,7 +48,7 @@ QListWidgetItem *TContactView::MakeItem(const TContactInfo &contact) const {
   auto *item = new QListWidgetItem(IconOf(contact), Contacts.DisplayName(contact));
   item->setData(Qt::UserRole, contact.Nic);
   item->setData(Qt::AccessibleTextRole, SpokenName(contact));
-  item->setFlags(Qt::ItemIsEnabled);
+  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
   return item;
 }
 
@@ -145,7 +149,40 @@ void TContactView::mousePressEvent(QMouseEvent *event) {
   event->accept();
 }
 
+void TContactView::keyPressEvent(QKeyEvent *event) {
+  QListWidgetItem *current = currentItem();
+  const QByteArray nick = current ? current->data(Qt::UserRole).toByteArray() : QByteArray();
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  const bool menu =
+      event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+  if (enter && current) {
+    // As a click: Enter addresses the contact, Ctrl+Enter quotes its nick.
+    if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
+      Q_EMIT QuoteRequested(current->text());
+    else
+      Q_EMIT AddressRequested(current->text());
+  } else if (menu) {
+    // The menu opens at the contact in hand, or at the list's corner.
+    const QRect at = current ? visualItemRect(current) : QRect();
+    Q_EMIT ContextMenuRequested(viewport()->mapToGlobal(current ? at.center() : QPoint()), nick);
+  } else {
+    QListWidget::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+}
+
+void TContactView::focusInEvent(QFocusEvent *event) {
+  QListWidget::focusInEvent(event);
+  // Reached by the keyboard: a contact in hand at once.
+  if (!currentItem() && count() > 0)
+    setCurrentRow(0);
+  if (QListWidgetItem *current = currentItem())
+    current->setSelected(true);
+}
+
 void TContactView::mouseMoveEvent(QMouseEvent *event) {
   viewport()->setCursor(itemAt(event->position().toPoint()) ? Qt::PointingHandCursor : Qt::ArrowCursor);
-  clearSelection();
+  if (!hasFocus())
+    clearSelection();
 }

@@ -39,14 +39,18 @@ public:
   void ContactsCleared() override;
 
 Q_SIGNALS:
-  // A plain click on a contact, and one with Shift, Ctrl or Alt held.
+  // A plain click on a contact (or Enter on the contact in hand), and one
+  // with Shift, Ctrl or Alt held.
   void AddressRequested(const QString &nick);
   void QuoteRequested(const QString &nick);
-  // The right button: the context menu at a point of the screen, for the
-  // contact under the pointer (empty for none).
+  // The right button (or the Menu key, Shift+F10): the context menu at a
+  // point of the screen, for the contact under the pointer or in hand
+  // (empty for none).
   void ContextMenuRequested(const QPoint &globalPos, const QByteArray &nick);
 
 protected:
+  void keyPressEvent(QKeyEvent *event) override;
+  void focusInEvent(QFocusEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
   void mouseMoveEvent(QMouseEvent *event) override;
 

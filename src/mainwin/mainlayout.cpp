@@ -43,8 +43,9 @@ class TPageControl : public QTabWidget {
 public:
   TPageControl() {
     setTabBar(new TPageTabBar);
-    // The tab bar takes the focus itself: the pages' frame would be a
-    // stop without a name for the keyboard and a screen reader.
+    // The tabs take the focus themselves, both ways round: a frame that
+    // hands its focus on to them sends Shift+Tab back to them for ever.
+    setFocusProxy(nullptr);
     setFocusPolicy(Qt::NoFocus);
   }
 };
@@ -125,6 +126,15 @@ TMainLayout::TMainLayout(const TConfig &config, TContactList &contacts, QSize wi
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(SplitterH);
+
+  // Tab goes round what a user works with: the editor, Send, the contacts,
+  // the pages' tabs and the page in front (once all are in place: a
+  // widget that moves to another parent leaves the order).
+  setTabOrder(edMsg, btSend);
+  setTabOrder(btSend, lvClients);
+  setTabOrder(lvClients, PageCtrlMessages->tabBar());
+  setTabOrder(PageCtrlMessages->tabBar(), edGeneral);
+  setTabOrder(edGeneral, edPrivate);
 }
 
 bool TMainLayout::ContactListCollapsed() const { return sbUnhideCL->isVisible(); }
@@ -228,6 +238,7 @@ void TMainLayout::ApplyTexts(const std::function<QString(int)> &strings) {
   edMsg->setAccessibleName(strings(Str::A11yMessageEditor));
   edGeneral->setAccessibleName(strings(Str::A11yConferenceMessages));
   edPrivate->setAccessibleName(strings(Str::A11yPrivateMessages));
+
   lvClients->setAccessibleName(strings(Str::A11yContacts));
   lvClients->SetStateWords(strings(Str::A11yContactHidden), strings(Str::A11yContactIgnored));
   sbUnhideCL->setAccessibleName(strings(Str::A11yContacts)); // brings the list back

@@ -136,6 +136,9 @@ TFormParams::TFormParams(TConfig &config, TParamsHooks hooks, QWidget *parent)
   Scroll->setFrameShape(QFrame::NoFrame);
   Scroll->setWidgetResizable(true);
   Scroll->setWidget(pcPref);
+  // Not a stop for Tab: the keyboard goes to the tabs and the controls
+  // (and Ctrl+Tab, which turns the pages, reaches the tabs from them).
+  Scroll->setFocusPolicy(Qt::NoFocus);
   layout->addWidget(Scroll, 1);
 
   const bool dpi96 = logicalDpiX() == 96;

@@ -583,6 +583,115 @@ private Q_SLOTS:
     QCOMPARE(window.Frame().Tray().ToolTip(), u"Quillo Chat"_s);
   }
 
+  // Everything by the keyboard alone, each key to whatever has the focus:
+  // Tab to the pages' tabs and the Private page, back to the contacts,
+  // the arrows to Bob, Enter addresses him, a private message goes; the
+  // Menu key's twin Shift+F10 opens his menu, where Ignore is chosen; Ctrl+H
+  // opens the history, its search finds the message, Esc closes it; Ctrl+P
+  // opens the preferences, Ctrl+Tab turns to the second page, Tab reaches a
+  // check box, Space changes it and Enter keeps the change.
+  void theWholePathByKeyboardAlone() {
+    QTemporaryDir documents;
+    const QString history = documents.filePath(u"keys.history"_s);
+    Seed([&history](TConfig &c) {
+      c.SetBool(enable_popups, false);
+      c.SetBool(history_enabled, true);
+      c.SetStr(history_file_name, history);
+      c.SetBool(snap_enabled, true);
+    });
+    TChatProgram program(Program);
+    program.Start(false);
+    TMainForm &window = program.Form();
+    QTRY_COMPARE_WITH_TIMEOUT(window.Status().Panel(TStatusPanels::State), DefaultText(Str::Ready), 10000);
+    for (const char *nick : {"Anna", "Bob"})
+      QVERIFY(SendRaw(WirePort, MakeCommand(dtEnter, nick, 0)));
+    auto &contacts = Named<QListWidget>(window, "lvClients");
+    QTRY_COMPARE_WITH_TIMEOUT(contacts.count(), 3, 10000); // Anna, Bob, tester
+    QApplication::setActiveWindow(&window);
+    window.Editor().setFocus();
+    QTRY_VERIFY(window.Editor().hasFocus());
+    const auto press = [](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+      QWidget *focus =
+          QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::focusWidget();
+      if (focus)
+        QTest::keyClick(focus, static_cast<Qt::Key>(key), modifiers);
+      return focus != nullptr;
+    };
+
+    // The pages' tabs: editor, Send, contacts, tabs.
+    for (int i = 0; i < 3; ++i)
+      QVERIFY(press(Qt::Key_Tab));
+    QVERIFY(qobject_cast<QTabBar *>(QApplication::focusWidget()));
+    QVERIFY(press(Qt::Key_Right));
+    QCOMPARE(Named<QTabWidget>(window, "PageCtrlMessages").currentIndex(), 1);
+    QCOMPARE(QApplication::focusWidget(), &window.Editor()); // a new page: ready to type
+    // On to the contacts: the first is in hand, the arrow goes to Bob.
+    QVERIFY(press(Qt::Key_Tab));
+    QVERIFY(press(Qt::Key_Tab));
+    QCOMPARE(QApplication::focusWidget(), &contacts);
+    QVERIFY(press(Qt::Key_Down));
+    QCOMPARE(contacts.currentItem()->text(), u"Bob"_s);
+    QVERIFY(contacts.currentItem()->isSelected()); // it shows
+    QVERIFY(press(Qt::Key_Return));
+    QTRY_VERIFY(window.Editor().hasFocus());
+    QCOMPARE(window.Editor().toPlainText(), u"Bob: "_s);
+    QTest::keyClicks(QApplication::focusWidget(), u"psst"_s);
+    QVERIFY(press(Qt::Key_Return, Qt::ControlModifier));
+    QTRY_VERIFY_WITH_TIMEOUT(window.Page(1).toPlainText().contains(u">Bob: psst"_s), 10000);
+
+    // Bob's menu, from the keyboard, and Ignore in it.
+    QVERIFY(press(Qt::Key_Tab));
+    QVERIFY(press(Qt::Key_Tab));
+    QCOMPARE(QApplication::focusWidget(), &contacts);
+    QCOMPARE(contacts.currentItem()->text(), u"Bob"_s);
+    QVERIFY(press(Qt::Key_F10, Qt::ShiftModifier));
+    QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+    QVERIFY(press(Qt::Key_Down));
+    QVERIFY(press(Qt::Key_Return));
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QVERIFY(program.ContactList().FindContact("Bob") && program.ContactList().FindContact("Bob")->Ignored);
+
+    // The history: Ctrl+H, the search, Esc.
+    QVERIFY(press(Qt::Key_H, Qt::ControlModifier));
+    auto *historyWindow = window.findChild<QWidget *>(u"HistoryWindow"_s);
+    QVERIFY(historyWindow);
+    QTRY_VERIFY(historyWindow->isVisible());
+    QApplication::setActiveWindow(historyWindow); // as the desktop gives it the focus
+    auto &search = Named<QLineEdit>(*historyWindow, "edSearch");
+    QTRY_COMPARE(QApplication::focusWidget(), &search);
+    QTest::keyClicks(QApplication::focusWidget(), u"psst"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(Named<QLabel>(*historyWindow, "lblMatches").text().startsWith(u"1 "_s), 10000);
+    QVERIFY(press(Qt::Key_Escape));
+    QTRY_VERIFY(!historyWindow->isVisible());
+
+    // The preferences: Ctrl+P, Tab to a check box, Space, Enter.
+    QApplication::setActiveWindow(&window);
+    window.Editor().setFocus();
+    QVERIFY(press(Qt::Key_P, Qt::ControlModifier));
+    QDialog *preferences = nullptr;
+    QTRY_VERIFY((preferences = qobject_cast<QDialog *>(QApplication::activeModalWidget())) ||
+                (preferences = window.findChild<TFormParams *>()) != nullptr);
+    QTRY_VERIFY(preferences->isVisible());
+    QApplication::setActiveWindow(preferences);
+    const QString snap = DefaultText(Str::SnapToBorders);
+    const auto onSnap = [&snap] {
+      auto *box = qobject_cast<QCheckBox *>(QApplication::focusWidget());
+      return box && box->text().remove(u'&') == QString(snap).remove(u'&');
+    };
+    // The check box is on the second page: Ctrl+Tab turns to it.
+    QVERIFY(press(Qt::Key_Tab, Qt::ControlModifier));
+    for (int i = 0; i < 80 && !onSnap(); ++i)
+      QVERIFY(press(Qt::Key_Tab));
+    QVERIFY2(onSnap(), "Tab never reached the check box");
+    auto *box = qobject_cast<QCheckBox *>(QApplication::focusWidget());
+    QVERIFY(box->isChecked());
+    QVERIFY(press(Qt::Key_Space));
+    QVERIFY(!box->isChecked());
+    QVERIFY(press(Qt::Key_Return));
+    QTRY_VERIFY(!preferences->isVisible());
+    QCOMPARE(preferences->result(), int(QDialog::Accepted));
+  }
+
   // With the desktop's notifications chosen, a message that comes while the
   // window is out of view goes to the notification service: plain text
   // with markup escaped, the contact's picture, one per kind, replaced by
