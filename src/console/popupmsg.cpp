@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "popupmsg.h"
 #include "stringids.h"
+#include "windowrole.h"
 
 #include "consolecolors.h"
 #include "drawnimage.h"
@@ -40,6 +41,9 @@ TFormPopupMsg::TFormPopupMsg(std::function<QString(int)> strings, QWidget *paren
       Strings(std::move(strings)), ImageLetter(new QLabel(this)), lblCapt(new QLabel(this)),
       CloseButton(new QToolButton(this)) {
   setAttribute(Qt::WA_ShowWithoutActivating);
+  // A window to a screen reader (the message itself is announced as it
+  // comes), named by its caption, the message its description.
+  ReadAsWindow(staticMetaObject);
   setFocusPolicy(Qt::NoFocus);
   setCursor(Qt::PointingHandCursor);
   setFont(QFontDatabase::systemFont(QFontDatabase::TitleFont));
@@ -102,6 +106,9 @@ void TFormPopupMsg::ShowPopup(const QString &nick, const QString &text, int32_t 
   const QString shown = Isolated(OneLine(nick));
   lblCapt->setText(isPrivate ? shown + u' ' + Strings(Str::PrivateMark) : shown);
   Text = text;
+  setAccessibleName(lblCapt->text());
+  setAccessibleDescription(text);
+  CloseButton->setAccessibleName(Strings(Str::A11yClose));
   TextColor = color;
   Animated = animated;
   // A settings file may hold any number: no overflow into a negative time.

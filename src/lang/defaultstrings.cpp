@@ -8,7 +8,7 @@
 namespace {
 
 // The named ids cover the table, the last one last.
-static_assert(Str::A11yClearSearch == DefaultStringCount - 1);
+static_assert(Str::A11yClose == DefaultStringCount - 1);
 
 constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "English",                                                                                  // 0
@@ -255,6 +255,7 @@ constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "History lines",                                                                                    // 239
     "Private message from %s",                                                                          // 240
     "Clear the search",                                                                                 // 241
+    "Close",                                                                                            // 242
 };
 
 static_assert(DefaultStrings[107].find(ProductHomePage) != std::string_view::npos, "string 107 names the home page");

@@ -127,6 +127,10 @@ TFormParams::TFormParams(TConfig &config, TParamsHooks hooks, QWidget *parent)
   layout->setSpacing(8);
   pcPref = new QTabWidget;
   pcPref->setUsesScrollButtons(false); // all eight tabs in sight
+  // The tabs take the focus themselves, both ways round with Tab; the
+  // pages' frame is no stop of its own (and has no name to be read by).
+  pcPref->setFocusProxy(nullptr);
+  pcPref->setFocusPolicy(Qt::NoFocus);
   for (QWidget *page : {BuildGeneral(), BuildView(), BuildPopups(), BuildSounds(), BuildNetwork(), BuildHistory(),
                         BuildAntiboss(), BuildLanguage()})
     pcPref->addTab(page, QString());
@@ -495,6 +499,12 @@ void TFormParams::ApplyTexts() {
   for (int i = 0; i < static_cast<int>(SoundRows.size()); ++i)
     lvSoundFiles->topLevelItem(i)->setText(0, Text(SoundRows[static_cast<size_t>(i)].Caption));
   lvSoundFiles->setHeaderLabels({Text(Str::Event), Text(Str::FileName)});
+  // What a screen reader calls the controls that have no label of their own.
+  const auto spoken = [this](int id) { return Text(id).remove(u'&'); };
+  lvSoundFiles->setAccessibleName(spoken(Str::Sounds));
+  seFileSizeLimit->setAccessibleName(spoken(Str::HistoryFileSizeLimit));
+  lbLanguage->setAccessibleName(spoken(Str::PageLanguage));
+  edIP->List->setAccessibleName(spoken(Str::BroadcastIP).remove(u':').trimmed());
   cbAntibossAction->setItemText(0, Text(Str::MinimizeChat));
   cbAntibossAction->setItemText(1, Text(Str::ClearAllMessages));
   const int styles[] = {Str::AsTheDesktopSuits, Str::SlidingPopup, Str::DesktopNotifications};

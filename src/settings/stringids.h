@@ -248,4 +248,5 @@ inline constexpr int A11yNextMatch = 238;
 inline constexpr int A11yHistoryLines = 239;
 inline constexpr int A11yPrivateFrom = 240;
 inline constexpr int A11yClearSearch = 241;
+inline constexpr int A11yClose = 242;
 } // namespace Str

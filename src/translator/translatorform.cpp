@@ -259,6 +259,7 @@ void TTranslatorForm::Build() {
   Grid->setWordWrap(false);
   Grid->setHorizontalHeaderLabels({u" ID"_s, u" Original text"_s, u" Translated text"_s, u" Check"_s});
   gbGrid = Group(u"String resources"_s, Grid);
+  Grid->setAccessibleName(u"String resources"_s); // what a screen reader calls the table
   gbGrid->setMinimumHeight(MinGrid);
   connect(Grid, &QTableWidget::currentCellChanged, this, [this](int row) { ShowRow(row); });
   connect(Grid, &QTableWidget::cellClicked, this, [this] { FocusTranslation(); });
@@ -296,6 +297,7 @@ void TTranslatorForm::Build() {
     auto *button = new QToolButton;
     button->setIcon(CommandIcon(icon));
     button->setToolTip(hint);
+    button->setAccessibleName(hint.section(u" ("_s, 0, 0)); // without its key, read as the description
     button->setAutoRaise(true);
     button->setFixedSize(24, 24);
     button->setFocusPolicy(Qt::NoFocus);
@@ -326,6 +328,9 @@ void TTranslatorForm::Build() {
   edFind->setPlaceholderText(u"Id or text (Ctrl+F)"_s);
   edFind->setToolTip(u"An id goes to its row; a text finds the next row that holds it (Enter, F3: the next one)"_s);
   edFind->setClearButtonEnabled(true);
+  edFind->setAccessibleName(u"Find"_s);
+  for (QToolButton *clear : edFind->findChildren<QToolButton *>())
+    clear->setAccessibleName(u"Clear"_s);
   // Room for the hint and the clear button; the rest of the bar for what
   // the checks say.
   const int hint = edFind->fontMetrics().horizontalAdvance(edFind->placeholderText()) + 40;
@@ -360,6 +365,7 @@ void TTranslatorForm::Build() {
   // Where the screen is too small for every box at its least, the window
   // scrolls rather than cut the boxes at its edge.
   auto *scroll = new QScrollArea;
+  scroll->setFocusPolicy(Qt::NoFocus); // no Tab stop: the controls in it are
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setWidget(Splitter1);

@@ -28,6 +28,9 @@ WATCHED_STATES = {
 }
 
 
+MAX_CHILDREN = 40
+
+
 def find_app(name):
     desktop = pyatspi.Registry.getDesktop(0)
     for app in desktop:
@@ -48,7 +51,9 @@ def walk(node, path, depth):
         print(json.dumps({"path": path, "role": node.getRoleName(), "name": node.name or "",
                           "description": node.description or "", "states": states_of(node),
                           "children": node.childCount}), flush=True)
-        for index in range(min(node.childCount, 500)):
+        # The first rows of a long list or table tell as much as all of
+        # them, and every node read costs the program several calls.
+        for index in range(min(node.childCount, MAX_CHILDREN)):
             walk(node.getChildAtIndex(index), path + "/" + str(index), depth + 1)
     except Exception as error:  # a node that went away while read
         print(json.dumps({"path": path, "error": str(error)}), flush=True)

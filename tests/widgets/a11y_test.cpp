@@ -17,16 +17,22 @@
 #include "statuspanels.h"
 #include "stringids.h"
 #include "testhome.h"
+#include "translatorform.h"
 #include "xvfbserver.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -47,9 +53,17 @@ QList<TNode> ReadTree() {
   QProcess reader;
   reader.start(u"/usr/bin/python3"_s, {BuiltFile(u"atspi_reader.py"_s), u"tree"_s, QApplication::applicationName()});
   QList<TNode> nodes;
-  // The program answers the reader's questions: its event loop runs meanwhile.
-  if (!QTest::qWaitFor([&] { return reader.state() == QProcess::NotRunning; }, 60000)) {
+  // The program answers the reader's questions: its event loop runs
+  // meanwhile, at once for each (a polling wait would add its pause to
+  // each of the reader's hundreds of questions).
+  QEventLoop loop;
+  QObject::connect(&reader, &QProcess::finished, &loop, &QEventLoop::quit);
+  QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+  if (reader.state() != QProcess::NotRunning)
+    loop.exec();
+  if (reader.state() != QProcess::NotRunning) {
     reader.kill();
+    reader.waitForFinished(5000);
     return nodes;
   }
   for (const QByteArray &line : reader.readAllStandardOutput().split('\n')) {
@@ -82,14 +96,28 @@ bool IsInformative(const QString &role) {
 // is markup rather than text.
 QStringList Unnamed(const QList<TNode> &nodes) {
   QStringList unnamed;
+  QHash<QString, QString> roles; // by path
+  for (const TNode &node : nodes)
+    roles.insert(node.Path, node.Role);
   for (const TNode &node : nodes) {
     const bool window = !node.Path.contains(u'/');
+    // A combo box's drop-down list is read by the combo box's name; a
+    // table's cell is read by its text, which may be empty.
+    if (roles.value(node.Path.section(u'/', 0, -2)) == u"combo box"_s || node.Role == u"table cell"_s)
+      continue;
     if ((window || node.States.contains(u"focusable"_s) || IsInformative(node.Role)) && node.Name.trimmed().isEmpty())
       unnamed.append(node.Path + u' ' + node.Role + u" ("_s + node.Description + u')');
     if (node.Description.startsWith(u'<'))
       unnamed.append(node.Path + u' ' + node.Role + u" described as markup: "_s + node.Description);
   }
   return unnamed;
+}
+
+QWidget *VisibleWindow(const char *className) {
+  for (QWidget *window : QApplication::topLevelWidgets())
+    if (window->isVisible() && window->inherits(className))
+      return window;
+  return nullptr;
 }
 
 const TNode *Find(const QList<TNode> &nodes, const QString &role, const QString &name) {
@@ -105,6 +133,32 @@ class A11yTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir Program; // the program's folder: no languages, the built-in texts
+
+  // The settings a start of the chat finds: talking on loopback.
+  static bool Seed(uint16_t wirePort) {
+    if (!ClearTestSettings())
+      return false;
+    TConfig config(ChatConfigProfile(u"windows-1252"_s));
+    config.OpenKey(QString::fromLatin1(ChatKeyPath));
+    config.SetStr(ChatCfg::broadcast_ip, u"127.0.0.1"_s);
+    config.SetInt(ChatCfg::udp_port, RunPortFor(wirePort));
+    config.SetStr(ChatCfg::user_name, u"tester"_s);
+    config.SetBool(ChatCfg::first_run, false);
+    config.SetBool(ChatCfg::history_enabled, false);
+    config.SetBool(ChatCfg::enable_popups, false);
+    return config.SaveAll();
+  }
+
+  // The window now in front, read: every node named, the window a frame
+  // or a dialog by the name of its title.
+  static void CheckWindow(QWidget &window, const QString &role) {
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QList<TNode> nodes = ReadTree();
+    const TNode *top = Find(nodes, role, window.windowTitle());
+    QVERIFY2(top && !top->Path.contains(u'/'), qPrintable(window.windowTitle()));
+    const QStringList unnamed = Unnamed(nodes);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(window.windowTitle() + u":\n"_s + unnamed.join(u'\n')));
+  }
 
 private Q_SLOTS:
   // The main window: every control a user reaches or reads has a name,
@@ -128,20 +182,8 @@ private Q_SLOTS:
   // it is saying), and someone's coming politely; the user's own message
   // is not read back.
   void incomingMessagesAreAnnounced() {
-    if (!ClearTestSettings())
-      QFAIL("run this test through ctest, which gives it a home of its own");
     const uint16_t wirePort = FreeWirePort();
-    {
-      TConfig config(ChatConfigProfile(u"windows-1252"_s));
-      config.OpenKey(QString::fromLatin1(ChatKeyPath));
-      config.SetStr(ChatCfg::broadcast_ip, u"127.0.0.1"_s);
-      config.SetInt(ChatCfg::udp_port, RunPortFor(wirePort));
-      config.SetStr(ChatCfg::user_name, u"tester"_s);
-      config.SetBool(ChatCfg::first_run, false);
-      config.SetBool(ChatCfg::history_enabled, false);
-      config.SetBool(ChatCfg::enable_popups, false);
-      QVERIFY(config.SaveAll());
-    }
+    QVERIFY(Seed(wirePort));
     TChatProgram program(Program.path() + u'/');
     program.Start(false);
     TMainForm &window = program.Form();
@@ -189,6 +231,79 @@ private Q_SLOTS:
     listener.closeWriteChannel();
     QVERIFY(QTest::qWaitFor([&] { return listener.state() == QProcess::NotRunning; }, 10000));
     program.Form().close();
+  }
+
+  // The dialogs, each opened as a user opens it: the preferences (Ctrl+P)
+  // on each of their pages, the registration (Ctrl+N), the about box.
+  void theDialogsAreNamed() {
+    QVERIFY(Seed(FreeWirePort()));
+    TChatProgram program(Program.path() + u'/');
+    program.Start(false);
+    TMainForm &window = program.Form();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // A change of user is for a registered chat.
+    QTRY_COMPARE_WITH_TIMEOUT(window.Status().Panel(TStatusPanels::State), DefaultText(Str::Ready), 10000);
+    window.activateWindow();
+    QTRY_VERIFY(window.isActiveWindow());
+    const auto opened = [] {
+      return qobject_cast<QDialog *>(QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                                                       : QApplication::activeWindow());
+    };
+
+    QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
+    QTRY_VERIFY(opened() && opened() != nullptr && opened()->isVisible());
+    QDialog *preferences = opened();
+    CheckWindow(*preferences, u"dialog"_s); // every page: the hidden ones are read too
+    QTest::keyClick(preferences, Qt::Key_Escape);
+    QTRY_VERIFY(!preferences->isVisible());
+
+    window.activateWindow(); // no window manager gives it back
+    QTRY_VERIFY(window.isActiveWindow());
+    QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
+    QTRY_VERIFY(opened() && opened()->isVisible());
+    QDialog *registration = opened();
+    CheckWindow(*registration, u"dialog"_s);
+    QTest::keyClick(registration, Qt::Key_Return); // it has no Cancel: Enter registers
+    QTRY_VERIFY(!registration->isVisible());
+
+    // The about box from its menu entry.
+    window.activateWindow();
+    QTRY_VERIFY(window.isActiveWindow());
+    window.findChild<QAction *>(u"miAbout"_s)->trigger();
+    QTRY_VERIFY(opened() && opened()->isVisible());
+    QDialog *about = opened();
+    CheckWindow(*about, u"dialog"_s);
+    QTest::keyClick(about, Qt::Key_Escape);
+    QTRY_VERIFY(!about->isVisible());
+  }
+
+  // The popup that shows a message: a window named by its caption (the
+  // nick), the message its description, its close button named.
+  void thePopupIsNamed() {
+    TChatWindow chat([](TConfig &c) { c.SetInt(ChatCfg::notification_style, 1); }); // the popup
+    TMainForm &form = *chat.Form;
+    TMainFrontEnd frontEnd(form, chat.Lang);
+    TAttention attention;
+    attention.Popup = TPopupRequest{u"Anna"_s, u"lunch?"_s, 0, true, 5, false, false};
+    frontEnd.DrawAttention(attention);
+    QWidget *popup = nullptr;
+    QTRY_VERIFY((popup = VisibleWindow("TFormPopupMsg")) != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    const QList<TNode> nodes = ReadTree();
+    const TNode *top = Find(nodes, u"frame"_s, popup->accessibleName());
+    QVERIFY(top);
+    QVERIFY(top->Name.contains(u"Anna"_s));
+    QCOMPARE(top->Description, u"lunch?"_s);
+    const QStringList unnamed = Unnamed(nodes);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u'\n')));
+  }
+
+  // Glossmith, the translation tool, with the chat's template loaded.
+  void glossmithIsNamed() {
+    TConfig config(ToolConfigProfile());
+    TTranslatorForm form(config);
+    form.show();
+    CheckWindow(form, u"frame"_s);
   }
 
   // The history window, opened with its key: a window of its own (not a
