@@ -40,7 +40,7 @@ const QIcon &TContactView::IconOf(const TContactInfo &contact) const {
   const int index = IconIndex(contact);
   QIcon &icon = Icons.at(static_cast<size_t>(index));
   if (icon.isNull())
-    icon = ContactIcon(index);
+    icon = ContactIcon(index, palette().color(QPalette::Base));
   return icon;
 }
 
@@ -147,6 +147,18 @@ void TContactView::mousePressEvent(QMouseEvent *event) {
   clearSelection();
   setCurrentItem(nullptr);
   event->accept();
+}
+
+void TContactView::changeEvent(QEvent *event) {
+  QListWidget::changeEvent(event);
+  if (event->type() != QEvent::PaletteChange)
+    return;
+  // The icons' outlines follow the list's background (a dark or
+  // high-contrast desktop): drawn again, each row given its new one.
+  Icons = {};
+  for (int i = 0; i < count(); ++i)
+    if (const TContactInfo *contact = Contacts.FindContact(item(i)->data(Qt::UserRole).toByteArray()))
+      item(i)->setIcon(IconOf(*contact));
 }
 
 void TContactView::keyPressEvent(QKeyEvent *event) {

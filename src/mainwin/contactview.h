@@ -49,6 +49,7 @@ Q_SIGNALS:
   void ContextMenuRequested(const QPoint &globalPos, const QByteArray &nick);
 
 protected:
+  void changeEvent(QEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
   void focusInEvent(QFocusEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;

@@ -82,6 +82,8 @@ private Q_SLOTS:
     QTest::newRow("dark") << QColor(0x2a, 0x2e, 0x32) << QColor(0xee, 0xee, 0xec); // Breeze Dark's view
     QTest::newRow("Adwaita dark") << QColor(0x24, 0x24, 0x24) << QColor(Qt::white);
     QTest::newRow("grey") << QColor(0x80, 0x80, 0x80) << QColor(Qt::black);
+    QTest::newRow("high contrast, dark") << QColor(Qt::black) << QColor(Qt::white);
+    QTest::newRow("high contrast, light") << QColor(Qt::white) << QColor(Qt::black);
   }
   void everyLineColourReadsOnLightAndDark() {
     QFETCH(QColor, base);

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "consolecolors.h"
 #include "contacticons.h"
 #include "contactview.h"
 
+#include <QPainter>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -72,6 +74,46 @@ private Q_SLOTS:
       for (int b = a + 1; b < 7; ++b)
         QVERIFY(IconImage(ContactIcon(a)) != IconImage(ContactIcon(b)));
     }
+  }
+
+  // On a light, a dark and both high-contrast palettes, every icon of the
+  // list has an outline that stands out from the list's background (3:1 at
+  // least, as marks must) and the seven still differ; the list draws its
+  // icons anew when the palette changes.
+  void theIconsStandOutOnEveryPalette_data() {
+    QTest::addColumn<QColor>("base");
+    QTest::newRow("light") << QColor(Qt::white);
+    QTest::newRow("dark") << QColor(0x2a, 0x2e, 0x32);
+    QTest::newRow("high contrast, dark") << QColor(Qt::black);
+    QTest::newRow("high contrast, light") << QColor(Qt::white);
+    QTest::newRow("grey") << QColor(0x80, 0x80, 0x80);
+  }
+  void theIconsStandOutOnEveryPalette() {
+    QFETCH(QColor, base);
+    const auto onBase = [&base](const QIcon &icon) {
+      QImage image(16, 16, QImage::Format_ARGB32);
+      image.fill(base);
+      QPainter p(&image);
+      icon.paint(&p, image.rect());
+      return image;
+    };
+    for (int index = 0; index < 7; ++index) {
+      const QImage drawn = onBase(ContactIcon(index, base));
+      int standingOut = 0;
+      for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+          standingOut += ContrastRatio(drawn.pixelColor(x, y), base) >= 3.0;
+      QVERIFY2(standingOut >= 12, qPrintable(u"icon %1: %2 pixels"_s.arg(index).arg(standingOut)));
+      for (int other = index + 1; other < 7; ++other)
+        QVERIFY(drawn != onBase(ContactIcon(other, base)));
+    }
+    TContactList list;
+    TContactView view(list);
+    list.AddContact("anna", 2);
+    QPalette palette = view.palette();
+    palette.setColor(QPalette::Base, base);
+    view.setPalette(palette);
+    QCOMPARE(IconImage(view.item(0)->icon()), IconImage(ContactIcon(IconIndex(*list.FindContact("anna")), base)));
   }
 
   void clicks() {
