@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 // A private session bus for a test: a dbus-daemon of its own, whose
 // address the process takes as its session bus. Started before anything
 // in the process first asks for the session bus.
@@ -19,6 +22,8 @@ public:
     if (!socketPath.isEmpty())
       arguments.append(QStringLiteral("--address=unix:path=") + socketPath);
     Daemon.setArguments(arguments);
+    // Ended with the test, also when the test is killed (a time-out).
+    Daemon.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     Daemon.start();
     if (!Daemon.waitForStarted(10000))
       return false;

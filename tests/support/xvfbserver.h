@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 // An X server of a test's own: Xvfb on a display number the server picks
 // itself (-displayfd), so that runs sharing the machine never meet. It is
 // ended when the object goes.
@@ -24,6 +27,8 @@ public:
   // 20 s) for it to tell its display; false when it did not come up.
   bool Start(const QString &screen = QStringLiteral("800x600x24")) {
     // Xvfb writes the display it chose to the descriptor given: its output.
+    // It ends with the test, also when the test is killed (a time-out).
+    Server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     Server.start(QStandardPaths::findExecutable(QStringLiteral("Xvfb")),
                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
                   screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});

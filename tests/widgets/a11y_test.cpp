@@ -361,6 +361,8 @@ int main(int argc, char *argv[]) {
   // The accessibility bus, as a desktop session starts it; the chat finds
   // it through the session bus once it is there.
   QProcess accessibilityBus;
+  // Ended with the test, also when the test is killed (it ends its bus).
+  accessibilityBus.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
   accessibilityBus.start(launcher, {u"--launch-immediately"_s});
   QProcess wait;
   wait.start(u"gdbus"_s, {u"wait"_s, u"--session"_s, u"--timeout"_s, u"20"_s, u"org.a11y.Bus"_s});
