@@ -79,17 +79,11 @@ void TDesktopNotifications::AskCapabilities() {
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
     const QDBusPendingReply<QStringList> reply = *watcher;
     Asking = false;
-    watcher->deleteLater();
     if (!reply.isError()) {
       ReadsMarkup = reply.value().contains(u"body-markup"_s);
       TakesReplies = reply.value().contains(u"inline-reply"_s);
-    } else if (!AwaitingCapabilities.empty() && ++FailedAsks < MaxAsks) {
-      // A service that was busy (a loaded desktop) gets one more chance
-      // before the waiting notifications go without a reply field.
-      AskCapabilities();
-      return;
     }
-    FailedAsks = 0;
+    watcher->deleteLater();
     // What waited for the answer goes now, with a reply field or without.
     for (TDesktopNotification &n : std::exchange(AwaitingCapabilities, {})) {
       if (!ReadsMarkup)

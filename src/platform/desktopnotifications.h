@@ -76,8 +76,6 @@ private:
   std::optional<bool> ReadsMarkup; // unknown until the service has said
   bool TakesReplies = false;       // the service's "inline-reply" capability
   bool Asking = false;             // for the capabilities
-  int FailedAsks = 0;              // answers that did not come, in a row
-  static constexpr int MaxAsks = 2;
   std::vector<TDesktopNotification> AwaitingCapabilities;
   bool Connected = false;
 };

@@ -4,7 +4,6 @@
 #include "sessionbus.h"
 
 #include <QDBusConnection>
-#include <QDBusContext>
 #include <QDBusMessage>
 #include <QObject>
 #include <QStringList>
@@ -12,7 +11,7 @@
 
 // The desktop's notification service as a test plays it: records what it
 // is asked to show, answers with ids, and clicks a notification on request.
-class TFakeNotifications : public QObject, protected QDBusContext {
+class TFakeNotifications : public QObject {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 
@@ -46,9 +45,6 @@ public:
 
   QList<TNote> Notes;
   QList<uint> Closed; // withdrawn by the program
-  // The next so many questions for the capabilities fail (a busy service).
-  int CapabilitiesFailing = 0;
-  int CapabilitiesAsked = 0;
 
 public Q_SLOTS:
   uint Notify(const QString &, uint replaces, const QString &appIcon, const QString &summary, const QString &body,
@@ -58,12 +54,6 @@ public Q_SLOTS:
     return id;
   }
   QStringList GetCapabilities() {
-    ++CapabilitiesAsked;
-    if (CapabilitiesFailing > 0) {
-      --CapabilitiesFailing;
-      sendErrorReply(QDBusError::NoReply, QStringLiteral("busy"));
-      return {};
-    }
     return {QStringLiteral("actions"), QStringLiteral("body-markup"), QStringLiteral("inline-reply")};
   }
   void CloseNotification(uint id) { Closed.append(id); }
