@@ -767,18 +767,25 @@ private Q_SLOTS:
     window.hide(); // as in the tray
     QApplication::setActiveWindow(nullptr);
     Notifications.Notes.clear();
+    // The note of this message: a notification that the last test's
+    // program sent just before it ended may reach the service only now.
+    const auto noteOf = [&](const QByteArray &text) -> const TFakeNotifications::TNote * {
+      for (const TFakeNotifications::TNote &note : Notifications.Notes)
+        if (note.Body.contains(QString::fromUtf8(text)))
+          return &note;
+      return nullptr;
+    };
     const auto ask = [&](const QByteArray &text) {
-      const qsizetype before = Notifications.Notes.size();
       if (!SendRaw(WirePort, MakeMessage(dtPrivateMsg, {"Bob", 0, 0, false, false, "tester"}, text, false)))
         return uint(0);
-      if (!QTest::qWaitFor([&] { return Notifications.Notes.size() > before; }, 10000))
+      if (!QTest::qWaitFor([&] { return noteOf(text) != nullptr; }, 10000))
         return uint(0);
-      return Notifications.Notes.constLast().Id;
+      return noteOf(text)->Id;
     };
     const uint first = ask("lunch?");
     QVERIFY(first != 0);
-    QVERIFY(Notifications.Notes.constLast().Actions.contains(u"inline-reply"_s));
-    QVERIFY(Notifications.Notes.constLast().Actions.contains(DefaultText(Str::NotificationReply)));
+    QVERIFY(noteOf("lunch?")->Actions.contains(u"inline-reply"_s));
+    QVERIFY(noteOf("lunch?")->Actions.contains(DefaultText(Str::NotificationReply)));
     Notifications.Reply(first, u"yes, at noon"_s);
     QTRY_VERIFY_WITH_TIMEOUT(window.Page(1).toPlainText().contains(u"yes, at noon"_s), 10000);
     QVERIFY(!window.isVisible()); // answered without the window
