@@ -39,6 +39,12 @@ bool HeardStart(const QString &start) {
   return std::any_of(Heard.cbegin(), Heard.cend(), [&](const QString &line) { return line.startsWith(start); });
 }
 
+// A chat that shows its tray icon and hides into it, with no taskbar button.
+void HidesInTheTray(TConfig &c) {
+  c.SetBool(ChatCfg::show_tray_icon, true);
+  c.SetBool(ChatCfg::no_button_on_taskbar, true);
+}
+
 } // namespace
 
 class SniTrayTest : public QObject {
@@ -56,10 +62,7 @@ private Q_SLOTS:
   // an X11 tray, and a click on the icon brings the window back.
   void theIconWorksOverDBus() {
     QVERIFY(QSystemTrayIcon::isSystemTrayAvailable());
-    TChatWindow chat([](TConfig &c) {
-      c.SetBool(ChatCfg::show_tray_icon, true);
-      c.SetBool(ChatCfg::no_button_on_taskbar, true);
-    });
+    TChatWindow chat(HidesInTheTray);
     TMainForm &form = *chat.Form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -81,10 +84,7 @@ private Q_SLOTS:
   // (the panel shows the attention picture) rather than swapping
   // pictures, and seeing the window sets it back.
   void theItemAsksForAttentionByItsStatus() {
-    TChatWindow chat([](TConfig &c) {
-      c.SetBool(ChatCfg::show_tray_icon, true);
-      c.SetBool(ChatCfg::no_button_on_taskbar, true);
-    });
+    TChatWindow chat(HidesInTheTray);
     TMainForm &form = *chat.Form;
     TMainFrontEnd frontEnd(form, chat.Lang);
     form.show();
@@ -125,10 +125,7 @@ private Q_SLOTS:
   // "&" letters; a click on an entry runs it, and a changed text reaches
   // the panel.
   void theMenuIsOnTheBus() {
-    TChatWindow chat([](TConfig &c) {
-      c.SetBool(ChatCfg::show_tray_icon, true);
-      c.SetBool(ChatCfg::no_button_on_taskbar, true);
-    });
+    TChatWindow chat(HidesInTheTray);
     TMainForm &form = *chat.Form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
