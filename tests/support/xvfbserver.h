@@ -28,10 +28,13 @@ public:
   bool Start(const QString &screen = QStringLiteral("800x600x24")) {
     // Xvfb writes the display it chose to the descriptor given: its output.
     // It ends with the test, also when the test is killed (a time-out).
+    // It does not reset when its last client goes: a server that resets
+    // refuses whoever connects meanwhile (a helper that looks at the
+    // display and leaves just before the test connects).
     Server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     Server.start(QStandardPaths::findExecutable(QStringLiteral("Xvfb")),
                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                  screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                  screen, QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
     if (!Server.waitForReadyRead(20000))
       return false;
     Name = ":" + Server.readLine().trimmed();
