@@ -15,7 +15,7 @@ namespace {
 void BM_DispatchPublicMessages(benchmark::State &state) {
   QTemporaryDir dir;
   TEngineRig rig;
-  rig.SetState(csReady);
+  rig.SetState(TChatState::Ready);
   rig.Contacts.AddContact("Anna", 1);
   rig.Log.SetLogFileName(dir.filePath(QStringLiteral("bench.history")));
   rig.Log.SetSizeLimitKb(500);

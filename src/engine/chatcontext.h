@@ -19,17 +19,9 @@ class TContactList;
 class TLangControl;
 struct TChatDatagram;
 
-// The chat states, shown in the status bar.
-enum TChatStateValue : uint8_t {
-  csReady = 0,
-  csConnecting = 1,
-  csStarting = 2,
-  csRegistering = 3,
-  csInterrogating = 4,
-};
-
 // What the parts of the engine share: the objects of the program they work
-// with, and the chat state. Created once by TChatEngine.
+// with. Created once by TChatEngine and reached only within the engine (the
+// chat state is the presence's own).
 struct TChatContext {
   TChatContext(TConfig &config, IDatagramChannel &channel, TContactList &contacts, TChatLog &log,
                const TLangControl &lang, const TCodePage &codePage, IConsoleView &console,
@@ -43,7 +35,6 @@ struct TChatContext {
   const TCodePage &CodePage;
   IConsoleView &Console;
   std::function<QDateTime()> Now;
-  uint8_t ChatState = csStarting;
   // A local hidden state, which nothing in the chat enters yet: a roll
   // call is then answered with the hidden mark and no popups are shown.
   bool LocallyHidden = false;
@@ -54,7 +45,6 @@ struct TChatContext {
   // ... and as it reads after that trip.
   const QString &OwnNickText() const { return Own().Text; }
   uint8_t OwnGender() const;
-  bool CanSend() const { return ChatState == csReady || ChatState == csInterrogating; }
   void Write(const TConsoleLine &line) const { Console.WriteLine(line); }
   // An error line on the Conference page: text `textId` and the number.
   void WriteError(int textId, int error, bool alwaysScroll) const;

@@ -10,8 +10,8 @@
 TChatEngine::TChatEngine(TConfig &config, IDatagramChannel &channel, TContactList &contacts, TChatLog &log,
                          const TLangControl &lang, const TCodePage &codePage, IConsoleView &console,
                          std::function<QDateTime()> now)
-    : Ctx(config, channel, contacts, log, lang, codePage, console, std::move(now)), Policy(Ctx), SenderPart(Ctx),
-      PresencePart(Ctx), DispatcherPart(Ctx, PresencePart, Policy) {
+    : Ctx(config, channel, contacts, log, lang, codePage, console, std::move(now)), Policy(Ctx), PresencePart(Ctx),
+      SenderPart(Ctx, PresencePart), DispatcherPart(Ctx, PresencePart, Policy) {
   if (!Ctx.Now)
     Ctx.Now = [] { return QDateTime::currentDateTime(); };
 }

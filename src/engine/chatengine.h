@@ -38,7 +38,7 @@ public:
 private:
   TChatContext Ctx;
   TNotificationPolicy Policy;
-  TChatSender SenderPart;
   TPresence PresencePart;
+  TChatSender SenderPart;
   TReceiveDispatcher DispatcherPart;
 };

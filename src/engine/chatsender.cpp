@@ -11,6 +11,7 @@
 #include "contactlist.h"
 #include "datagram.h"
 #include "datagramchannel.h"
+#include "presence.h"
 
 #include <QScopedValueRollback>
 
@@ -22,18 +23,18 @@ void SendCommand(const TChatContext &context, uint8_t type, const QByteArray &ni
     context.ReportSendError(true, error);
 }
 
-TChatSender::TChatSender(TChatContext &context)
-    : Ctx(context), Public([this](const QString &) { TransmitPublic(); }),
+TChatSender::TChatSender(TChatContext &context, const TPresence &presence)
+    : Ctx(context), Presence(presence), Public([this](const QString &) { TransmitPublic(); }),
       Private([this](const QString &) { TransmitPrivate(); }) {
   PartTimer.setSingleShot(true);
   PartTimer.setInterval(PartPauseMs);
   connect(&PartTimer, &QTimer::timeout, this, &TChatSender::PartTimerTimer);
 }
 
-bool TChatSender::IsReady() const { return Ctx.ChatState == csReady; }
+bool TChatSender::IsReady() const { return Presence.ChatState() == TChatState::Ready; }
 
 TSendOutcome TChatSender::SendPublic(const QString &text, const TMessageStyle &style) {
-  if (!Ctx.CanSend() || Public.IsBusy() || IsTransmitting())
+  if (!Presence.CanSend() || Public.IsBusy() || IsTransmitting())
     return TSendOutcome::NotNow;
   if (TrimBlanks(text).isEmpty())
     return TSendOutcome::Empty;
@@ -44,7 +45,7 @@ TSendOutcome TChatSender::SendPublic(const QString &text, const TMessageStyle &s
 }
 
 TSendOutcome TChatSender::SendPrivate(const QString &recipient, const QString &text, const TMessageStyle &style) {
-  if (!Ctx.CanSend() || Private.IsBusy() || IsTransmitting())
+  if (!Presence.CanSend() || Private.IsBusy() || IsTransmitting())
     return TSendOutcome::NotNow;
   const QString body = TrimBlanks(text).toString();
   if (body.isEmpty())
@@ -95,7 +96,7 @@ void TChatSender::TellIfIdle() {
 }
 
 void TChatSender::TransmitPublic() {
-  if (Ctx.CanSend()) {
+  if (Presence.CanSend()) {
     const QString text = TrimBlanks(NextPublic.Text).toString();
     // A part holds at most what a datagram carries, and never half a
     // character: with a byte per character, 450 characters.
@@ -105,7 +106,7 @@ void TChatSender::TransmitPublic() {
 }
 
 void TChatSender::TransmitPrivate() {
-  if (Ctx.CanSend()) {
+  if (Presence.CanSend()) {
     const TOutgoing &out = NextPrivate;
     TMessageHeader header = Header(out.Style);
     header.Recipient = Ctx.CodePage.EncodeAtMost(out.Recipient, MaxNicLen);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "chatcontext.h"
+#include "chatstate.h"
 #include "datagram.h"
 #include "floodcontrol.h"
 
@@ -11,6 +12,8 @@
 
 #include <cstdint>
 #include <deque>
+
+class TPresence;
 
 // What became of a message the user asked to send.
 enum class TSendOutcome {
@@ -27,7 +30,8 @@ class TChatSender : public QObject {
   Q_OBJECT
 
 public:
-  explicit TChatSender(TChatContext &context);
+  // The presence tells whether the chat is registered.
+  TChatSender(TChatContext &context, const TPresence &presence);
 
   // Whether a message sent now would be shown: only in the Ready state does
   // every copy (this one included) show it.
@@ -65,6 +69,7 @@ private:
   void TellIfIdle();
 
   TChatContext &Ctx;
+  const TPresence &Presence;
   TFloodControl Public;
   TFloodControl Private;
   // What the flood controls send (again), as last asked for.

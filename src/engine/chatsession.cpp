@@ -12,13 +12,16 @@
 
 using namespace Qt::StringLiterals;
 
-TChatSession::TChatSession(TConfig &config, const TLangControl &lang, std::function<QDateTime()> now)
+TChatSession::TChatSession(TConfig &config, const TLangControl &lang, std::function<QDateTime()> now,
+                           size_t receiveQueue)
     : Config(config), Lang(lang), Now(now ? std::move(now) : [] { return QDateTime::currentDateTime(); }),
       Codes(std::make_unique<TCodePage>(config.GetStr(ChatCfg::wire_codepage))),
       ContactList(std::make_unique<TContactList>(
           [codes = Codes.get()](const QByteArray &nick) { return VisibleControls(codes->Decode(nick)); })),
       History(std::make_unique<TChatLog>(*Codes, Now)), ReceivePath(std::make_unique<TReceiveNotifier>(UdpTransport)) {
   UdpTransport.SetRunPort(config.GetInt(ChatCfg::udp_port));
+  ReceivePath->SetQueueLimit(receiveQueue);
+  connect(History.get(), &TChatLog::WriteFailed, this, &TChatSession::HistoryWriteFailed);
 }
 
 TChatSession::~TChatSession() {
@@ -32,6 +35,11 @@ void TChatSession::Attach(IConsoleView &console, IAttentionView *attention) {
   ChatEngine->Notifications().SetView(attention);
   ChatEngine->ListenTo(*ReceivePath);
   ChatEngine->ListenTo(UdpTransport);
+  TPresence &presence = ChatEngine->Presence();
+  connect(&presence, &TPresence::StateChanged, this, &TChatSession::StateChanged);
+  connect(&presence, &TPresence::RegistrationRequested, this, &TChatSession::RegistrationRequested);
+  connect(&presence, &TPresence::NickRegistered, this, &TChatSession::NickRegistered);
+  connect(&ChatEngine->Sender(), &TChatSender::Idle, this, &TChatSession::Idle);
 }
 
 void TChatSession::ApplyNetworkAndHistory() {
@@ -61,10 +69,10 @@ bool TChatSession::Start(TRegistration registration) {
   if (!Opened) {
     // Nothing can be sent: the session waits in the Connecting state.
     ChatEngine->Context().WriteError(Str::CantCreateSocket, error, true);
-    presence.SetChatState(csConnecting);
+    presence.SetChatState(TChatState::Connecting);
     return false;
   }
-  presence.SetChatState(csConnecting);
+  presence.SetChatState(TChatState::Connecting);
   ReceivePath->Resume();
   MarkerDue = true;
   WriteStartLines();
@@ -116,4 +124,37 @@ void TChatSession::Leave(bool sayGoodbye) {
     ChatEngine->Context().WriteError(Str::CantCloseSocket, error, true);
   if (!std::exchange(MarkerDue, false)) // a session the history saw begin
     History->LogMarker(Lang.GetString(Str::SessionFinished), true);
+}
+
+void TChatSession::StopReceiving() { ReceivePath->Terminate(); }
+
+TSendOutcome TChatSession::SendPublic(const QString &text, const TMessageStyle &style) {
+  return ChatEngine->Sender().SendPublic(text, style);
+}
+
+TSendOutcome TChatSession::SendPrivate(const QString &recipient, const QString &text, const TMessageStyle &style) {
+  return ChatEngine->Sender().SendPrivate(recipient, text, style);
+}
+
+void TChatSession::UpdateClients() { ChatEngine->Presence().UpdateClients(); }
+
+void TChatSession::ChangeUser() { ChatEngine->Presence().ChangeUser(); }
+
+bool TChatSession::SetIgnored(const QByteArray &nick, bool ignored) { return ContactList->SetIgnored(nick, ignored); }
+
+void TChatSession::TellState() { ChatEngine->Presence().TellState(); }
+
+TChatState TChatSession::State() const {
+  return ChatEngine ? ChatEngine->Presence().ChatState() : TChatState::Starting;
+}
+
+bool TChatSession::IsReady() const { return State() == TChatState::Ready; }
+
+bool TChatSession::IsBusy() const { return ChatEngine && ChatEngine->Sender().IsBusy(); }
+
+bool TChatSession::IsSending() const { return ChatEngine && ChatEngine->Sender().IsTransmitting(); }
+
+const TNetInterfaceInfoList &TChatSession::UsableAdapters() {
+  AdapterList.RefreshUsable();
+  return AdapterList;
 }

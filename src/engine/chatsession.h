@@ -10,6 +10,7 @@
 #include "udptransport.h"
 
 #include <QDateTime>
+#include <QObject>
 
 #include <functional>
 #include <memory>
@@ -21,12 +22,18 @@ class TLangControl;
 // socket and receiving path, and the engine over them, with the steps
 // every program takes to start and to end a session. The chat program and
 // quillo-term each compose one and attach their front end to it.
-class TChatSession {
+//
+// It is the engine's only door: commands in, queries, and signals out.
+// What it owns it shows read-only.
+class TChatSession : public QObject {
+  Q_OBJECT
+
 public:
   // The settings are read as they stand now: the port is fixed for the
-  // session.
-  TChatSession(TConfig &config, const TLangControl &lang, std::function<QDateTime()> now = {});
-  ~TChatSession();
+  // session. At most `receiveQueue` datagrams wait for the main thread.
+  TChatSession(TConfig &config, const TLangControl &lang, std::function<QDateTime()> now = {},
+               size_t receiveQueue = TReceiveNotifier::DefaultQueueLimit);
+  ~TChatSession() override;
   TChatSession(const TChatSession &) = delete;
   TChatSession &operator=(const TChatSession &) = delete;
 
@@ -57,14 +64,51 @@ public:
   // history's end marker. Once, after Start; later calls do nothing.
   void Leave(bool sayGoodbye = true);
   bool HasLeft() const { return Left; }
+  // Nothing received reaches the front end any more (it is going).
+  void StopReceiving();
 
-  TCodePage &CodePage() { return *Codes; }
-  TContactList &Contacts() { return *ContactList; }
-  TChatLog &Log() { return *History; }
-  TUdpTransport &Transport() { return UdpTransport; }
-  TNetInterfaceInfoList &Adapters() { return AdapterList; }
-  TReceiveNotifier &Receiver() { return *ReceivePath; }
-  TChatEngine &Engine() { return *ChatEngine; }
+  // The user's commands (after Attach).
+  TSendOutcome SendPublic(const QString &text, const TMessageStyle &style);
+  // `recipient` is a nick as the user reads it, `text` the body.
+  TSendOutcome SendPrivate(const QString &recipient, const QString &text, const TMessageStyle &style);
+  // The roll call ("Update Contact List").
+  void UpdateClients();
+  // "Change User...": asks the front end for a nick again.
+  void ChangeUser();
+  // Ignores a contact or stops ignoring it; false when it is not in the list.
+  bool SetIgnored(const QByteArray &nick, bool ignored);
+  // StateChanged again, with the state's text in the language now in use.
+  void TellState();
+
+  // What the front ends read.
+  TChatState State() const;
+  // A message sent now is shown by every copy (this one included).
+  bool IsReady() const;
+  // A repeat waits, or a message is going out in parts.
+  bool IsBusy() const;
+  // A message is going out in parts.
+  bool IsSending() const;
+  const TContactList &Contacts() const { return *ContactList; }
+  const TCodePage &CodePage() const { return *Codes; }
+  // The socket: its port, the address and host name it shows.
+  const TUdpTransport &Transport() const { return UdpTransport; }
+  // The adapters as they are now, for the preferences.
+  const TNetInterfaceInfoList &UsableAdapters();
+
+Q_SIGNALS:
+  // The chat state changed (or its text, with the language); `text` is
+  // what the status bar shows.
+  void StateChanged(TChatState state, const QString &text);
+  // The front end is asked for a nick (AnswerRegistration answers): the
+  // first time (`registeredOnce` false) with everything the first start
+  // asks, later only the nick; `warning` says why, when the nick was taken.
+  void RegistrationRequested(bool registeredOnce, const QString &warning);
+  // The own nick is registered: the chat enters with it now.
+  void NickRegistered();
+  // Nothing waits to be sent any more.
+  void Idle();
+  // The history could not be written to `file`.
+  void HistoryWriteFailed(const QString &file, const QString &reason);
 
 private:
   // How long the end of a session may spend on what came just before it.

@@ -45,7 +45,9 @@ public:
   TContactList(const TContactList &) = delete;
   TContactList &operator=(const TContactList &) = delete;
 
-  void SetObserver(IContactListObserver *observer) { Observer = observer; }
+  // Watching the list does not change it: a view that reads the list
+  // (const) may watch it.
+  void SetObserver(IContactListObserver *observer) const { Observer = observer; }
 
   bool AddContact(QByteArrayView nick, uint8_t gender);
   TContactInfo *FindContact(QByteArrayView nick) const;
@@ -78,5 +80,5 @@ private:
   // Each contact by its nick (the key is the contact's own Nic bytes), so
   // that a LAN of thousands costs no search per datagram.
   std::unordered_map<std::string_view, TContactInfo *> ByNick;
-  IContactListObserver *Observer = nullptr;
+  mutable IContactListObserver *Observer = nullptr;
 };

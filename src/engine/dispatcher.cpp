@@ -103,10 +103,10 @@ void TReceiveDispatcher::Dispatch(const TChatMessage &m) {
 }
 
 void TReceiveDispatcher::DispatchInSlice(const TChatMessage &m) {
-  if (Ctx.ChatState == csReady && m.IsMessage() && !PassesReadyFilter(m))
+  if (Presence.ChatState() == TChatState::Ready && m.IsMessage() && !PassesReadyFilter(m))
     return;
   // The ignore mark holds in every state, not only in the Ready filter.
-  if (Ctx.ChatState != csReady && m.IsMessage() && IsIgnored(m.Nick))
+  if (Presence.ChatState() != TChatState::Ready && m.IsMessage() && IsIgnored(m.Nick))
     return;
 
   switch (m.Type) {
@@ -119,11 +119,11 @@ void TReceiveDispatcher::DispatchInSlice(const TChatMessage &m) {
       ShowMessage(m, true);
     break;
   case dtQueryUnique:
-    if (Ctx.ChatState != csRegistering && IsOwnNickIgnoringCase(m))
+    if (Presence.ChatState() != TChatState::Registering && IsOwnNickIgnoringCase(m))
       SendCommand(Ctx, dtNicUsed, Ctx.OwnNick(), Ctx.OwnGender());
     break;
   case dtNicUsed:
-    if (Ctx.ChatState == csRegistering && IsOwnNickIgnoringCase(m))
+    if (Presence.ChatState() == TChatState::Registering && IsOwnNickIgnoringCase(m))
       Presence.NickClash();
     break;
   case dtEnter:
@@ -139,7 +139,7 @@ void TReceiveDispatcher::DispatchInSlice(const TChatMessage &m) {
     Ctx.Contacts.SetHidden(m.Nick, false);
     break;
   case dtQueryUpdate:
-    if (Ctx.ChatState != csRegistering) {
+    if (Presence.ChatState() != TChatState::Registering) {
       TChatDatagram answer = MakeCommand(dtUpdateReply, Ctx.OwnNick(), Ctx.OwnGender());
       if (Ctx.LocallyHidden)
         SetRecipient(answer, HiddenMark);
@@ -194,7 +194,7 @@ void TReceiveDispatcher::Leaving(const TChatMessage &m) {
 }
 
 void TReceiveDispatcher::RollCallAnswer(const TChatMessage &m) {
-  if (Ctx.ChatState != csInterrogating || Ctx.Contacts.FindContact(m.Nick))
+  if (Presence.ChatState() != TChatState::Interrogating || Ctx.Contacts.FindContact(m.Nick))
     return;
   Ctx.Contacts.AddContact(m.Nick, m.Gender);
   Ctx.Contacts.SetHidden(m.Nick, m.IsHiddenMark);

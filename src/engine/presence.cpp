@@ -22,29 +22,29 @@ TPresence::TPresence(TChatContext &context)
   connect(&QueryUpdateTimer, &QTimer::timeout, this, &TPresence::QueryUpdateTimerEvent);
 }
 
-void TPresence::SetChatState(uint8_t state) {
+void TPresence::SetChatState(TChatState state) {
   static constexpr int StateText[] = {Str::Ready, Str::Connecting, Str::Connecting, Str::Registering,
                                       Str::Interrogating};
-  Ctx.ChatState = state;
-  Q_EMIT StateChanged(state, state <= csInterrogating ? Ctx.String(StateText[state]) : QString());
+  State = state;
+  Q_EMIT StateChanged(state, Ctx.String(StateText[static_cast<int>(state)]));
 }
 
 void TPresence::StartRegistration() {
   WasRegistered = true;
-  SetChatState(csRegistering);
+  SetChatState(TChatState::Registering);
   SendCommand(Ctx, dtQueryUnique, Ctx.OwnNick(), Ctx.OwnGender());
   QueryUniqueTimer.start();
 }
 
 void TPresence::NickClash() {
   QueryUniqueTimer.stop();
-  SetChatState(csConnecting);
+  SetChatState(TChatState::Connecting);
   RequestRegistration(Ctx.String(Str::NicAlreadyUsed));
 }
 
 void TPresence::QueryUniqueTimerEvent() {
   QueryUniqueTimer.stop();
-  if (Ctx.ChatState != csRegistering)
+  if (State != TChatState::Registering)
     return;
   Q_EMIT NickRegistered();
   SendEnter();
@@ -54,16 +54,16 @@ void TPresence::QueryUniqueTimerEvent() {
 
 void TPresence::QueryUpdateTimerEvent() {
   QueryUpdateTimer.stop();
-  SetChatState(csReady);
+  SetChatState(TChatState::Ready);
   if (Asked && Asked->Answered)
     ApplyAnswer();
 }
 
 void TPresence::UpdateClients() {
-  if (Ctx.ChatState == csInterrogating)
+  if (State == TChatState::Interrogating)
     return;
   Ctx.Contacts.CopyTo(SnapshotList);
-  SetChatState(csInterrogating);
+  SetChatState(TChatState::Interrogating);
   Ctx.Contacts.ClearContacts();
   TChatDatagram rollCall;
   SetMsgType(rollCall, dtQueryUpdate);
@@ -85,7 +85,7 @@ void TPresence::NickBytesChanged(const QByteArray &oldNick) {
 }
 
 void TPresence::RequestRegistration(const QString &warning) {
-  if ((Ctx.ChatState != csReady && Ctx.ChatState != csConnecting) || Asked)
+  if ((State != TChatState::Ready && State != TChatState::Connecting) || Asked)
     return;
   Asked = TQuestion{WasRegistered, Ctx.Config.GetStr(ChatCfg::user_name), Ctx.Config.GetInt(ChatCfg::user_gender)};
   Q_EMIT RegistrationRequested(WasRegistered, warning);
@@ -99,7 +99,7 @@ void TPresence::AnswerRegistration(const QString &nick, uint8_t gender) {
   Asked->Answered = true;
   // A roll call that began meanwhile ends first: its timer would end a
   // registration as well.
-  if (Ctx.ChatState != csInterrogating)
+  if (State != TChatState::Interrogating)
     ApplyAnswer();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "chatcontext.h"
+#include "chatstate.h"
 #include "contactlist.h"
 
 #include <QObject>
@@ -22,8 +23,12 @@ class TPresence : public QObject {
 public:
   explicit TPresence(TChatContext &context);
 
-  void SetChatState(uint8_t state);
-  uint8_t ChatState() const { return Ctx.ChatState; }
+  void SetChatState(TChatState state);
+  TChatState ChatState() const { return State; }
+  // Says the state again (its text in the language now in use).
+  void TellState() { SetChatState(State); }
+  // Whether a message may go out now: registered, or during a roll call.
+  bool CanSend() const { return State == TChatState::Ready || State == TChatState::Interrogating; }
 
   void StartRegistration();
   // A type 3 for the own nick arrived while registering.
@@ -60,7 +65,7 @@ public:
 Q_SIGNALS:
   // The chat state changed (or its text, with the language); `text` is
   // what the status bar shows.
-  void StateChanged(uint8_t state, const QString &text);
+  void StateChanged(TChatState state, const QString &text);
   // The front end is asked for a nick: the first time (`registeredOnce`
   // false) with everything the first start asks, later only the nick;
   // `warning` says why, when the nick was taken.
@@ -81,6 +86,7 @@ private:
   };
 
   TChatContext &Ctx;
+  TChatState State = TChatState::Starting;
   TContactList SnapshotList;
   QTimer QueryUniqueTimer;
   QTimer QueryUpdateTimer;

@@ -40,7 +40,7 @@ TChatProgram::TChatProgram(const QString &programFolder)
       Config.SetStr(id, Folder + u"Sounds/"_s + QString::fromUtf16(file));
   }
   Session = std::make_unique<TChatSession>(Config, Lang);
-  connect(&Session->Log(), &TChatLog::WriteFailed, this, [this](const QString &file, const QString &reason) {
+  connect(Session.get(), &TChatSession::HistoryWriteFailed, this, [this](const QString &file, const QString &reason) {
     MainForm->Writer().WriteFailureLine(MainForm->Page(TChatCore::ConferencePage), true,
                                         FillPlaceholder(Lang.GetString(Str::CannotWriteHistory), file) + u": "_s +
                                             reason);
@@ -50,33 +50,34 @@ TChatProgram::TChatProgram(const QString &programFolder)
   MainForm = std::make_unique<TMainForm>(Config, Lang, Session->Contacts(), Emoticons);
   FrontEnd = std::make_unique<TMainFrontEnd>(*MainForm, Lang);
   Session->Attach(*FrontEnd, FrontEnd.get());
-  TPresence &presence = Session->Engine().Presence();
-  connect(&presence, &TPresence::StateChanged, this, [this](uint8_t state, const QString &text) {
+  TChatSession *session = Session.get();
+  connect(session, &TChatSession::StateChanged, this, [this](TChatState state, const QString &text) {
     MainForm->ShowChatState(text);
     if (EditorSend)
-      EditorSend->ChatReady(state == csReady);
+      EditorSend->ChatReady(state == TChatState::Ready);
   });
-  connect(&presence, &TPresence::NickRegistered, this, [this] { MainForm->UpdateNickPanel(); });
-  connect(&presence, &TPresence::RegistrationRequested, this, &TChatProgram::AskForNick);
+  connect(session, &TChatSession::NickRegistered, this, [this] { MainForm->UpdateNickPanel(); });
+  connect(session, &TChatSession::RegistrationRequested, this, &TChatProgram::AskForNick);
 
-  EditorSend = std::make_unique<TEditorSend>(*MainForm, Session->Engine().Sender(), Lang, Session->CodePage());
+  EditorSend = std::make_unique<TEditorSend>(*MainForm, *Session, Lang);
   TMainForm *form = MainForm.get();
   connect(form, &TMainForm::SendConferenceRequested, this, [this] { EditorSend->SendConference(); });
   connect(form, &TMainForm::SendPrivateRequested, this, [this] { EditorSend->SendPrivate(); });
   connect(&form->Notifier(), &TMessageNotifier::ReplyRequested, this,
           [this](const QString &nick, const QString &text) { EditorSend->Reply(nick, text); });
   connect(form, &TMainForm::UpdateClientsRequested, this, [this] {
-    Session->Engine().Presence().UpdateClients();
+    Session->UpdateClients();
     MainForm->Editor().setFocus();
   });
-  connect(form, &TMainForm::ChangeUserRequested, &presence, &TPresence::ChangeUser);
+  connect(form, &TMainForm::ChangeUserRequested, session, &TChatSession::ChangeUser);
+  connect(form, &TMainForm::IgnoreRequested, session, &TChatSession::SetIgnored);
   connect(form, &TMainForm::ExitRequested, this, [] { QCoreApplication::quit(); });
   connect(form, &TMainForm::PreferencesRequested, this, &TChatProgram::Preferences);
   MainForm->WireCodePage = [this] { return Session->CodePage().Name(); };
   MainForm->ToCodePage = [this](const QString &text) {
     return Session->CodePage().Decode(Session->CodePage().Encode(text));
   };
-  presence.SetChatState(csStarting);
+  Session->TellState();
   ApplyPreferences();
   auto *languageMenu = new TLanguageMenu(MainForm->LanguageMenu(), Lang);
   connect(languageMenu, &TLanguageMenu::LanguageChanged, this, &TChatProgram::ApplyLanguage);
@@ -125,8 +126,7 @@ void TChatProgram::CreateParams() {
     return std::pair(problem.TextId, problem.Argument);
   };
   params.Adapters = [this](const QString &broadcast) {
-    TNetInterfaceInfoList &Adapters = Session->Adapters();
-    Adapters.RefreshUsable();
+    const TNetInterfaceInfoList &Adapters = Session->UsableAdapters();
     TAdapterChoices choices;
     for (int i = 0; i < Adapters.Count(); ++i) {
       choices.Items.append(Adapters.DescribeAdapter(
@@ -164,8 +164,7 @@ void TChatProgram::ApplyLanguage() {
       NameEdit->ApplyTexts();
     if (Params)
       Params->ApplyTexts();
-    TPresence &presence = Session->Engine().Presence();
-    presence.SetChatState(presence.ChatState()); // the state text in the new language
+    Session->TellState(); // the state text in the new language
   });
 }
 
@@ -187,7 +186,7 @@ void TChatProgram::ApplyPreferences() {
 TChatProgram::~TChatProgram() {
   Shutdown();
   // Nothing reaches the window once it goes, started or not.
-  Session->Receiver().Terminate();
+  Session->StopReceiving();
 }
 
 void TChatProgram::AskForNick(bool registeredOnce, const QString &warning) {

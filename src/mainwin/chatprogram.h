@@ -53,7 +53,7 @@ public:
   void ApplyLanguage();
 
   TMainForm &Form() { return *MainForm; }
-  TContactList &ContactList() { return Session->Contacts(); }
+  const TContactList &ContactList() const { return Session->Contacts(); }
   // The dialogs, made the first time they are needed.
   TFormNameEdit &NameEditDialog();
   TFormParams &ParamsDialog();

@@ -5,16 +5,16 @@
 
 using namespace Qt::StringLiterals;
 
-TContactMenu::TContactMenu(TContactList &contacts, QAction *updateClients, QWidget *parent)
+TContactMenu::TContactMenu(const TContactList &contacts, QAction *updateClients, QWidget *parent)
     : QMenu(parent), Contacts(contacts) {
   setObjectName(u"ContactMenu"_s);
   mipIgnore = addAction(QString());
   mipIgnore->setObjectName(u"mipIgnore"_s);
   mipIgnore->setCheckable(true);
-  connect(mipIgnore, &QAction::triggered, this, [this] {
-    // The tick has flipped already; it flips back unless the contact is still there.
-    if (Target.isEmpty() || !Contacts.SetIgnored(Target, mipIgnore->isChecked()))
-      mipIgnore->setChecked(!mipIgnore->isChecked());
+  connect(mipIgnore, &QAction::triggered, this, [this](bool checked) {
+    // The tick shows the list's state again when the menu next opens.
+    if (!Target.isEmpty())
+      Q_EMIT IgnoreRequested(Target, checked);
     Q_EMIT Done();
   });
   addSeparator();

@@ -16,7 +16,7 @@ namespace {
 constexpr size_t TrimAfterRows = 256;
 } // namespace
 
-TContactView::TContactView(TContactList &contacts, QWidget *parent) : QListWidget(parent), Contacts(contacts) {
+TContactView::TContactView(const TContactList &contacts, QWidget *parent) : QListWidget(parent), Contacts(contacts) {
   Collator.setCaseSensitivity(Qt::CaseInsensitive);
   // The mouse addresses a contact with a click and selects nothing; the
   // keyboard reaches the list with Tab and walks it with the arrows, the

@@ -21,7 +21,7 @@ class TContactView : public QListWidget, public IContactListObserver {
   Q_OBJECT
 
 public:
-  explicit TContactView(TContactList &contacts, QWidget *parent = nullptr);
+  explicit TContactView(const TContactList &contacts, QWidget *parent = nullptr);
   ~TContactView() override;
 
   // Both sort commands give the same order: by nick.
@@ -68,7 +68,7 @@ private:
   // The row as a screen reader reads it: the nick and its states.
   QString SpokenName(const TContactInfo &contact) const;
 
-  TContactList &Contacts;
+  const TContactList &Contacts;
   QCollator Collator;
   mutable std::array<QIcon, 7> Icons; // each drawn when a row first needs it
   std::vector<TRow> Rows;             // in the order of the view's rows

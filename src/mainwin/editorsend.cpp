@@ -4,7 +4,7 @@
 
 #include "chatcontext.h"
 #include "chatcore.h"
-#include "chatsender.h"
+#include "chatsession.h"
 #include "codepage.h"
 #include "editcommands.h"
 #include "langcontrol.h"
@@ -41,8 +41,8 @@ void MarkUnsendable(QTextEdit &editor, const QList<std::pair<qsizetype, qsizetyp
 
 } // namespace
 
-TEditorSend::TEditorSend(TMainForm &form, TChatSender &sender, const TLangControl &lang, const TCodePage &codePage)
-    : Form(form), Sender(sender), Lang(lang), CodePage(codePage) {
+TEditorSend::TEditorSend(TMainForm &form, TChatSession &session, const TLangControl &lang)
+    : Form(form), Session(session), Lang(lang), CodePage(session.CodePage()) {
   QTextEdit &editor = Form.Editor();
   QObject::connect(&editor, &QTextEdit::textChanged, &editor, [&editor] {
     if (!editor.extraSelections().isEmpty())
@@ -98,7 +98,7 @@ void TEditorSend::WhenSendable(std::function<void()> send) {
 }
 
 void TEditorSend::SendConference() {
-  if (!Sender.IsReady()) {
+  if (!Session.IsReady()) {
     Waiting = [this] { SendConference(); };
     Form.statusBar()->showMessage(Lang.GetString(Str::SendWaitsForReady));
     return;
@@ -107,7 +107,7 @@ void TEditorSend::SendConference() {
 }
 
 void TEditorSend::SendPrivate() {
-  if (!Sender.IsReady()) {
+  if (!Session.IsReady()) {
     Waiting = [this] { SendPrivate(); };
     Form.statusBar()->showMessage(Lang.GetString(Str::SendWaitsForReady));
     return;
@@ -116,8 +116,8 @@ void TEditorSend::SendPrivate() {
 }
 
 void TEditorSend::Reply(const QString &nick, const QString &text) {
-  if (Sender.IsReady() && CodePage.Unsendable(text).isEmpty() &&
-      Sender.SendPrivate(nick, text, Style()) == TSendOutcome::Sent)
+  if (Session.IsReady() && CodePage.Unsendable(text).isEmpty() &&
+      Session.SendPrivate(nick, text, Style()) == TSendOutcome::Sent)
     return;
   // The Private page first: each page keeps the editor's text of its own.
   Form.Frame().ShowOnPage(TChatCore::PrivatePage);
@@ -137,7 +137,7 @@ void TEditorSend::ChatReady(bool ready) {
 }
 
 void TEditorSend::SendConferenceNow() {
-  if (Sender.SendPublic(Form.Editor().toPlainText(), Style()) != TSendOutcome::Sent)
+  if (Session.SendPublic(Form.Editor().toPlainText(), Style()) != TSendOutcome::Sent)
     return;
   SetEditorText(QString());
   Form.Editor().setFocus();
@@ -145,7 +145,7 @@ void TEditorSend::SendConferenceNow() {
 
 void TEditorSend::SendPrivateNow() {
   const TAddressForm form = ParseAddressForm(Form.Editor().toPlainText());
-  switch (Sender.SendPrivate(form.Address, form.Body, Style())) {
+  switch (Session.SendPrivate(form.Address, form.Body, Style())) {
   case TSendOutcome::Sent:
     // The next message goes to the same contact.
     SetEditorText(form.Address + u": "_s);

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-class TChatSender;
+class TChatSession;
 class TCodePage;
 class TLangControl;
 class TMainForm;
@@ -23,7 +23,7 @@ class TRecipientHint;
 // goes once the chat is ready.
 class TEditorSend {
 public:
-  TEditorSend(TMainForm &form, TChatSender &sender, const TLangControl &lang, const TCodePage &codePage);
+  TEditorSend(TMainForm &form, TChatSession &session, const TLangControl &lang);
   ~TEditorSend();
 
   void SendConference();
@@ -47,7 +47,7 @@ private:
   void SendPrivateNow();
 
   TMainForm &Form;
-  TChatSender &Sender;
+  TChatSession &Session;
   const TLangControl &Lang;
   const TCodePage &CodePage;
   bool Asking = false;

@@ -55,7 +55,7 @@
 
 using namespace Qt::StringLiterals;
 
-TMainForm::TMainForm(TConfig &config, const TLangControl &lang, TContactList &contacts,
+TMainForm::TMainForm(TConfig &config, const TLangControl &lang, const TContactList &contacts,
                      const TEmoticonStorage &emoticons, QWidget *parent)
     : QMainWindow(parent), Config(config), Lang(lang), Contacts(contacts), Emoticons(emoticons),
       ConsoleWriter(emoticons, [&lang](int id) { return lang.GetString(id); }), ChatCore(config),
@@ -220,6 +220,7 @@ void TMainForm::ConnectCommands() {
   TContactView &list = Layout->ContactView();
   connect(&list, &TContactView::ContextMenuRequested, ContactMenu, &TContactMenu::ShowFor);
   connect(ContactMenu, &TContactMenu::Done, this, [this] { Editor().setFocus(); });
+  connect(ContactMenu, &TContactMenu::IgnoreRequested, this, &TMainForm::IgnoreRequested);
   connect(&list, &TContactView::AddressRequested, this, [this](const QString &nick) {
     Links->IsPresent(nick) ? Links->ConsoleURLClick(nick, Qt::LeftButton) : void();
   });

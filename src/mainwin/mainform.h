@@ -41,7 +41,7 @@ class TMainForm : public QMainWindow {
   Q_OBJECT
 
 public:
-  TMainForm(TConfig &config, const TLangControl &lang, TContactList &contacts, const TEmoticonStorage &emoticons,
+  TMainForm(TConfig &config, const TLangControl &lang, const TContactList &contacts, const TEmoticonStorage &emoticons,
             QWidget *parent = nullptr);
   ~TMainForm() override;
 
@@ -72,6 +72,8 @@ Q_SIGNALS:
   void SendPrivateRequested();
   void UpdateClientsRequested();
   void ChangeUserRequested();
+  // The contact menu's "Ignore" for the contact with `nick`.
+  void IgnoreRequested(const QByteArray &nick, bool ignored);
   void PreferencesRequested();
   // The program ends (after "Exit", or a close that does not minimise).
   void ExitRequested();
@@ -131,7 +133,7 @@ private:
 
   TConfig &Config;
   const TLangControl &Lang;
-  TContactList &Contacts;
+  const TContactList &Contacts;
   const TEmoticonStorage &Emoticons;
   TConsoleWriter ConsoleWriter;
   TChatCore ChatCore;

@@ -57,7 +57,7 @@ template <class T> T *Named(T *widget, const QString &name) {
 
 } // namespace
 
-TMainLayout::TMainLayout(const TConfig &config, TContactList &contacts, QSize windowSize, QWidget *parent)
+TMainLayout::TMainLayout(const TConfig &config, const TContactList &contacts, QSize windowSize, QWidget *parent)
     : QWidget(parent) {
   PageCtrlMessages = Named(new TPageControl, u"PageCtrlMessages"_s);
   edGeneral = Named(new TConsolePage, u"edGeneral"_s);

@@ -25,7 +25,7 @@ class TMainLayout : public QWidget {
 
 public:
   // The panels start at the sizes the settings hold, within `windowSize`.
-  TMainLayout(const TConfig &config, TContactList &contacts, QSize windowSize, QWidget *parent = nullptr);
+  TMainLayout(const TConfig &config, const TContactList &contacts, QSize windowSize, QWidget *parent = nullptr);
 
   QTabWidget &Pages() const { return *PageCtrlMessages; }
   TConsolePage &Page(int index) const { return *(index == 0 ? edGeneral : edPrivate); }

@@ -41,18 +41,17 @@ TTermSession::TTermSession(const TTermOptions &options, QObject *parent)
       ReplaceUnsendable(options.ReplaceUnsendable) {
   Session.Attach(FrontEnd);
   StartLanguage(Config, Lang);
-  connect(&Session.Log(), &TChatLog::WriteFailed, this, [this](const QString &file, const QString &reason) {
+  connect(&Session, &TChatSession::HistoryWriteFailed, this, [this](const QString &file, const QString &reason) {
     FrontEnd.Problem(FillPlaceholder(Lang.GetString(Str::CannotWriteHistory), file) + u": "_s + reason);
   });
-  TPresence &presence = Session.Engine().Presence();
-  connect(&presence, &TPresence::StateChanged, this, [this](uint8_t, const QString &text) {
+  connect(&Session, &TChatSession::StateChanged, this, [this](TChatState, const QString &text) {
     if (!text.isEmpty())
       FrontEnd.Status(u"state: "_s + text);
     Drain();
   });
-  connect(&presence, &TPresence::RegistrationRequested, this,
+  connect(&Session, &TChatSession::RegistrationRequested, this,
           [this](bool, const QString &warning) { AskForNick(warning); });
-  connect(&Session.Engine().Sender(), &TChatSender::Idle, this, &TTermSession::Drain);
+  connect(&Session, &TChatSession::Idle, this, &TTermSession::Drain);
   if (Input) {
     connect(Input.get(), &TLineInput::LineEntered, this, &TTermSession::InputLine);
     connect(Input.get(), &TLineInput::InputEnded, this, [this] {
@@ -134,7 +133,6 @@ void TTermSession::Drain() {
     Leave(PendingLeave);
     return;
   }
-  TChatSender &sender = Session.Engine().Sender();
   while (!Queue.empty()) {
     const TInput input = Queue.front();
     if (input.What == TInput::Quit) {
@@ -144,7 +142,7 @@ void TTermSession::Drain() {
     }
     // Input waits for the Ready state: during a roll call the contact list
     // is still being rebuilt, and a private message would find nobody.
-    if (Session.Engine().Context().ChatState != csReady || sender.IsBusy())
+    if (!Session.IsReady() || Session.IsBusy())
       return; // the state change or the sender's Idle brings us back
     Queue.pop_front();
     // What the code page cannot carry would go as "?": a script is stopped
@@ -162,14 +160,14 @@ void TTermSession::Drain() {
     ErrorsBeforeSending = FrontEnd.ErrorLines();
     TSendOutcome outcome = TSendOutcome::NoRecipient;
     if (input.What == TInput::Public) {
-      outcome = sender.SendPublic(input.Text, {});
+      outcome = Session.SendPublic(input.Text, {});
     } else if (CanSendPrivately(input.Text)) {
       const TAddressForm form = ParseAddressForm(input.Text);
-      outcome = sender.SendPrivate(form.Address, form.Body, {});
+      outcome = Session.SendPrivate(form.Address, form.Body, {});
     }
     NotSent = NotSent || outcome != TSendOutcome::Sent;
   }
-  if (InputEnded && !sender.IsBusy())
+  if (InputEnded && !Session.IsBusy())
     Leave(0);
 }
 
@@ -186,7 +184,7 @@ QString TTermSession::Unsendable(const QString &text) {
 void TTermSession::Leave(int status) {
   if (Leaving)
     return;
-  if (Session.Engine().Sender().IsTransmitting()) {
+  if (Session.IsSending()) {
     PendingLeave = status; // after the message that is going out
     return;
   }
@@ -242,7 +240,7 @@ bool TTermSession::CanSendPrivately(const QString &text) {
 
 void TTermSession::Ignore(const QString &nick, bool ignore) {
   const TContactInfo *contact = Session.Contacts().FindByDisplayName(nick);
-  if (!contact || !Session.Contacts().SetIgnored(contact->Nic, ignore)) {
+  if (!contact || !Session.SetIgnored(contact->Nic, ignore)) {
     FrontEnd.Problem(u"quillo-term: \"%1\" is not in the chat (/who lists who is)"_s.arg(nick));
     return;
   }

@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString StateName(uint8_t state) { return QString::number(state); }
+QString StateName(int state) { return QString::number(state); }
 
 } // namespace
 
@@ -41,9 +41,9 @@ TEST(Dispatcher, StateTable) {
       {"type 255", MakeCommand(255, QByteArrayView("Bob"), 0), {{"", "", "", "", ""}}},
   };
   for (const Case &c : cases) {
-    for (uint8_t state = 0; state <= csInterrogating; ++state) {
+    for (int state = 0; state <= static_cast<int>(TChatState::Interrogating); ++state) {
       TEngineRig rig;
-      rig.SetState(state);
+      rig.SetState(static_cast<TChatState>(state));
       rig.Receive(c.datagram);
       QString effect;
       if (!rig.FrontEnd.Calls.isEmpty())
@@ -69,7 +69,7 @@ class Ready : public ::testing::Test {
 protected:
   TEngineRig Rig;
   void SetUp() override {
-    Rig.SetState(csReady);
+    Rig.SetState(TChatState::Ready);
     for (const char *nick : {"Me", "Anna", "Bob"})
       Rig.Contacts.AddContact(nick, 1);
   }
@@ -136,7 +136,7 @@ TEST_F(Ready, AnIgnoredContactIsHeardButNotShown) {
 TEST_F(Ready, IgnoreHoldsDuringARollCall) {
   Rig.Contacts.SetIgnored("Anna", true);
   Rig.Receive(PublicFrom("Zed", "who am I"));
-  ASSERT_EQ(Rig.Engine.Context().ChatState, csInterrogating);
+  ASSERT_EQ(Rig.Engine.Presence().ChatState(), TChatState::Interrogating);
   Rig.Receive(PublicFrom("Anna", "psst"));
   Rig.Receive(PublicFrom("Bob", "hello"));
   const QStringList shown = Messages();
@@ -151,7 +151,7 @@ TEST_F(Ready, IgnoreHoldsDuringARollCall) {
 // characters shown, never as line breaks.
 TEST(Dispatcher, NicksShowTheirControlCharacters) {
   TEngineRig rig;
-  rig.SetState(csInterrogating); // messages of anyone are shown
+  rig.SetState(TChatState::Interrogating); // messages of anyone are shown
   rig.Receive(PublicFrom("Ev\r\nil", "hello"));
   rig.Receive(MakeCommand(dtEnter, QByteArrayView("Ma\x1bl"), 1));
   const QString calls = rig.FrontEnd.Calls.join(u'\n');
@@ -211,7 +211,7 @@ TEST_F(Ready, PartsContinueTheLineOfTheirSender) {
   EXPECT_TRUE(m[2].contains(u"continued"_s));
 
   TEngineRig rig; // while interrogating, LastNic is not updated by messages
-  rig.SetState(csInterrogating);
+  rig.SetState(TChatState::Interrogating);
   rig.Receive(PublicFrom("Anna", "part", true));
   EXPECT_FALSE(rig.FrontEnd.Calls[0].contains(u"continued"_s));
 }
@@ -300,7 +300,7 @@ TEST(Dispatcher, HistoryHoldsEveryShownMessage) {
   QTemporaryDir dir;
   rig.Log.SetLogFileName(dir.filePath(u"h.history"_s));
   rig.Log.SetEnabled(true);
-  rig.SetState(csInterrogating);
+  rig.SetState(TChatState::Interrogating);
   rig.Receive(PublicFrom("Anna", "Gr\xfc\xdf"
                                  "e"));
   rig.Receive(PrivateFrom("Anna", "Me", "psst"));

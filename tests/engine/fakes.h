@@ -65,6 +65,7 @@ public:
   std::function<void(bool)> OnRegistrationDialog; // may change the settings
   bool GiveUpRegistering = false;
   std::vector<TConsoleLine> Lines;
+  std::function<void()> Wrote; // after each line
 
   static QString PageName(TPage page) {
     return page == TPage::Conference ? QStringLiteral("Conference") : QStringLiteral("Private");
@@ -100,6 +101,8 @@ public:
       Calls.append(QStringLiteral("error %1 %2 #%3").arg(page, line.Text).arg(line.Error));
       break;
     }
+    if (Wrote)
+      Wrote();
   }
 
   void BlinkTab(TPage page) override { Calls.append(QStringLiteral("blink ") + PageName(page)); }
@@ -122,7 +125,7 @@ public:
   // registration at once (with the nick in the settings then).
   void Follow(TPresence &presence, TConfig &config) {
     QObject::connect(&presence, &TPresence::StateChanged, &presence,
-                     [this](uint8_t, const QString &text) { State = text; });
+                     [this](TChatState, const QString &text) { State = text; });
     QObject::connect(&presence, &TPresence::NickRegistered, &presence,
                      [this] { Calls.append(QStringLiteral("nickpanel")); });
     QObject::connect(
@@ -178,7 +181,7 @@ struct TEngineRig {
     }
     return runs;
   }
-  void SetState(uint8_t state) { Engine.Presence().SetChatState(state); }
+  void SetState(TChatState state) { Engine.Presence().SetChatState(state); }
   // Hands one datagram to the dispatcher, as the receive path does.
   void Receive(const TChatDatagram &d) {
     Channel.Incoming.push_back(d);

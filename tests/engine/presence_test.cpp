@@ -23,7 +23,7 @@ void Echo(TEngineRig &rig) {
 
 TEST(Presence, AnUndisputedStartEndsReadyWithTheOwnNick) {
   TEngineRig rig;
-  rig.SetState(csConnecting);
+  rig.SetState(TChatState::Connecting);
   rig.Engine.Presence().StartRegistration();
   EXPECT_EQ(rig.FrontEnd.State, u"Registering..."_s);
   EXPECT_EQ(rig.Channel.SentTypes(), Types({dtQueryUnique}));
@@ -45,7 +45,7 @@ TEST(Presence, AnUndisputedStartEndsReadyWithTheOwnNick) {
 
 TEST(Presence, ARollCallKeepsIgnoreMarksAndDropsTheSilent) {
   TEngineRig rig;
-  rig.SetState(csReady);
+  rig.SetState(TChatState::Ready);
   rig.Contacts.AddContact("Anna", 1);
   rig.Contacts.AddContact("Gone", 0);
   rig.Contacts.SetIgnored("Anna", true);
@@ -71,7 +71,7 @@ TEST(Presence, ARollCallKeepsIgnoreMarksAndDropsTheSilent) {
 
 TEST(Presence, ANickClashAsksForAnotherNick) {
   TEngineRig rig;
-  rig.SetState(csConnecting);
+  rig.SetState(TChatState::Connecting);
   rig.FrontEnd.OnRegistrationDialog = [&](bool) { rig.Config.SetStr(ChatCfg::user_name, u"Me2"_s); };
   rig.Engine.Presence().StartRegistration();
   rig.Channel.Sent.clear();
@@ -80,12 +80,12 @@ TEST(Presence, ANickClashAsksForAnotherNick) {
             (QStringList{u"warning This nick is already used. Enter another nick."_s, u"registration dialog again"_s}));
   ASSERT_EQ(rig.Channel.SentTypes(), Types({dtQueryUnique})); // not entered: no leaving datagram
   EXPECT_EQ(GetNic(rig.Channel.Sent[0]), QByteArray("Me2"));
-  EXPECT_EQ(rig.Engine.Context().ChatState, csRegistering);
+  EXPECT_EQ(rig.Engine.Presence().ChatState(), TChatState::Registering);
 }
 
 TEST(Presence, TwoCopiesRegisteringTogetherDoNotObject) {
   TEngineRig rig;
-  rig.SetState(csConnecting);
+  rig.SetState(TChatState::Connecting);
   rig.Engine.Presence().StartRegistration();
   rig.Channel.Sent.clear();
   rig.Receive(MakeCommand(dtQueryUnique, QByteArrayView("Me"), 0));
@@ -107,7 +107,7 @@ TEST(Presence, ChangeOfUserSendsOnlyWhatChanged) {
   };
   for (const Case &c : cases) {
     TEngineRig rig;
-    rig.SetState(csConnecting);
+    rig.SetState(TChatState::Connecting);
     rig.Engine.Presence().StartRegistration();
     rig.Engine.Presence().QueryUniqueTimerEvent();
     rig.Engine.Presence().QueryUpdateTimerEvent();
@@ -129,7 +129,7 @@ TEST(Presence, ChangeOfUserSendsOnlyWhatChanged) {
 
 TEST(Presence, ChangeOfUserRegistersAgainWhenNotEntered) {
   TEngineRig rig;
-  rig.SetState(csConnecting);
+  rig.SetState(TChatState::Connecting);
   rig.Engine.Presence().ChangeUser(); // the first time: dialog, then registration
   EXPECT_EQ(rig.FrontEnd.Calls, QStringList{u"registration dialog"_s});
   EXPECT_EQ(rig.Channel.SentTypes(), Types({dtQueryUnique}));
@@ -144,7 +144,7 @@ TEST(Presence, ChangeOfUserRegistersAgainWhenNotEntered) {
 }
 
 TEST(Presence, ChangeOfUserOnlyWhenReadyOrConnecting) {
-  for (uint8_t state : {csStarting, csRegistering, csInterrogating}) {
+  for (TChatState state : {TChatState::Starting, TChatState::Registering, TChatState::Interrogating}) {
     TEngineRig rig;
     rig.SetState(state);
     rig.Engine.Presence().ChangeUser();
@@ -155,7 +155,7 @@ TEST(Presence, ChangeOfUserOnlyWhenReadyOrConnecting) {
 
 TEST(Presence, LeavingAnnouncesTheCurrentNick) {
   TEngineRig rig;
-  rig.SetState(csRegistering);
+  rig.SetState(TChatState::Registering);
   rig.Config.SetInt(ChatCfg::user_gender, 2);
   rig.Engine.Presence().SendLeave();
   ASSERT_EQ(rig.Channel.SentTypes(), Types({dtLeave}));
@@ -167,7 +167,7 @@ TEST(Presence, LeavingAnnouncesTheCurrentNick) {
 TEST(Presence, FailedSendsAreReportedAndTheStateMachineGoesOn) {
   TEngineRig rig;
   rig.Channel.FailSendWith = 101;
-  rig.SetState(csConnecting);
+  rig.SetState(TChatState::Connecting);
   rig.Engine.Presence().StartRegistration();
   rig.Engine.Presence().QueryUniqueTimerEvent();
   rig.Engine.Presence().QueryUpdateTimerEvent();
@@ -177,18 +177,18 @@ TEST(Presence, FailedSendsAreReportedAndTheStateMachineGoesOn) {
 
 TEST(Presence, AFrontEndThatGivesUpStopsTheRegistration) {
   TEngineRig rig;
-  rig.SetState(csConnecting);
+  rig.SetState(TChatState::Connecting);
   rig.Engine.Presence().StartRegistration();
   rig.Channel.Sent.clear();
   rig.FrontEnd.GiveUpRegistering = true;
   rig.Receive(MakeCommand(dtNicUsed, QByteArrayView("Me"), 0));
   EXPECT_TRUE(rig.Channel.Sent.empty());
-  EXPECT_EQ(rig.Engine.Context().ChatState, csConnecting);
+  EXPECT_EQ(rig.Engine.Presence().ChatState(), TChatState::Connecting);
 }
 
 TEST(Presence, TheRegistrationWaitsForTheAnswerWhileTheChatGoesOn) {
   TEngineRig rig;
-  rig.SetState(csConnecting);
+  rig.SetState(TChatState::Connecting);
   bool asked = false;
   QObject::disconnect(&rig.Engine.Presence(), &TPresence::RegistrationRequested, nullptr, nullptr);
   QObject::connect(&rig.Engine.Presence(), &TPresence::RegistrationRequested, &rig.Engine.Presence(),
@@ -211,7 +211,7 @@ TEST(Presence, TheRegistrationWaitsForTheAnswerWhileTheChatGoesOn) {
 
 TEST(Presence, AnAnswerDuringARollCallWaitsForItsEnd) {
   TEngineRig rig;
-  rig.SetState(csConnecting);
+  rig.SetState(TChatState::Connecting);
   rig.Engine.Presence().StartRegistration();
   rig.Engine.Presence().QueryUniqueTimerEvent();
   rig.Engine.Presence().QueryUpdateTimerEvent();
@@ -223,5 +223,5 @@ TEST(Presence, AnAnswerDuringARollCallWaitsForItsEnd) {
   EXPECT_TRUE(rig.Channel.Sent.empty()); // the roll call goes on
   rig.Engine.Presence().QueryUpdateTimerEvent();
   EXPECT_EQ(rig.Channel.SentTypes(), Types({dtLeave, dtQueryUnique}));
-  EXPECT_EQ(rig.Engine.Context().ChatState, csRegistering);
+  EXPECT_EQ(rig.Engine.Presence().ChatState(), TChatState::Registering);
 }

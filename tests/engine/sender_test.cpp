@@ -35,7 +35,7 @@ class Sending : public ::testing::Test {
 protected:
   TEngineRig Rig;
   void SetUp() override {
-    Rig.SetState(csReady);
+    Rig.SetState(TChatState::Ready);
     Rig.Contacts.AddContact("Anna", 1);
   }
   std::vector<TChatDatagram> &Sent() { return Rig.Channel.Sent; }
@@ -59,7 +59,7 @@ TEST_F(Sending, LongTextsGoOutInPartsWithAPauseAfterEach) {
   const std::tuple<int, std::vector<int>> cases[] = {{450, {450}}, {451, {450, 1}}, {1000, {450, 450, 100}}};
   for (const auto &[length, parts] : cases) {
     TEngineRig rig;
-    rig.SetState(csReady);
+    rig.SetState(TChatState::Ready);
     int idle = 0;
     QObject::connect(&rig.Engine.Sender(), &TChatSender::Idle, &rig.Engine.Sender(), [&] { ++idle; });
     EXPECT_EQ(rig.SendPublic(QString(length, u'x')), TSendOutcome::Sent);
@@ -93,7 +93,7 @@ TEST_F(Sending, UnicodePartsCountBytesAndKeepCharactersWhole) {
     for (const auto &c : cases) {
       TEngineRig rig;
       rig.CodePage.Use(u"UTF-8"_s);
-      rig.SetState(csReady);
+      rig.SetState(TChatState::Ready);
       rig.Contacts.AddContact("Anna", 1);
       EXPECT_EQ(isPrivate ? rig.SendPrivate(u"Anna: "_s + c.text) : rig.SendPublic(c.text), TSendOutcome::Sent);
       rig.FinishParts();
@@ -112,13 +112,13 @@ TEST_F(Sending, UnicodePartsCountBytesAndKeepCharactersWhole) {
 
 TEST_F(Sending, NothingGoesOutOfTurn) {
   EXPECT_EQ(Rig.SendPublic(u"   "_s), TSendOutcome::Empty); // blanks only: nothing sent
-  for (uint8_t state : {csConnecting, csStarting, csRegistering}) {
+  for (TChatState state : {TChatState::Connecting, TChatState::Starting, TChatState::Registering}) {
     Rig.SetState(state);
     EXPECT_EQ(Rig.SendPublic(u"hello"_s), TSendOutcome::NotNow);
     EXPECT_EQ(Rig.SendPrivate(u"Anna: hello"_s), TSendOutcome::NotNow);
   }
   EXPECT_TRUE(Sent().empty());
-  Rig.SetState(csInterrogating);
+  Rig.SetState(TChatState::Interrogating);
   EXPECT_EQ(Rig.SendPublic(u"hello"_s), TSendOutcome::Sent);
   EXPECT_EQ(Sent().size(), 1u);
 }

@@ -8,9 +8,11 @@
 
 #include "qtgtest.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -29,6 +31,7 @@ protected:
   TFakeFrontEnd FrontEnd;
   std::unique_ptr<TChatSession> Chat;
   int Listener = -1; // a socket of the test on the session's port
+  size_t ReceiveQueue = TReceiveNotifier::DefaultQueueLimit;
 
   void SetUp() override {
     Config.SetStr(ChatCfg::user_name, u"Me"_s);
@@ -36,9 +39,29 @@ protected:
     Config.SetInt(ChatCfg::udp_port, RunPortFor(WirePort));
     Config.SetStr(ChatCfg::history_file_name, History);
     Config.SetBool(ChatCfg::history_enabled, true);
-    Chat = std::make_unique<TChatSession>(Config, Lang);
+    Chat = std::make_unique<TChatSession>(Config, Lang, nullptr, ReceiveQueue);
     Chat->Attach(FrontEnd);
     Chat->ApplyNetworkAndHistory();
+  }
+  // Waits (at most 10 s) for the session to reach `state`.
+  bool WaitForState(TChatState state) {
+    QSignalSpy changes(Chat.get(), &TChatSession::StateChanged);
+    for (int i = 0; i < 10 && Chat->State() != state; ++i)
+      changes.wait(1000);
+    return Chat->State() == state;
+  }
+  // Waits (at most 10 s) for a line after which `done` holds.
+  bool WaitForLines(const std::function<bool()> &done) {
+    QEventLoop loop;
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    FrontEnd.Wrote = [&] {
+      if (done())
+        loop.quit();
+    };
+    if (!done())
+      loop.exec();
+    FrontEnd.Wrote = nullptr;
+    return done();
   }
   QByteArray HistoryText() {
     QFile file(History);
@@ -51,7 +74,7 @@ protected:
 TEST_F(Session, StartsRegistersWritesItsLinesAndLeaves) {
   ASSERT_TRUE(Chat->Start(TChatSession::TRegistration::WithNick));
   EXPECT_TRUE(Chat->Transport().IsOpen());
-  EXPECT_EQ(Chat->Engine().Presence().ChatState(), csRegistering);
+  EXPECT_EQ(Chat->State(), TChatState::Registering);
   const QStringList system = FrontEnd.CallsStartingWith(u"system"_s);
   ASSERT_EQ(system.size(), 2);
   EXPECT_TRUE(system[0].startsWith(u"system Conference"_s) && system[0].endsWith(DefaultText(103)))
@@ -60,7 +83,7 @@ TEST_F(Session, StartsRegistersWritesItsLinesAndLeaves) {
       << system[1].toStdString();
   EXPECT_TRUE(HistoryText().contains(DefaultText(105).toLatin1()));
 
-  Chat->Engine().Presence().QueryUniqueTimerEvent();
+  ASSERT_TRUE(QSignalSpy(Chat.get(), &TChatSession::NickRegistered).wait(5000)); // no objection came
   Chat->Leave();
   EXPECT_FALSE(Chat->Transport().IsOpen());
   EXPECT_TRUE(Chat->HasLeft());
@@ -99,7 +122,7 @@ TEST_F(Session, APortInUseLeavesTheSessionWaitingWithTheReason) {
   EXPECT_FALSE(Chat->Start(TChatSession::TRegistration::Ask));
   EXPECT_EQ(FrontEnd.CallsStartingWith(u"error"_s),
             QStringList{u"error Conference %1 #%2"_s.arg(DefaultText(108)).arg(EADDRINUSE)});
-  EXPECT_EQ(Chat->Engine().Presence().ChatState(), csConnecting);
+  EXPECT_EQ(Chat->State(), TChatState::Connecting);
   EXPECT_TRUE(FrontEnd.CallsStartingWith(u"registration"_s).isEmpty()); // nothing to register with
   Chat->Leave();
   EXPECT_EQ(HistoryText(), QByteArray()); // no session began, none ends
@@ -110,9 +133,9 @@ TEST_F(Session, APortInUseLeavesTheSessionWaitingWithTheReason) {
 TEST_F(Session, ADestinationThatFailsIsToldOnce) {
   Config.SetStr(ChatCfg::broadcast_ip, u"127.0.0.1, 10.99.0.1"_s); // the second is on no network here
   Chat->ApplyNetworkAndHistory();
-  ASSERT_TRUE(Chat->Start(TChatSession::TRegistration::WithNick)); // the registration query
-  Chat->Engine().Presence().QueryUniqueTimerEvent();               // the entering
-  Chat->Leave();                                                   // the goodbye
+  ASSERT_TRUE(Chat->Start(TChatSession::TRegistration::WithNick));               // the registration query
+  ASSERT_TRUE(QSignalSpy(Chat.get(), &TChatSession::NickRegistered).wait(5000)); // the entering
+  Chat->Leave();                                                                 // the goodbye
   EXPECT_EQ(FrontEnd.CallsStartingWith(u"error"_s),
             QStringList{u"error Conference Data send error to 10.99.0.1. #%1"_s.arg(ENETUNREACH)});
 }
@@ -120,12 +143,12 @@ TEST_F(Session, ADestinationThatFailsIsToldOnce) {
 // More than the queue holds, at once: the loss is told as the chat's own
 // failing, with no system error number beside it.
 TEST_F(Session, ALossNamesNoSystemError) {
-  Chat->Receiver().SetQueueLimit(4);
+  ReceiveQueue = 4;
+  SetUp();
   ASSERT_TRUE(Chat->Start(TChatSession::TRegistration::WithNick));
-  QSignalSpy lost(&Chat->Receiver(), &TReceiveNotifier::DatagramsLost);
   for (int i = 0; i < 40; ++i) // the main thread takes none meanwhile
     ASSERT_TRUE(SendRaw(WirePort, MakeCommand(dtUpdateReply, "Peer" + QByteArray::number(i), 0)));
-  ASSERT_TRUE(lost.wait(10000));
+  ASSERT_TRUE(WaitForLines([this] { return !FrontEnd.CallsStartingWith(u"error"_s).isEmpty(); }));
   const QStringList errors = FrontEnd.CallsStartingWith(u"error"_s);
   ASSERT_EQ(errors.size(), 1);
   EXPECT_TRUE(errors[0].endsWith(u"messages were lost: the chat could not keep up with the network #0"_s))
@@ -136,13 +159,9 @@ TEST_F(Session, ALossNamesNoSystemError) {
 // before the end is written, not dropped with the queue.
 TEST_F(Session, WhatCameJustBeforeTheEndIsKept) {
   ASSERT_TRUE(Chat->Start(TChatSession::TRegistration::WithNick));
-  Chat->Engine().Presence().QueryUniqueTimerEvent();
-  Chat->Engine().Presence().QueryUpdateTimerEvent(); // Ready
-  QSignalSpy slices(&Chat->Receiver(), &TReceiveNotifier::SliceEnded);
+  ASSERT_TRUE(WaitForState(TChatState::Ready));
   ASSERT_TRUE(SendRaw(WirePort, MakeCommand(dtEnter, "Anna", 1)));
-  for (int i = 0; i < 50 && !Chat->Contacts().FindContact("Anna"); ++i)
-    slices.wait(200);
-  ASSERT_TRUE(Chat->Contacts().FindContact("Anna"));
+  ASSERT_TRUE(WaitForLines([this] { return Chat->Contacts().FindContact("Anna") != nullptr; }));
   for (const char *text : {"one", "two", "last words"})
     ASSERT_TRUE(SendRaw(WirePort, MakeMessage(dtPublicMsg, {"Anna", 1, 0, false, false, {}}, text, false)));
   Chat->Leave(); // at once: the event loop never runs in between

@@ -19,6 +19,7 @@
 #include "infooptions.h"
 #include "langcontrol.h"
 #include "linkhandler.h"
+#include "loopback.h"
 #include "mainform.h"
 #include "mainframe.h"
 #include "mainfrontend.h"
@@ -47,6 +48,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -175,8 +177,12 @@ private Q_SLOTS:
   }
 
   // The contact list's menu: Ignore is offered for a present contact only,
-  // is ticked by the contact's mark and flips it; the editor gets the focus.
+  // is ticked by the contact's mark and asks to flip it; the editor gets the
+  // focus.
   void theContactMenuIgnoresAContact() {
+    // What the program does with the request: the session marks the contact.
+    connect(Form.get(), &TMainForm::IgnoreRequested, this,
+            [this](const QByteArray &nick, bool ignored) { Contacts->SetIgnored(nick, ignored); });
     Contacts->AddContact("Carl", 0);
     TContactView &list = Named<TContactView>(*Form, "lvClients");
     const QPoint carl = list.visualItemRect(list.item(0)).center();
@@ -375,11 +381,20 @@ private Q_SLOTS:
   // sends to nobody: its right edge on the editor's right edge, one pixel
   // below its top; gone when its time is up.
   void theRecipientHintSitsAtTheEditorsRightEdge() {
+    // A session of its own on 127.0.0.1, registered alone there.
+    Config->SetStr(ChatCfg::broadcast_ip, u"127.0.0.1"_s);
+    Config->SetInt(ChatCfg::udp_port, RunPortFor(FreeWirePort()));
+    Config->SetBool(ChatCfg::history_enabled, false);
     TChatSession session(*Config, *Lang);
     TMainFrontEnd frontEnd(*Form, *Lang);
     session.Attach(frontEnd, &frontEnd);
-    session.Engine().Presence().SetChatState(csReady);
-    TEditorSend send(*Form, session.Engine().Sender(), *Lang, session.CodePage());
+    session.ApplyNetworkAndHistory();
+    QVERIFY(session.Start(TChatSession::TRegistration::WithNick));
+    QSignalSpy states(&session, &TChatSession::StateChanged);
+    for (int i = 0; i < 10 && !session.IsReady(); ++i)
+      states.wait(1000);
+    QVERIFY(session.IsReady());
+    TEditorSend send(*Form, session, *Lang);
     connect(Form.get(), &TMainForm::SendPrivateRequested, this, [&send] { send.SendPrivate(); });
     Form->activateWindow();
     Named<QTabWidget>(*Form, "PageCtrlMessages").setCurrentIndex(1);
