@@ -5,6 +5,7 @@
 //  - a plain append of the same lines into a bare QTextEdit, no emoticons:
 //    the floor that the widget sets;
 //  - the writer with the original design's whole-page scan after every line.
+#include "consolelines.h"
 #include "consolepage.h"
 #include "consolewriter.h"
 #include "defaultstrings.h"
@@ -34,13 +35,16 @@ void WriteLines(benchmark::State &state, bool wholePageScan) {
   TConsolePage page;
   page.resize(600, 400);
   page.show();
-  TConsoleWriter writer(Emoticons, [](int id) { return DefaultText(id); });
-  if (wholePageScan)
-    writer.ReplaceHook = [](TConsolePage &p) { WholePageReplaceEmoticons(*p.document(), Emoticons); };
+  // The whole-page scan runs after a writer that draws no pictures itself.
+  static const TEmoticonStorage noCodes(QList<TEmoticonItem>{});
+  TConsoleWriter writer(wholePageScan ? noCodes : Emoticons, [](int id) { return DefaultText(id); });
   int n = 0;
   auto write = [&] {
-    writer.WriteMessageLine(page, true, true, 0x0000FF, QStringLiteral("Alice"), QString(), Line(n), false, false,
-                            false);
+    writer.Write(page, MessageLine(true, 0x0000FF, QStringLiteral("Alice"), QString(), Line(n)));
+    if (wholePageScan) {
+      WholePageReplaceEmoticons(*page.document(), Emoticons);
+      page.InvalidateRowCount(); // pictures may wrap the page differently
+    }
     page.viewport()->repaint(); // a chat on screen shows every line
     ++n;
   };

@@ -7,6 +7,7 @@
 // own, and what a nick or recipient opens of directions ends with it.
 #include "codepage.h"
 #include "consoleline.h"
+#include "consolelines.h"
 #include "consolepage.h"
 #include "consolewriter.h"
 #include "datagram.h"
@@ -48,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QString recipient = VisibleControls(cp->Decode(GetRecipient(d)));
     // As the receive dispatcher writes it, twice: a line after a line.
     for (int i = 0; i < 2; ++i)
-      writer.WriteMessageLine(page, true, false, GetColor(d), nick, recipient, cp->Decode(GetText(d)),
-                              GetMsgType(d) == dtPrivateMsg, false, false);
+      writer.Write(
+          page, MessageLine(true, GetColor(d), nick, recipient, cp->Decode(GetText(d)), GetMsgType(d) == dtPrivateMsg));
     for (const QChar c : nick) {
       if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
         __builtin_trap();

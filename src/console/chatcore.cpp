@@ -30,7 +30,7 @@ QIcon BlinkImage(int index) {
 
 TChatCore::TChatCore(const TConfig &config, QObject *parent) : QObject(parent), Config(config) {
   BlinkTimer.setInterval(500);
-  connect(&BlinkTimer, &QTimer::timeout, this, &TChatCore::BlinkTimerTimer);
+  connect(&BlinkTimer, &QTimer::timeout, this, &TChatCore::AdvanceBlinking);
 }
 
 void TChatCore::Attach(QTabWidget *pageControl, TMessageEditor *editor) {
@@ -38,11 +38,12 @@ void TChatCore::Attach(QTabWidget *pageControl, TMessageEditor *editor) {
   Editor = editor;
   connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageChanged(); });
   Editor->OnKeyDown = [this](int key, Qt::KeyboardModifiers modifiers) { return EditorKeyDown(key, modifiers); };
-  ConferenceInput = {};
-  PrivateInput = {};
+  for (TPageState &state : Pages) {
+    state.Input = {};
+    state.Blinking = false;
+  }
   Editor->clear();
-  LastPage = PageControl->currentIndex();
-  BlinkConference = BlinkPrivate = false;
+  LastPage = static_cast<TPage>(PageControl->currentIndex());
   BlinkTimer.start();
 }
 
@@ -61,28 +62,21 @@ void TChatCore::Restore(const TEditorInput &input) {
 }
 
 void TChatCore::PageChanged() {
-  const int page = PageControl->currentIndex();
+  const auto page = static_cast<TPage>(PageControl->currentIndex());
   if (page == LastPage)
     return;
+  Store(State(LastPage).Input);
+  Restore(State(page).Input);
   LastPage = page;
-  if (page == PrivatePage) {
-    Store(ConferenceInput);
-    Restore(PrivateInput);
-    BlinkPrivate = false;
-    SetPicture(PrivatePage, -1);
-  } else {
-    Store(PrivateInput);
-    Restore(ConferenceInput);
-    BlinkConference = false;
-    SetPicture(ConferencePage, -1);
-  }
+  State(page).Blinking = false;
+  SetPicture(page, -1);
   Editor->setFocus();
 }
 
-void TChatCore::ShowPage(int index) {
-  if (PageControl->currentIndex() == index)
+void TChatCore::ShowPage(TPage page) {
+  if (PageControl->currentIndex() == static_cast<int>(page))
     return;
-  PageControl->setCurrentIndex(index); // currentChanged runs PageChanged
+  PageControl->setCurrentIndex(static_cast<int>(page)); // currentChanged runs PageChanged
 }
 
 bool TChatCore::EditorKeyDown(int key, Qt::KeyboardModifiers modifiers) {
@@ -115,49 +109,48 @@ bool TChatCore::EditorKeyDown(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 void TChatCore::Send() {
-  if (PageControl->currentIndex() == PrivatePage) {
+  if (PageControl->currentIndex() == static_cast<int>(TPage::Private)) {
     Q_EMIT SendPrivateRequested();
   } else {
     Q_EMIT SendConferenceRequested();
   }
 }
 
-void TChatCore::Blink(int page, bool &flag, int &left) {
-  if (!Config.GetBool(ChatCfg::blink_inactive_tab_on_msg) || PageControl->currentIndex() == page)
+void TChatCore::BlinkTab(TPage page) {
+  if (!Config.GetBool(ChatCfg::blink_inactive_tab_on_msg) || PageControl->currentIndex() == static_cast<int>(page))
     return;
-  flag = true;
+  TPageState &state = State(page);
+  state.Blinking = true;
   // Two ticks a blink; a settings file may hold any number.
-  left = 2 * std::clamp(Config.GetInt(ChatCfg::blink_tab_count), 0, std::numeric_limits<int>::max() / 2);
+  state.BlinksLeft = 2 * std::clamp(Config.GetInt(ChatCfg::blink_tab_count), 0, std::numeric_limits<int>::max() / 2);
 }
 
-void TChatCore::BlinkConferenceTab() { Blink(ConferencePage, BlinkConference, ConferenceBlinksLeft); }
-void TChatCore::BlinkPrivateTab() { Blink(PrivatePage, BlinkPrivate, PrivateBlinksLeft); }
-
-void TChatCore::Tick(int page, bool &flag, int &left) {
-  if (flag) {
-    if (Picture[page] < 0) {
+void TChatCore::Tick(TPage page) {
+  TPageState &state = State(page);
+  if (state.Blinking) {
+    if (state.Picture < 0) {
       SetPicture(page, 0);
       return;
     }
-    SetPicture(page, 1 - Picture[page]);
-    if (left > 0 && --left == 0)
-      flag = false;
-  } else if (Picture[page] >= 0) {
+    SetPicture(page, 1 - state.Picture);
+    if (state.BlinksLeft > 0 && --state.BlinksLeft == 0)
+      state.Blinking = false;
+  } else if (state.Picture >= 0) {
     SetPicture(page, -1);
   }
 }
 
-void TChatCore::BlinkTimerTimer() {
-  Tick(ConferencePage, BlinkConference, ConferenceBlinksLeft);
-  Tick(PrivatePage, BlinkPrivate, PrivateBlinksLeft);
+void TChatCore::AdvanceBlinking() {
+  for (TPage page : {TPage::Conference, TPage::Private})
+    Tick(page);
 }
 
-void TChatCore::SetPicture(int page, int picture) {
-  Picture[page] = picture;
+void TChatCore::SetPicture(TPage page, int picture) {
+  State(page).Picture = picture;
   if (!PageControl)
     return;
   // Drawn when a page first blinks, not while the window is being made.
   if (picture >= 0 && BlinkImages[picture].isNull())
     BlinkImages[picture] = BlinkImage(picture);
-  PageControl->setTabIcon(page, picture < 0 ? QIcon() : BlinkImages[picture]);
+  PageControl->setTabIcon(static_cast<int>(page), picture < 0 ? QIcon() : BlinkImages[picture]);
 }

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "consoleline.h"
+
 #include <QIcon>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
+#include <array>
 #include <functional>
 
 class QTabWidget;
@@ -26,33 +29,29 @@ class TChatCore : public QObject {
   Q_OBJECT
 
 public:
-  static constexpr int ConferencePage = 0;
-  static constexpr int PrivatePage = 1;
-
   explicit TChatCore(const TConfig &config, QObject *parent = nullptr);
 
   void Attach(QTabWidget *pageControl, TMessageEditor *editor);
   // The page in front changed (by the user or by program code).
   void PageChanged();
   // Brings a page to the front from program code.
-  void ShowPage(int index);
+  void ShowPage(TPage page);
   // A key pressed in the editor; true when it was the send key (consumed).
   bool EditorKeyDown(int key, Qt::KeyboardModifiers modifiers);
   void Send();
 
-  void BlinkConferenceTab();
-  void BlinkPrivateTab();
-  // The blink timer's handler, every 500 ms.
-  void BlinkTimerTimer();
-  // The picture a tab shows: -1 none, 0 or 1.
-  int TabPicture(int index) const { return Picture[index]; }
+  // A message came to `page`: its tab blinks unless it is in front.
+  void BlinkTab(TPage page);
+  // One step of the blinking, every 500 ms.
+  void AdvanceBlinking();
 
-  TEditorInput ConferenceInput;
-  TEditorInput PrivateInput;
-  bool BlinkConference = false;
-  bool BlinkPrivate = false;
-  int ConferenceBlinksLeft = 0;
-  int PrivateBlinksLeft = 0;
+  // What the editor held for `page` while another page was in front.
+  const TEditorInput &StoredInput(TPage page) const { return State(page).Input; }
+  bool IsBlinking(TPage page) const { return State(page).Blinking; }
+  // Changes of picture left (0: for as long as the page is not seen).
+  int BlinksLeft(TPage page) const { return State(page).BlinksLeft; }
+  // The picture a tab shows: -1 none, 0 or 1.
+  int TabPicture(TPage page) const { return State(page).Picture; }
 
 Q_SIGNALS:
   // The send key or button, on the Conference or the Private page.
@@ -60,18 +59,25 @@ Q_SIGNALS:
   void SendPrivateRequested();
 
 private:
+  struct TPageState {
+    TEditorInput Input;
+    bool Blinking = false;
+    int BlinksLeft = 0;
+    int Picture = -1;
+  };
+  TPageState &State(TPage page) { return Pages[static_cast<size_t>(page)]; }
+  const TPageState &State(TPage page) const { return Pages[static_cast<size_t>(page)]; }
   void Store(TEditorInput &input) const;
   void Restore(const TEditorInput &input);
-  void Blink(int page, bool &flag, int &left);
-  void Tick(int page, bool &flag, int &left);
-  void SetPicture(int page, int picture);
+  void Tick(TPage page);
+  void SetPicture(TPage page, int picture);
 
   const TConfig &Config;
   QTabWidget *PageControl = nullptr;
   TMessageEditor *Editor = nullptr;
   QTimer BlinkTimer;
-  int Picture[2] = {-1, -1};
-  int LastPage = ConferencePage;
+  std::array<TPageState, 2> Pages; // by TPage, in the order of the tabs
+  TPage LastPage = TPage::Conference;
   QIcon BlinkImages[2];
 };
 

@@ -197,6 +197,13 @@ void TChatLog::LogMessage(QByteArrayView nick, QByteArrayView text) {
   WriteLine(line);
 }
 
+void TChatLog::LogPrivateMessage(QByteArrayView nick, const QString &mark, const QString &recipient,
+                                 QByteArrayView text) {
+  QByteArray marked = CodePage.Encode(recipient.isEmpty() ? mark + u' ' : mark + u' ' + recipient + u": "_s);
+  marked += text;
+  LogMessage(nick, marked);
+}
+
 bool TChatLog::TrimFile(const QString &path, int limitKb) {
   const QFileInfo info(path);
   if (!info.exists())

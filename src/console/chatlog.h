@@ -39,6 +39,10 @@ public:
   void LogMarker(const QString &text, bool withEmptyLine);
   // "[time] <nick> text"; nick and text are 8-bit code page text, as received.
   void LogMessage(QByteArrayView nick, QByteArrayView text);
+  // A private message, "[time] <nick> mark text" as received, or
+  // "[time] <nick> mark Bob: text" as sent to Bob; `mark` is the language's
+  // word for a private message, `text` code page text.
+  void LogPrivateMessage(QByteArrayView nick, const QString &mark, const QString &recipient, QByteArrayView text);
 
   // Between Hold and Release lines are collected and written at once, as
   // one write (a burst of messages costs one write, not one per line).

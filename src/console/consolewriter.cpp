@@ -66,52 +66,56 @@ void TConsoleWriter::Attach(TConsolePage &page) {
   QObject::connect(&page, &TConsolePage::Scrolled, &page, [this](bool thumbTracking) { PageScrolled(thumbTracking); });
 }
 
-void TConsoleWriter::WriteMessageLine(TConsolePage &page, bool withTime, bool scroll, int32_t color,
-                                      const QString &nick, const QString &recipient, const QString &text,
-                                      bool isPrivate, bool isOwn, bool isContinuation) {
-  const TMessageLineParts line = ComposeMessageLine(withTime ? TimeStamp(Now()) : QString(), nick, recipient, text,
-                                                    isPrivate, isOwn, isContinuation);
+void TConsoleWriter::Write(TConsolePage &page, const TConsoleLine &line) {
+  const bool isMessage = line.Kind == TLineKind::Message;
+  Queue(page, {line.AlwaysScroll || AutoScroll, isMessage && line.IsContinuation, isMessage,
+               isMessage ? MessageParts(line) : Parts(line)});
+}
+
+QList<TConsoleWriter::TPart> TConsoleWriter::MessageParts(const TConsoleLine &line) const {
+  const TMessageLineParts composed =
+      ComposeMessageLine(line.WithTime ? TimeStamp(Now()) : QString(), line.Nick, line.Recipient, line.Text,
+                         line.IsPrivate, line.IsOwn, line.IsContinuation);
   // Pictures only in the text: the head of the line keeps its characters.
+  const int32_t color = line.Color;
   QList<TPart> parts;
-  if (!line.Stamp.isEmpty())
-    parts.append({line.Stamp, Style.StampColor, false, false});
-  if (!line.NickPart.isEmpty()) {
+  if (!composed.Stamp.isEmpty())
+    parts.append({composed.Stamp, Style.StampColor, false, false});
+  if (!composed.NickPart.isEmpty()) {
     // Only the nick's characters are a link, not "<" and "> " (nor what
     // isolates it).
-    const TIsolated isolated = IsolatedParts(nick);
+    const TIsolated isolated = IsolatedParts(line.Nick);
     parts.append({u"<"_s + isolated.Open, color, false, false});
     parts.append({isolated.Text, color, true});
     parts.append({isolated.Close + u"> "_s, color, false, false});
   }
-  if (!line.RecipientPart.isEmpty())
-    parts.append({line.RecipientPart, color, false, false});
-  parts.append({line.Text, color});
-  Write(page, scroll, isContinuation, parts, true);
+  if (!composed.RecipientPart.isEmpty())
+    parts.append({composed.RecipientPart, color, false, false});
+  parts.append({composed.Text, color});
+  return parts;
 }
 
-void TConsoleWriter::WriteSystemLine(TConsolePage &page, bool withTime, bool scroll, const QString &text) {
-  QList<TPart> parts;
-  if (withTime)
-    parts.append({TimeStamp(Now()), Style.StampColor});
-  parts.append({text, Style.SystemColor});
-  Write(page, scroll, false, parts, false);
+QList<TConsoleWriter::TPart> TConsoleWriter::Parts(const TConsoleLine &line) const {
+  switch (line.Kind) {
+  case TLineKind::System: {
+    QList<TPart> parts;
+    if (line.WithTime)
+      parts.append({TimeStamp(Now()), Style.StampColor});
+    parts.append({line.Text, Style.SystemColor});
+    return parts;
+  }
+  case TLineKind::Notice:
+    return {{line.Text, Style.NoticeColor}};
+  case TLineKind::Error:
+    return {{ComposeErrorLine(Strings(Str::NetworkError), line.Text, line.Error), Style.ErrorColor}};
+  case TLineKind::Failure:
+  case TLineKind::Message: // composed by MessageParts
+    break;
+  }
+  return {{line.Text, Style.ErrorColor}};
 }
 
-void TConsoleWriter::WriteNoticeLine(TConsolePage &page, bool scroll, const QString &text) {
-  Write(page, scroll, false, {{text, Style.NoticeColor}}, false);
-}
-
-void TConsoleWriter::WriteErrorLine(TConsolePage &page, bool scroll, const QString &text, int error) {
-  Write(page, scroll, false, {{ComposeErrorLine(Strings(Str::NetworkError), text, error), Style.ErrorColor}}, false);
-}
-
-void TConsoleWriter::WriteFailureLine(TConsolePage &page, bool scroll, const QString &text) {
-  Write(page, scroll, false, {{text, Style.ErrorColor}}, false);
-}
-
-void TConsoleWriter::Write(TConsolePage &page, bool scroll, bool isContinuation, const QList<TPart> &parts,
-                           bool isMessage) {
-  TQueued line{scroll, isContinuation, isMessage, parts};
+void TConsoleWriter::Queue(TConsolePage &page, TQueued line) {
   if (BatchDepth > 0) {
     auto it = std::find_if(Queued.begin(), Queued.end(), [&](const auto &q) { return q.first == &page; });
     if (it == Queued.end())
@@ -138,23 +142,26 @@ void TConsoleWriter::EndBatch() {
 void TConsoleWriter::Flush(TConsolePage &page, std::vector<TQueued> &lines) {
   if (lines.empty())
     return;
-  // Lines the line limit would drop at once are not drawn at all (every
-  // line takes a row at least).
+  DropUnseen(lines);
+  const bool scroll = std::any_of(lines.begin(), lines.end(), [](const TQueued &l) { return l.Scroll; });
+  const QTextCursor before = page.textCursor();
+  const TSelection selection{before.selectionStart(), before.selectionEnd() - before.selectionStart()};
+  const int removed = TrimAndAppend(page, lines);
+  RestoreSelectionAndScroll(page, selection, removed, scroll);
+}
+
+void TConsoleWriter::DropUnseen(std::vector<TQueued> &lines) const {
+  // Every line takes a row at least.
   const auto limit = static_cast<size_t>(std::max(1, Style.MaxLines));
   if (lines.size() > limit) {
     lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(limit));
     lines.front().IsContinuation = false;
   }
-  const bool anyMessage = std::any_of(lines.begin(), lines.end(), [](const TQueued &l) { return l.IsMessage; });
-  const bool scroll = std::any_of(lines.begin(), lines.end(), [](const TQueued &l) { return l.Scroll; });
+}
 
-  // 1. The user's selection, to be put back.
-  const QTextCursor before = page.textCursor();
-  int selStart = before.selectionStart();
-  const int selLength = before.selectionEnd() - before.selectionStart();
-
-  // 3. The trim and the append, as one batch without repainting. The
-  // document lays out and reports its changes once, at the end.
+int TConsoleWriter::TrimAndAppend(TConsolePage &page, const std::vector<TQueued> &lines) {
+  // One batch without repainting: the document lays out and reports its
+  // changes once, at the end.
   QTextDocument *doc = page.document();
   page.setUpdatesEnabled(false);
   int removed = 0;
@@ -176,13 +183,9 @@ void TConsoleWriter::Flush(TConsolePage &page, std::vector<TQueued> &lines) {
   for (const TQueued &line : lines)
     Append(page, cursor, line.IsContinuation, line.Parts);
   MarkLinks(page, lineStart);
-  // 5. Pictures for emoticon codes after message lines.
-  if (anyMessage) {
-    if (ReplaceHook)
-      ReplaceHook(page);
-    else
-      ReplaceEmoticons(page);
-  }
+  // Pictures for emoticon codes after message lines.
+  if (std::any_of(lines.begin(), lines.end(), [](const TQueued &l) { return l.IsMessage; }))
+    ReplaceEmoticons(page);
   cursor.endEditBlock();
   page.SetRowCount(rows - rowsBefore + page.RowsFrom(doc->findBlockByNumber(changedBlock)));
   // Several lines at once: down to the limit in steps of the drop size.
@@ -194,26 +197,29 @@ void TConsoleWriter::Flush(TConsolePage &page, std::vector<TQueued> &lines) {
     removed += more;
   }
   page.setUpdatesEnabled(true);
+  return removed;
+}
 
-  // 6. The selection moves with its text when lines above it went away.
+void TConsoleWriter::RestoreSelectionAndScroll(TConsolePage &page, TSelection selection, int removed, bool scroll) {
+  // The selection moves with its text when lines above it went away.
   // Setting the cursor would scroll to it, so the view is kept and
   // scrolled on purpose below.
+  QTextDocument *doc = page.document();
   const int view = page.verticalScrollBar()->value();
   QTextCursor after(doc);
-  if (selLength != 0) {
-    selStart -= removed;
+  if (selection.Length != 0) {
+    const int selStart = selection.Start - removed;
     const int start = std::max(0, selStart);
-    const int end = std::max(start, selStart + selLength);
+    const int end = std::max(start, selStart + selection.Length);
     after.setPosition(start);
     after.setPosition(std::min(end, doc->characterCount() - 1), QTextCursor::KeepAnchor);
   } else {
     after.movePosition(QTextCursor::End);
   }
   page.setTextCursor(after);
-
-  // 7. To the newest line, unless the user is selecting in this page or
+  // To the newest line, unless the user is selecting in this page or
   // drags a scroll box.
-  if (scroll && (selLength == 0 || !page.hasFocus())) {
+  if (scroll && (selection.Length == 0 || !page.hasFocus())) {
     page.ScrollToEnd();
     AutoScroll = true;
   } else {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "consolecolors.h"
+#include "consoleline.h"
 
 #include <QDateTime>
 #include <QList>
@@ -41,14 +42,10 @@ public:
   void SetConsoleStyle(const TConsoleStyle &style) { Style = style; }
   const TConsoleStyle &ConsoleStyle() const { return Style; }
 
-  void WriteMessageLine(TConsolePage &page, bool withTime, bool scroll, int32_t color, const QString &nick,
-                        const QString &recipient, const QString &text, bool isPrivate, bool isOwn, bool isContinuation);
-  void WriteSystemLine(TConsolePage &page, bool withTime, bool scroll, const QString &text);
-  void WriteNoticeLine(TConsolePage &page, bool scroll, const QString &text);
-  void WriteErrorLine(TConsolePage &page, bool scroll, const QString &text, int error);
-  // A line in the error colour that is no network error (something the
-  // desktop could not open).
-  void WriteFailureLine(TConsolePage &page, bool scroll, const QString &text);
+  // Writes `line` into `page` (its own Page is the caller's to choose
+  // by). It scrolls into view when the line must be seen or automatic
+  // scrolling is on.
+  void Write(TConsolePage &page, const TConsoleLine &line);
 
   // Between BeginBatch and EndBatch lines are collected, and each page
   // takes its share at EndBatch in one edit: one layout, one trim, one
@@ -65,9 +62,6 @@ public:
 
   // Turns the codes in the part of the page not scanned yet into pictures.
   void ReplaceEmoticons(TConsolePage &page);
-  // Runs after every message line instead of ReplaceEmoticons when set
-  // (for comparing the replacement with other ways of doing it).
-  std::function<void(TConsolePage &page)> ReplaceHook;
 
 private:
   struct TPart {
@@ -82,8 +76,22 @@ private:
     bool IsMessage = false;
     QList<TPart> Parts;
   };
-  void Write(TConsolePage &page, bool scroll, bool isContinuation, const QList<TPart> &parts, bool isMessage);
+  QList<TPart> MessageParts(const TConsoleLine &line) const;
+  QList<TPart> Parts(const TConsoleLine &line) const;
+  void Queue(TConsolePage &page, TQueued line);
+  // Draws queued lines into a page in one edit, in these steps.
   void Flush(TConsolePage &page, std::vector<TQueued> &lines);
+  // Drops the lines the line limit would remove at once.
+  void DropUnseen(std::vector<TQueued> &lines) const;
+  struct TSelection {
+    int Start = 0;
+    int Length = 0;
+  };
+  // Trims the top, appends the lines, marks links and pictures; the
+  // number of characters removed at the top.
+  int TrimAndAppend(TConsolePage &page, const std::vector<TQueued> &lines);
+  // Puts the selection back (moved up with its text) and scrolls.
+  void RestoreSelectionAndScroll(TConsolePage &page, TSelection selection, int removed, bool scroll);
   void Append(TConsolePage &page, QTextCursor &cursor, bool isContinuation, const QList<TPart> &parts);
   void MarkLinks(TConsolePage &page, int from);
 

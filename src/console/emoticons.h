@@ -20,7 +20,10 @@ struct TEmoticonItem {
 // each row's codes stand in reverse order (":-)", ":)", ":-(", ...).
 class TEmoticonStorage {
 public:
+  // The program's codes.
   TEmoticonStorage();
+  // Just these codes (none: text with no pictures).
+  explicit TEmoticonStorage(QList<TEmoticonItem> items) : Items(std::move(items)) {}
 
   int Count() const { return static_cast<int>(Items.size()); }
   const TEmoticonItem &GetItem(int index) const { return Items.at(index); }

@@ -123,8 +123,7 @@ void TChatSender::TransmitPrivate() {
     line.IsPrivate = true;
     line.IsOwn = true;
     Ctx.Write(line);
-    Ctx.Log.LogMessage(header.Nic,
-                       Ctx.CodePage.Encode(Ctx.String(Str::PrivateMark) + u' ' + out.Recipient + u": "_s + out.Text));
+    Ctx.Log.LogPrivateMessage(header.Nic, Ctx.String(Str::PrivateMark), out.Recipient, Ctx.CodePage.Encode(out.Text));
 
     SendParts(dtPrivateMsg, header, Ctx.CodePage.EncodeParts(out.Text, MaxTextBytes));
   }

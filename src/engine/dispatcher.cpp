@@ -167,7 +167,10 @@ void TReceiveDispatcher::ShowMessage(const TChatMessage &m, bool isPrivate) {
   line.IsOwn = !isPrivate && IsOwnNick(m.Nick);
   line.IsContinuation = m.Nick == LastNic && m.IsNextPart;
   Ctx.Write(line);
-  Ctx.Log.LogMessage(m.Nick, isPrivate ? Ctx.CodePage.Encode(Ctx.String(Str::PrivateMark) + u' ') + m.Text : m.Text);
+  if (isPrivate)
+    Ctx.Log.LogPrivateMessage(m.Nick, Ctx.String(Str::PrivateMark), {}, m.Text);
+  else
+    Ctx.Log.LogMessage(m.Nick, m.Text);
   Policy.MessageShown(line.Page, IsOwnNick(m.Nick), line.Nick, line.Text, line.Color);
 }
 

@@ -1,48 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "consoleline.h"
+
 #include <QString>
 
 #include <cstdint>
 #include <optional>
 
-// What the chat engine gives out to the program around it, as values, and
-// the two small views it writes them to. The chat window implements both,
-// quillo-term only the console; the rest (the chat state, the
-// registration) comes as signals of TPresence. All on the main thread.
-
-// The two message pages of the console.
-enum class TPage { Conference, Private };
+// What the chat engine gives out to the program around it, as values
+// (console lines are the console's own TConsoleLine), and the two small
+// views it writes them to. The chat window implements both, quillo-term
+// only the console; the rest (the chat state, the registration) comes as
+// signals of TChatSession. All on the main thread.
 
 // The colour and style of a message the user sends.
 struct TMessageStyle {
   int32_t Color = 0; // 0x00BBGGRR
   bool IsBold = false;
   bool IsItalic = false;
-};
-
-enum class TLineKind { Message, System, Notice, Error };
-
-// One line for the console; texts are as the user reads them.
-struct TConsoleLine {
-  TLineKind Kind = TLineKind::System;
-  TPage Page = TPage::Conference;
-  bool WithTime = true;
-  // Brought into view even where the user has turned automatic scrolling
-  // off (the start of a session, a failure the user must see).
-  bool AlwaysScroll = false;
-  QString Text;
-  // Messages.
-  QString Nick;
-  QString Recipient;
-  int32_t Color = 0;
-  bool IsPrivate = false;
-  // The user's own: a private line as it is sent, or a conference message
-  // as it comes back from the network.
-  bool IsOwn = false;
-  bool IsContinuation = false;
-  // Error lines: the errno value.
-  int Error = 0;
 };
 
 class IConsoleView {

@@ -41,9 +41,8 @@ TChatProgram::TChatProgram(const QString &programFolder)
   }
   Session = std::make_unique<TChatSession>(Config, Lang);
   connect(Session.get(), &TChatSession::HistoryWriteFailed, this, [this](const QString &file, const QString &reason) {
-    MainForm->Writer().WriteFailureLine(MainForm->Page(TChatCore::ConferencePage), true,
-                                        FillPlaceholder(Lang.GetString(Str::CannotWriteHistory), file) + u": "_s +
-                                            reason);
+    MainForm->WriteLine(SeenLine(TLineKind::Failure, TPage::Conference,
+                                 FillPlaceholder(Lang.GetString(Str::CannotWriteHistory), file) + u": "_s + reason));
   });
   StartLanguage(Config, Lang);
 
@@ -238,7 +237,7 @@ void TChatProgram::ChatStart() {
   MainForm->RestoreLayout();
   if (Config.GetBool(ChatCfg::first_run)) {
     for (int id : {Str::Welcome, Str::VisitHomePage})
-      MainForm->Writer().WriteNoticeLine(MainForm->Page(TChatCore::ConferencePage), true, Lang.GetString(id));
+      MainForm->WriteLine(SeenLine(TLineKind::Notice, TPage::Conference, Lang.GetString(id)));
   }
   const bool ask = !Config.GetBool(ChatCfg::save_settings) || Config.GetBool(ChatCfg::first_run) ||
                    Config.GetStr(ChatCfg::user_name).isEmpty();

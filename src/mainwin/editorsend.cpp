@@ -120,7 +120,7 @@ void TEditorSend::Reply(const QString &nick, const QString &text) {
       Session.SendPrivate(nick, text, Style()) == TSendOutcome::Sent)
     return;
   // The Private page first: each page keeps the editor's text of its own.
-  Form.Frame().ShowOnPage(TChatCore::PrivatePage);
+  Form.Frame().ShowOnPage(TPage::Private);
   const QString held = Form.Editor().toPlainText();
   SetEditorText((held.isEmpty() ? QString() : held + u'\n') + nick + u": "_s + text);
   Form.Editor().setFocus();

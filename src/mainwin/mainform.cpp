@@ -65,7 +65,7 @@ TMainForm::TMainForm(TConfig &config, const TLangControl &lang, const TContactLi
   resize(Config.GetInt(ChatCfg::window_width), Config.GetInt(ChatCfg::window_height));
   new TFitOnShow(*this);
   WindowFrame = new TMainFrame(*this, Config, Lang);
-  connect(WindowFrame, &TMainFrame::PageRequested, this, [this](int page) { ChatCore.ShowPage(page); });
+  connect(WindowFrame, &TMainFrame::PageRequested, this, [this](TPage page) { ChatCore.ShowPage(page); });
   MessageNotifier = new TMessageNotifier(Config, Lang, *WindowFrame, [this](const QString &nick) {
     const TContactInfo *contact = Contacts.FindByDisplayName(nick);
     return ContactIcon(contact ? IconIndex(*contact) : 0);
@@ -79,8 +79,8 @@ TMainForm::TMainForm(TConfig &config, const TLangControl &lang, const TContactLi
 
   // The console's controllers.
   TMessageEditor *editor = &Layout->Editor();
-  TConsolePage *general = &Layout->Page(TChatCore::ConferencePage);
-  TConsolePage *priv = &Layout->Page(TChatCore::PrivatePage);
+  TConsolePage *general = &Layout->Page(TPage::Conference);
+  TConsolePage *priv = &Layout->Page(TPage::Private);
   ConsoleWriter.Attach(*general);
   ConsoleWriter.Attach(*priv);
   ChatCore.Attach(&Layout->Pages(), editor);
@@ -121,7 +121,11 @@ TMainForm::~TMainForm() {
   delete std::exchange(Edit, nullptr);
 }
 
-TConsolePage &TMainForm::Page(int index) const { return Layout->Page(index); }
+TConsolePage &TMainForm::Page(TPage page) const { return Layout->Page(page); }
+
+TPage TMainForm::CurrentPage() const { return static_cast<TPage>(Layout->Pages().currentIndex()); }
+
+void TMainForm::WriteLine(const TConsoleLine &line) { ConsoleWriter.Write(Page(line.Page), line); }
 TMessageEditor &TMainForm::Editor() const { return Layout->Editor(); }
 QMenu &TMainForm::LanguageMenu() const { return *Actions->miLanguage; }
 
@@ -167,7 +171,8 @@ void TMainForm::ConnectCommands() {
   Opener = new TDesktopOpener(this);
   connect(Opener, &TDesktopOpener::Failed, this,
           [this](const QString &file, TOpenFailure why) { ReportOpenFailure(file, why, Str::NoEditorOpensIt); });
-  for (TLinkTextEdit *control : std::initializer_list<TLinkTextEdit *>{&Page(0), &Page(1), &editor}) {
+  for (TLinkTextEdit *control :
+       std::initializer_list<TLinkTextEdit *>{&Page(TPage::Conference), &Page(TPage::Private), &editor}) {
     connect(control, &TLinkTextEdit::LinkClicked, this,
             [this](const QString &link, Qt::MouseButton button) { Links->ConsoleURLClick(link, button); });
     connect(control, &TLinkTextEdit::ContextMenuRequested, this,
@@ -309,8 +314,8 @@ void TMainForm::ApplyPreferences() {
   font.setUnderline(c.GetBool(ChatCfg::font_is_underline));
   Editor().setFont(font);
   SetMessageColor(OwnColor);
-  ApplyFontToPage(Page(0), font);
-  ApplyFontToPage(Page(1), font);
+  ApplyFontToPage(Page(TPage::Conference), font);
+  ApplyFontToPage(Page(TPage::Private), font);
   Font->UpdateSizeCommands();
   if (ImagesApplied)
     Color->ShowColorOnButton(OwnColor);
@@ -395,7 +400,7 @@ void TMainForm::RestorePlacement() {
 void TMainForm::RestoreLayout() {
   if (Config.GetBool(ChatCfg::window_maximized))
     showMaximized();
-  ChatCore.ShowPage(std::clamp(Config.GetInt(ChatCfg::active_page), 0, 1));
+  ChatCore.ShowPage(Config.GetInt(ChatCfg::active_page) == 1 ? TPage::Private : TPage::Conference);
   Layout->RestoreSizes(Config);
   Layout->FitEditorMinHeight();
 }
@@ -441,7 +446,7 @@ void TMainForm::ReportOpenFailure(const QString &target, TOpenFailure why, int w
                      : why == TOpenFailure::NoHandler ? whatToInstall
                                                       : Str::OpenerFailed;
   const QString line = FillPlaceholder(Lang.GetString(Str::CannotOpen), target) + u": "_s + Lang.GetString(reason);
-  ConsoleWriter.WriteFailureLine(Page(Layout->Pages().currentIndex()), true, line);
+  WriteLine(SeenLine(TLineKind::Failure, CurrentPage(), line));
 }
 
 void TMainForm::ShowHistoryWindow() {
@@ -494,8 +499,8 @@ void TMainForm::Antiboss() {
 }
 
 void TMainForm::SaveSession() {
-  const int current = Layout->Pages().currentIndex();
-  const bool conference = current == TChatCore::ConferencePage;
+  const TPage current = CurrentPage();
+  const bool conference = current == TPage::Conference;
   // The page saved becomes the control the edit commands work on.
   Page(current).setFocus();
   Edit->UpdateEditCommands();

@@ -57,7 +57,11 @@ public:
   TMessageNotifier &Notifier() const { return *MessageNotifier; }
   TConsoleWriter &Writer() { return ConsoleWriter; }
   TChatCore &Core() { return ChatCore; }
-  TConsolePage &Page(int index) const;
+  TConsolePage &Page(TPage page) const;
+  // The page in front.
+  TPage CurrentPage() const;
+  // Writes a line into its page.
+  void WriteLine(const TConsoleLine &line);
   TMessageEditor &Editor() const;
   TEditCommands &EditCommands() const { return *Edit; }
   TStatusPanels &Status() const { return *StatusPanels; }

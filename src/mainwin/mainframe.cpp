@@ -162,7 +162,7 @@ void TMainFrame::RestoreWindow() {
   Window.activateWindow();
 }
 
-void TMainFrame::ShowOnPage(int page) {
+void TMainFrame::ShowOnPage(TPage page) {
   Q_EMIT PageRequested(page);
   RestoreWindow();
 }
@@ -197,9 +197,9 @@ bool TMainFrame::WantsToComeUp() const {
 bool TMainFrame::TrayIconClick(int x) {
   if (WantsToComeUp()) {
     if (x == 5000)
-      Q_EMIT PageRequested(TChatCore::ConferencePage);
+      Q_EMIT PageRequested(TPage::Conference);
     else if (x == 10000)
-      Q_EMIT PageRequested(TChatCore::PrivatePage);
+      Q_EMIT PageRequested(TPage::Private);
     RestoreWindow();
     return true;
   }

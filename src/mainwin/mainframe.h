@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "consoleline.h"
 #include "trayicon.h"
 
 #include <QObject>
@@ -61,7 +62,7 @@ public:
   void MinimizeWindow();
   void RestoreWindow();
   // A click on a notification: the window comes up with `page` in front.
-  void ShowOnPage(int page);
+  void ShowOnPage(TPage page);
   // A second start of the program: the window comes back, whatever its state.
   void ShowFromElsewhere();
   // Gives the window the focus with a token the desktop issued for the
@@ -76,7 +77,7 @@ public:
 
 Q_SIGNALS:
   // The window comes back with this page in front.
-  void PageRequested(int page);
+  void PageRequested(TPage page);
   // The window became the active one: the user sees what came.
   void Seen();
 

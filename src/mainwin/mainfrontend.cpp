@@ -15,29 +15,8 @@
 
 TMainFrontEnd::TMainFrontEnd(TMainForm &form, const TLangControl &lang) : Form(form), Lang(lang) {}
 
-TConsolePage &TMainFrontEnd::Page(TPage page) const {
-  return Form.Page(page == TPage::Conference ? TChatCore::ConferencePage : TChatCore::PrivatePage);
-}
-
 void TMainFrontEnd::WriteLine(const TConsoleLine &line) {
-  TConsoleWriter &writer = Form.Writer();
-  TConsolePage &page = Page(line.Page);
-  const bool scroll = line.AlwaysScroll || writer.AutoScroll;
-  switch (line.Kind) {
-  case TLineKind::Message:
-    writer.WriteMessageLine(page, line.WithTime, scroll, line.Color, line.Nick, line.Recipient, line.Text,
-                            line.IsPrivate, line.IsOwn, line.IsContinuation);
-    break;
-  case TLineKind::System:
-    writer.WriteSystemLine(page, line.WithTime, scroll, line.Text);
-    break;
-  case TLineKind::Notice:
-    writer.WriteNoticeLine(page, scroll, line.Text);
-    break;
-  case TLineKind::Error:
-    writer.WriteErrorLine(page, scroll, line.Text, line.Error);
-    break;
-  }
+  Form.WriteLine(line);
   Announce(line);
 }
 
@@ -56,7 +35,7 @@ void TMainFrontEnd::Announce(const TConsoleLine &line) {
   }
   if (line.IsPrivate || line.Kind == TLineKind::Error)
     how = TAnnouncement::Assertive;
-  AnnounceToScreenReader(Page(line.Page), spoken, how);
+  AnnounceToScreenReader(Form.Page(line.Page), spoken, how);
 }
 
 void TMainFrontEnd::BeginBatch() {
@@ -70,12 +49,7 @@ void TMainFrontEnd::EndBatch() {
   Form.Writer().EndBatch();
 }
 
-void TMainFrontEnd::BlinkTab(TPage page) {
-  if (page == TPage::Conference)
-    Form.Core().BlinkConferenceTab();
-  else
-    Form.Core().BlinkPrivateTab();
-}
+void TMainFrontEnd::BlinkTab(TPage page) { Form.Core().BlinkTab(page); }
 
 void TMainFrontEnd::DrawAttention(const TAttention &attention) {
   if (const auto &p = attention.Popup)

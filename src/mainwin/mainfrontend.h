@@ -28,7 +28,6 @@ public:
   bool IsProgramActive() const override;
 
 private:
-  class TConsolePage &Page(TPage page) const;
   // A line of someone else's (a message, a presence) spoken by a screen
   // reader; the user's own lines are not.
   void Announce(const TConsoleLine &line);

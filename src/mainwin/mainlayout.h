@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "consoleline.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -28,7 +30,7 @@ public:
   TMainLayout(const TConfig &config, const TContactList &contacts, QSize windowSize, QWidget *parent = nullptr);
 
   QTabWidget &Pages() const { return *PageCtrlMessages; }
-  TConsolePage &Page(int index) const { return *(index == 0 ? edGeneral : edPrivate); }
+  TConsolePage &Page(TPage page) const { return *(page == TPage::Conference ? edGeneral : edPrivate); }
   TMessageEditor &Editor() const { return *edMsg; }
   TContactView &ContactView() const { return *lvClients; }
   TToolRow &Tools() const { return *tools; }

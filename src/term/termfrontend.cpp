@@ -76,5 +76,8 @@ void TTermFrontEnd::WriteLine(const TConsoleLine &l) {
     Write(Out, line);
     break;
   }
+  case TLineKind::Failure:
+    Write(Out, l.Text);
+    break;
   }
 }

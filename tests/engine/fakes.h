@@ -100,6 +100,9 @@ public:
     case TLineKind::Error:
       Calls.append(QStringLiteral("error %1 %2 #%3").arg(page, line.Text).arg(line.Error));
       break;
+    case TLineKind::Failure:
+      Calls.append(QStringLiteral("failure %1 %2").arg(page, line.Text));
+      break;
     }
     if (Wrote)
       Wrote();

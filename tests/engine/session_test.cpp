@@ -5,6 +5,7 @@
 #include "defaultstrings.h"
 #include "fakes.h"
 #include "loopback.h"
+#include "stringids.h"
 
 #include "qtgtest.h"
 
@@ -168,4 +169,23 @@ TEST_F(Session, WhatCameJustBeforeTheEndIsKept) {
   const QByteArray history = HistoryText();
   EXPECT_TRUE(history.contains("<Anna> last words")) << history.constData();
   EXPECT_LT(history.indexOf("<Anna> last words"), history.indexOf("Session finished"));
+}
+
+// A private message in the history carries the private mark, and the own
+// one its recipient too; a public one neither.
+TEST_F(Session, PrivateLinesAreMarkedInTheHistory) {
+  ASSERT_TRUE(Chat->Start(TChatSession::TRegistration::WithNick));
+  ASSERT_TRUE(WaitForState(TChatState::Ready));
+  ASSERT_TRUE(SendRaw(WirePort, MakeCommand(dtEnter, "Anna", 1)));
+  ASSERT_TRUE(WaitForLines([this] { return Chat->Contacts().FindContact("Anna") != nullptr; }));
+  ASSERT_TRUE(SendRaw(WirePort, MakeMessage(dtPrivateMsg, {"Anna", 1, 0, false, false, "Me"}, "psst", false)));
+  ASSERT_TRUE(SendRaw(WirePort, MakeMessage(dtPublicMsg, {"Anna", 1, 0, false, false, {}}, "hello all", false)));
+  ASSERT_TRUE(WaitForLines([this] { return FrontEnd.CallsStartingWith(u"message Conference"_s).size() == 1; }));
+  EXPECT_EQ(Chat->SendPrivate(u"Anna"_s, u"back to you"_s, {}), TSendOutcome::Sent);
+  Chat->Leave();
+  const QByteArray history = HistoryText();
+  const QByteArray mark = DefaultText(Str::PrivateMark).toLatin1();
+  EXPECT_TRUE(history.contains("<Anna> " + mark + " psst")) << history.constData();
+  EXPECT_TRUE(history.contains("<Me> " + mark + " Anna: back to you")) << history.constData();
+  EXPECT_TRUE(history.contains("<Anna> hello all")) << history.constData();
 }

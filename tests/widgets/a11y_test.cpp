@@ -222,7 +222,7 @@ private Q_SLOTS:
     // The user's own message: on the page, not read back.
     QTest::keyClicks(&window.Editor(), u"see you"_s);
     QTest::keyClick(&window.Editor(), Qt::Key_Return, Qt::ControlModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(window.Page(0).toPlainText().contains(u"<tester> see you"_s), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Page(TPage::Conference).toPlainText().contains(u"<tester> see you"_s), 10000);
     QVERIFY(SendRaw(wirePort, MakeMessage(dtPublicMsg, {"Anna", 0, 0, false, false, {}}, "ok", false)));
     QVERIFY2(hears(u"Anna: ok"_s, Polite), qPrintable(heard.join(u'\n')));
     QVERIFY2(std::none_of(heard.cbegin(), heard.cend(), [](const QString &h) { return h.contains(u"see you"_s); }),

@@ -67,16 +67,16 @@ private Q_SLOTS:
     QTextCursor c = Editor->textCursor();
     c.setPosition(2);
     Editor->setTextCursor(c);
-    Tabs->setCurrentIndex(TChatCore::PrivatePage);
+    Tabs->setCurrentIndex(int(TPage::Private));
     QCOMPARE(Editor->toPlainText(), QString());
     Type(u"psst"_s);
-    Tabs->setCurrentIndex(TChatCore::ConferencePage);
+    Tabs->setCurrentIndex(int(TPage::Conference));
     QCOMPARE(Editor->toPlainText(), u"hello"_s);
     QCOMPARE(Editor->textCursor().position(), 2);
     // Showing the page already in front changes nothing.
-    Core->ShowPage(TChatCore::ConferencePage);
-    QCOMPARE(Core->PrivateInput.InputText, u"psst"_s);
-    Core->ShowPage(TChatCore::PrivatePage);
+    Core->ShowPage(TPage::Conference);
+    QCOMPARE(Core->StoredInput(TPage::Private).InputText, u"psst"_s);
+    Core->ShowPage(TPage::Private);
     QCOMPARE(Editor->toPlainText(), u"psst"_s);
   }
 
@@ -109,7 +109,7 @@ private Q_SLOTS:
   }
 
   void theSendGoesToThePageInFront() {
-    Tabs->setCurrentIndex(TChatCore::PrivatePage);
+    Tabs->setCurrentIndex(int(TPage::Private));
     Type(u"Anna: hi"_s);
     Core->Send();
     QCOMPARE(Sent, QStringList{u"private: Anna: hi"_s});
@@ -117,44 +117,44 @@ private Q_SLOTS:
 
   void blinking() {
     Config->SetInt(ChatCfg::blink_tab_count, 3);
-    Tabs->setCurrentIndex(TChatCore::PrivatePage);
-    Core->BlinkPrivateTab(); // the page in front never blinks
-    QVERIFY(!Core->BlinkPrivate);
-    Core->BlinkConferenceTab();
-    QVERIFY(Core->BlinkConference);
-    Core->BlinkTimerTimer();
-    QCOMPARE(Core->TabPicture(TChatCore::ConferencePage), 0);
+    Tabs->setCurrentIndex(int(TPage::Private));
+    Core->BlinkTab(TPage::Private); // the page in front never blinks
+    QVERIFY(!Core->IsBlinking(TPage::Private));
+    Core->BlinkTab(TPage::Conference);
+    QVERIFY(Core->IsBlinking(TPage::Conference));
+    Core->AdvanceBlinking();
+    QCOMPARE(Core->TabPicture(TPage::Conference), 0);
     QVERIFY(!Tabs->tabIcon(0).isNull());
     QList<int> pictures;
     for (int tick = 0; tick < 7; ++tick) {
-      Core->BlinkTimerTimer();
-      pictures.append(Core->TabPicture(TChatCore::ConferencePage));
+      Core->AdvanceBlinking();
+      pictures.append(Core->TabPicture(TPage::Conference));
     }
     // Six changes, then the picture goes at the next tick.
     QCOMPARE(pictures, (QList<int>{1, 0, 1, 0, 1, 0, -1}));
     QVERIFY(Tabs->tabIcon(0).isNull());
 
-    Core->BlinkConferenceTab();
-    Core->BlinkTimerTimer();
-    Core->BlinkTimerTimer();
-    Core->BlinkConferenceTab(); // a new message restarts the count
-    QCOMPARE(Core->ConferenceBlinksLeft, 6);
-    Tabs->setCurrentIndex(TChatCore::ConferencePage); // showing the page stops it at once
-    QVERIFY(!Core->BlinkConference);
-    QCOMPARE(Core->TabPicture(TChatCore::ConferencePage), -1);
+    Core->BlinkTab(TPage::Conference);
+    Core->AdvanceBlinking();
+    Core->AdvanceBlinking();
+    Core->BlinkTab(TPage::Conference); // a new message restarts the count
+    QCOMPARE(Core->BlinksLeft(TPage::Conference), 6);
+    Tabs->setCurrentIndex(int(TPage::Conference)); // showing the page stops it at once
+    QVERIFY(!Core->IsBlinking(TPage::Conference));
+    QCOMPARE(Core->TabPicture(TPage::Conference), -1);
 
     Config->SetBool(ChatCfg::blink_inactive_tab_on_msg, false);
-    Core->BlinkPrivateTab();
-    QVERIFY(!Core->BlinkPrivate);
+    Core->BlinkTab(TPage::Private);
+    QVERIFY(!Core->IsBlinking(TPage::Private));
   }
 
   void blinksForeverWithACountOfZero() {
-    Tabs->setCurrentIndex(TChatCore::PrivatePage);
-    Core->BlinkConferenceTab();
+    Tabs->setCurrentIndex(int(TPage::Private));
+    Core->BlinkTab(TPage::Conference);
     for (int tick = 0; tick < 50; ++tick)
-      Core->BlinkTimerTimer();
-    QVERIFY(Core->BlinkConference);
-    QVERIFY(Core->TabPicture(TChatCore::ConferencePage) >= 0);
+      Core->AdvanceBlinking();
+    QVERIFY(Core->IsBlinking(TPage::Conference));
+    QVERIFY(Core->TabPicture(TPage::Conference) >= 0);
   }
 
   void editCommandsFollowFocusAndSelection() {
@@ -196,7 +196,7 @@ private Q_SLOTS:
     Conference->setPlainText(u"public"_s);
     Private->setPlainText(u"private"_s);
     Type(u"draft"_s);
-    Tabs->setCurrentIndex(TChatCore::PrivatePage);
+    Tabs->setCurrentIndex(int(TPage::Private));
     Commands->ClearCurrentPage(); // the page in front
     QVERIFY(Private->document()->isEmpty());
     QCOMPARE(Conference->toPlainText(), u"public"_s);

@@ -309,11 +309,11 @@ private Q_SLOTS:
     });
     TChatProgram program(Program);
     QCOMPARE(StartAndRegister(program, [](TFormNameEdit &d) { d.accept(); }), dialog);
-    QVERIFY(program.Form().Page(0).toPlainText().contains(DefaultText(103)));
-    const QString conference = program.Form().Page(0).toPlainText();
+    QVERIFY(program.Form().Page(TPage::Conference).toPlainText().contains(DefaultText(103)));
+    const QString conference = program.Form().Page(TPage::Conference).toPlainText();
     QCOMPARE(conference.contains(DefaultText(106)), firstRun);
     QCOMPARE(conference.contains(DefaultText(107)), firstRun);
-    QVERIFY(program.Form().Page(1).toPlainText().contains(DefaultText(104)));
+    QVERIFY(program.Form().Page(TPage::Private).toPlainText().contains(DefaultText(104)));
   }
 
   // The first start: the user ticks "Enable history" in the registration
@@ -353,10 +353,10 @@ private Q_SLOTS:
     program.Start(false);
     QTRY_COMPARE_WITH_TIMEOUT(program.Form().Status().Panel(TStatusPanels::State), DefaultText(Str::Ready), 10000);
     QVERIFY(SendRaw(WirePort, MakeCommand(dtEnter, "Anna", 1))); // in Ready, only present contacts are heard
-    QTRY_VERIFY_WITH_TIMEOUT(program.Form().Page(0).toPlainText().contains(u"<Anna>"_s), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(program.Form().Page(TPage::Conference).toPlainText().contains(u"<Anna>"_s), 10000);
     QVERIFY(SendRaw(WirePort,
                     MakeMessage(dtPublicMsg, {"Anna", 1, 0, false, false, {}}, "\xcf\xf0\xe8\xe2\xe5\xf2", false)));
-    QTRY_VERIFY_WITH_TIMEOUT(program.Form().Page(0).toPlainText().contains(u"Привет"_s), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(program.Form().Page(TPage::Conference).toPlainText().contains(u"Привет"_s), 10000);
     program.Form().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&program.Form()));
     QTest::keyClick(&program.Form().Editor(), Qt::Key_H, Qt::ControlModifier);
@@ -405,7 +405,7 @@ private Q_SLOTS:
     program.Start(false);
     QTRY_COMPARE_WITH_TIMEOUT(program.Form().Status().Panel(TStatusPanels::State), DefaultText(Str::Ready), 10000);
     QVERIFY(SendRaw(WirePort, MakeCommand(dtEnter, "Anna", 1)));
-    QTRY_VERIFY_WITH_TIMEOUT(program.Form().Page(0).toPlainText().contains(u"<Anna>"_s), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(program.Form().Page(TPage::Conference).toPlainText().contains(u"<Anna>"_s), 10000);
     program.Form().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&program.Form()));
     QTest::keyClick(&program.Form().Editor(), Qt::Key_H, Qt::ControlModifier);
@@ -415,8 +415,8 @@ private Q_SLOTS:
     QVERIFY(window->Loading());
     // What the chat does while the window reads, and whether it still read then.
     bool loadingAtMessage = false, loadingAtAnswer = false, shown = false, answered = false;
-    QObject::connect(program.Form().Page(0).document(), &QTextDocument::contentsChanged, window, [&] {
-      if (!shown && program.Form().Page(0).toPlainText().contains(u"still here"_s)) {
+    QObject::connect(program.Form().Page(TPage::Conference).document(), &QTextDocument::contentsChanged, window, [&] {
+      if (!shown && program.Form().Page(TPage::Conference).toPlainText().contains(u"still here"_s)) {
         shown = true;
         loadingAtMessage = window->Loading();
       }
@@ -449,7 +449,7 @@ private Q_SLOTS:
     Seed([](TConfig &) {});
     TChatProgram program(Program);
     program.Start(false);
-    QTRY_VERIFY(program.Form().Page(0).toPlainText().contains(DefaultText(Str::NewConferenceStarted)));
+    QTRY_VERIFY(program.Form().Page(TPage::Conference).toPlainText().contains(DefaultText(Str::NewConferenceStarted)));
     for (bool on : {true, false}) {
       Named<QAction>(program.Form(), "miPreferences").trigger();
       TFormParams &dialog = program.ParamsDialog();
@@ -470,13 +470,13 @@ private Q_SLOTS:
     Seed([](TConfig &) {});
     TChatProgram program(Program);
     program.Start(false);
-    QTRY_VERIFY(program.Form().Page(0).toPlainText().contains(DefaultText(103)));
+    QTRY_VERIFY(program.Form().Page(TPage::Conference).toPlainText().contains(DefaultText(103)));
     QVERIFY(SendRaw(WirePort, MakeCommand(dtNicUsed, "tester", 0)));
     QMessageBox *warning = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((warning = program.Form().findChild<QMessageBox *>(u"NickClashWarning"_s)), 10000);
     QCOMPARE(warning->text(), DefaultText(116));
     QVERIFY(SendRaw(WirePort, MakeMessage(dtPublicMsg, {"Anna", 1, 0, false, false, {}}, "meanwhile", false)));
-    QTRY_VERIFY_WITH_TIMEOUT(program.Form().Page(0).toPlainText().contains(u"meanwhile"_s), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(program.Form().Page(TPage::Conference).toPlainText().contains(u"meanwhile"_s), 10000);
     QTest::mouseClick(warning->button(QMessageBox::Ok), Qt::LeftButton);
     TFormNameEdit &dialog = program.NameEditDialog();
     QTRY_VERIFY(dialog.isVisible());
@@ -518,16 +518,16 @@ private Q_SLOTS:
     });
     TChatProgram program(Program);
     program.Start(false);
-    QTRY_VERIFY(program.Form().Page(0).toPlainText().contains(DefaultText(103)));
+    QTRY_VERIFY(program.Form().Page(TPage::Conference).toPlainText().contains(DefaultText(103)));
     const qint64 before = QFileInfo(history).size();
 
     QVERIFY(SendRaw(WirePort, MakeMessage(dtPublicMsg, {nick, 0, 0x0000FF, false, false, {}}, text, false)));
     QVERIFY(SendRaw(WirePort, MakeMessage(dtPublicMsg, {"tester", 0, 0, false, false, {}}, "sentinel", false)));
-    QTRY_VERIFY_WITH_TIMEOUT(program.Form().Page(0).toPlainText().contains(u"sentinel"_s), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(program.Form().Page(TPage::Conference).toPlainText().contains(u"sentinel"_s), 10000);
 
     // The page: one line at the margin per message, each beginning with
     // its time stamp; the text's further paragraphs are indented under it.
-    QTextDocument &page = *program.Form().Page(0).document();
+    QTextDocument &page = *program.Form().Page(TPage::Conference).document();
     QTextBlock block = page.begin();
     while (block.isValid() && !block.text().contains(u'<' + shownNick + u'>'))
       block = block.next();
@@ -569,7 +569,7 @@ private Q_SLOTS:
     TChatProgram program(Program);
     program.Start(false);
     TMainForm &window = program.Form();
-    QTRY_VERIFY(window.Page(0).toPlainText().contains(DefaultText(103)));
+    QTRY_VERIFY(window.Page(TPage::Conference).toPlainText().contains(DefaultText(103)));
     window.hide();                          // as in the tray
     QApplication::setActiveWindow(nullptr); // the desktop gives the focus to another program
     QVERIFY(SendRaw(WirePort, MakeMessage(dtPublicMsg, {"Anna", 0, 0, false, false, {}}, "one", false)));
@@ -637,7 +637,7 @@ private Q_SLOTS:
     QCOMPARE(window.Editor().toPlainText(), u"Bob: "_s);
     QTest::keyClicks(QApplication::focusWidget(), u"psst"_s);
     QVERIFY(press(Qt::Key_Return, Qt::ControlModifier));
-    QTRY_VERIFY_WITH_TIMEOUT(window.Page(1).toPlainText().contains(u">Bob: psst"_s), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Page(TPage::Private).toPlainText().contains(u">Bob: psst"_s), 10000);
 
     // Bob's menu, from the keyboard, and Ignore in it.
     QVERIFY(press(Qt::Key_Tab));
@@ -709,7 +709,7 @@ private Q_SLOTS:
     TChatProgram program(Program);
     program.Start(false);
     TMainForm &window = program.Form();
-    QTRY_VERIFY(window.Page(0).toPlainText().contains(DefaultText(103)));
+    QTRY_VERIFY(window.Page(TPage::Conference).toPlainText().contains(DefaultText(103)));
     QVERIFY(window.Notifier().UsesDesktopNotifications());
     window.hide(); // as in the tray
     QApplication::setActiveWindow(nullptr);
@@ -734,7 +734,7 @@ private Q_SLOTS:
     // keeps for it.
     QTRY_COMPARE_WITH_TIMEOUT(window.Status().Panel(TStatusPanels::State), DefaultText(Str::Ready), 10000);
     QVERIFY(SendRaw(WirePort, MakeCommand(dtEnter, "Anna", 1)) && SendRaw(WirePort, MakeCommand(dtEnter, "Bob", 0)));
-    QTRY_VERIFY_WITH_TIMEOUT(window.Page(0).toPlainText().contains(u"<Bob> entering chat..."_s), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Page(TPage::Conference).toPlainText().contains(u"<Bob> entering chat..."_s), 10000);
     QVERIFY(send("private", "Bob", "tester", "psst"));
     QTRY_COMPARE_WITH_TIMEOUT(Notifications.Notes.size(), 2, 10000);
     QCOMPARE(Notifications.Notes[1].Summary, u"Bob "_s + DefaultText(Str::PrivateMark));
@@ -763,7 +763,7 @@ private Q_SLOTS:
     TMainForm &window = program.Form();
     QTRY_COMPARE_WITH_TIMEOUT(window.Status().Panel(TStatusPanels::State), DefaultText(Str::Ready), 10000);
     QVERIFY(SendRaw(WirePort, MakeCommand(dtEnter, "Bob", 0)));
-    QTRY_VERIFY_WITH_TIMEOUT(window.Page(0).toPlainText().contains(u"<Bob> entering chat..."_s), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Page(TPage::Conference).toPlainText().contains(u"<Bob> entering chat..."_s), 10000);
     window.hide(); // as in the tray
     QApplication::setActiveWindow(nullptr);
     Notifications.Notes.clear();
@@ -787,13 +787,13 @@ private Q_SLOTS:
     QVERIFY(noteOf("lunch?")->Actions.contains(u"inline-reply"_s));
     QVERIFY(noteOf("lunch?")->Actions.contains(DefaultText(Str::NotificationReply)));
     Notifications.Reply(first, u"yes, at noon"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(window.Page(1).toPlainText().contains(u"yes, at noon"_s), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Page(TPage::Private).toPlainText().contains(u"yes, at noon"_s), 10000);
     QVERIFY(!window.isVisible()); // answered without the window
 
     const uint second = ask("and after?");
     QVERIFY(second != 0);
     QVERIFY(SendRaw(WirePort, MakeCommand(dtLeave, "Bob", 0)));
-    QTRY_VERIFY_WITH_TIMEOUT(window.Page(0).toPlainText().contains(u"<Bob> leaving chat..."_s), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Page(TPage::Conference).toPlainText().contains(u"<Bob> leaving chat..."_s), 10000);
     Named<QTabWidget>(window, "PageCtrlMessages").setCurrentIndex(1);
     window.Editor().setPlainText(u"half typed"_s); // on the Private page
     Named<QTabWidget>(window, "PageCtrlMessages").setCurrentIndex(0);
@@ -818,13 +818,14 @@ private Q_SLOTS:
     QTRY_COMPARE_WITH_TIMEOUT(window.Status().Panel(TStatusPanels::State), DefaultText(Str::Ready), 10000);
     QVERIFY(SendRaw(WirePort, MakeCommand(dtEnter, "Script", 0)));
     QVERIFY(SendRaw(WirePort, MakeCommand(dtEnter, "Pal", 1)));
-    QTRY_VERIFY_WITH_TIMEOUT(window.Page(0).toPlainText().contains(u"<Pal>"_s), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Page(TPage::Conference).toPlainText().contains(u"<Pal>"_s), 10000);
     QApplication::setActiveWindow(nullptr); // in view, but another program has the focus
     Notifications.Notes.clear();
     Notifications.Closed.clear();
     QVERIFY(SendRaw(WirePort, MakeMessage(dtPublicMsg, {"Script", 0, 0, false, false, {}}, "backup done", false)));
     QVERIFY(SendRaw(WirePort, MakeCommand(dtLeave, "Script", 0)));
-    QTRY_VERIFY_WITH_TIMEOUT(window.Page(0).toPlainText().contains(u"<Script> leaving chat..."_s), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Page(TPage::Conference).toPlainText().contains(u"<Script> leaving chat..."_s),
+                             10000);
     // A private message after it: once its notification is there, every
     // one asked for before it is too.
     QVERIFY(SendRaw(WirePort, MakeMessage(dtPrivateMsg, {"Pal", 1, 0, false, false, "tester"}, "later", false)));
@@ -849,7 +850,7 @@ private Q_SLOTS:
     TChatProgram program(Program);
     program.Start(false);
     TMainForm &window = program.Form();
-    QTRY_VERIFY(window.Page(0).toPlainText().contains(DefaultText(103)));
+    QTRY_VERIFY(window.Page(TPage::Conference).toPlainText().contains(DefaultText(103)));
     window.hide();
     QApplication::setActiveWindow(nullptr);
     QVERIFY(SendRaw(WirePort, MakeMessage(dtPublicMsg, {"Anna", 0, 0, false, false, {}}, "hello", false)));
@@ -864,10 +865,10 @@ private Q_SLOTS:
     Seed([](TConfig &) {});
     TChatProgram program(Program);
     program.Start(false);
-    QTRY_VERIFY(program.Form().Page(0).toPlainText().contains(DefaultText(103)));
+    QTRY_VERIFY(program.Form().Page(TPage::Conference).toPlainText().contains(DefaultText(103)));
     const QByteArray hello("\xcf\xf0\xe8\xe2\xe5\xf2"); // "Привет" in windows-1251
     QVERIFY(SendRaw(WirePort, MakeMessage(dtPublicMsg, {"Anna", 1, 0, false, false, {}}, hello + " 1", false)));
-    QTRY_VERIFY_WITH_TIMEOUT(program.Form().Page(0).toPlainText().contains(u"Ïðèâåò 1"_s), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(program.Form().Page(TPage::Conference).toPlainText().contains(u"Ïðèâåò 1"_s), 10000);
 
     TFormParams &dialog = program.ParamsDialog();
     for (int round = 0; round < 2; ++round) {
@@ -893,9 +894,9 @@ private Q_SLOTS:
     }
     dialog.reject();
     QVERIFY(SendRaw(WirePort, MakeMessage(dtPublicMsg, {"Anna", 1, 0, false, false, {}}, hello + " 2", false)));
-    QTRY_VERIFY_WITH_TIMEOUT(program.Form().Page(0).toPlainText().contains(u"Привет 2"_s), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(program.Form().Page(TPage::Conference).toPlainText().contains(u"Привет 2"_s), 10000);
     QVERIFY(SendRaw(WirePort, MakeMessage(dtPublicMsg, {"Anna", 1, 0, false, false, {}}, "\x98 3", false)));
-    QTRY_VERIFY_WITH_TIMEOUT(program.Form().Page(0).toPlainText().contains(u"\ufffd 3"_s), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(program.Form().Page(TPage::Conference).toPlainText().contains(u"\ufffd 3"_s), 10000);
   }
 
   // A code page chosen anew in which the nick's bytes differ registers the
@@ -938,7 +939,8 @@ private Q_SLOTS:
     QTest::keyClick(&editor, Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(editor.toPlainText(), u"right after the change"_s);
     QCOMPARE(program.Form().statusBar()->currentMessage(), DefaultText(Str::SendWaitsForReady));
-    QTRY_VERIFY_WITH_TIMEOUT(program.Form().Page(0).toPlainText().contains(u"> right after the change"_s), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        program.Form().Page(TPage::Conference).toPlainText().contains(u"> right after the change"_s), 10000);
     QVERIFY(editor.toPlainText().isEmpty());
     QVERIFY(program.Form().statusBar()->currentMessage().isEmpty());
     QTRY_VERIFY(ReadAll(history).contains("> right after the change"));
@@ -969,16 +971,16 @@ private Q_SLOTS:
       QTRY_VERIFY(!program.Form().findChild<QMessageBox *>(u"UnsendableQuestion"_s));
       if (!send) {
         QCOMPARE(editor.toPlainText(), u"Привет € 1"_s);
-        QVERIFY(!program.Form().Page(0).toPlainText().contains(u"€ 1"_s));
+        QVERIFY(!program.Form().Page(TPage::Conference).toPlainText().contains(u"€ 1"_s));
       }
     }
-    QTRY_VERIFY_WITH_TIMEOUT(program.Form().Page(0).toPlainText().contains(u"?????? € 1"_s), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(program.Form().Page(TPage::Conference).toPlainText().contains(u"?????? € 1"_s), 10000);
     QVERIFY(editor.toPlainText().isEmpty());
     QVERIFY(editor.extraSelections().isEmpty());
     // What the code page carries goes without a question.
     TypeText(&editor, u"Grüße 2"_s);
     QTest::keyClick(&editor, Qt::Key_Return, Qt::ControlModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(program.Form().Page(0).toPlainText().contains(u"Grüße 2"_s), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(program.Form().Page(TPage::Conference).toPlainText().contains(u"Grüße 2"_s), 10000);
     QVERIFY(!program.Form().findChild<QMessageBox *>(u"UnsendableQuestion"_s));
   }
 
@@ -988,7 +990,7 @@ private Q_SLOTS:
     Seed([](TConfig &c) { c.SetInt(hot_key, 24666); }); // Ctrl+Shift+Z
     TChatProgram program(Program);
     program.Start(false);
-    QTRY_VERIFY(program.Form().Page(0).toPlainText().contains(DefaultText(103)));
+    QTRY_VERIFY(program.Form().Page(TPage::Conference).toPlainText().contains(DefaultText(103)));
     Named<QAction>(program.Form(), "miPreferences").trigger();
     QTRY_VERIFY(program.ParamsDialog().isVisible());
     const QLabel &note = Named<QLabel>(program.ParamsDialog(), "lblHotkeyNote");
@@ -1035,7 +1037,7 @@ private Q_SLOTS:
     QCOMPARE(saved.GetInt(window_width), 640);
     QVERIFY(program.Form().isVisible());
     QVERIFY(!program.Form().isMinimized());
-    QVERIFY(program.Form().Page(0).toPlainText().count(DefaultText(113)) == 0); // no end marker line
+    QVERIFY(program.Form().Page(TPage::Conference).toPlainText().count(DefaultText(113)) == 0); // no end marker line
   }
 
   // The application is told to quit (as the session manager does at the

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "colormenu.h"
 #include "consolecolors.h"
+#include "consolelines.h"
 #include "consolepage.h"
 #include "consolewriter.h"
 #include "defaultstrings.h"
@@ -214,8 +215,7 @@ private Q_SLOTS:
     TConsoleWriter writer(emoticons, [](int id) { return DefaultText(id); });
     TMessageEditor editor;
     TConsolePage conference, priv;
-    writer.WriteMessageLine(conference, false, true, 0x0000FF, u"Alice"_s, QString(), u"hi :-) www.example.invalid"_s,
-                            false, false, false);
+    writer.Write(conference, MessageLine(false, 0x0000FF, u"Alice"_s, QString(), u"hi :-) www.example.invalid"_s));
     TFontCommands commands(&editor, &conference, &priv);
     QFont chosen(u"Courier"_s);
     chosen.setPointSize(15);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "colormenu.h"
 #include "consolecolors.h"
+#include "consolelines.h"
 #include "consolepage.h"
 #include "consolewriter.h"
 #include "defaultstrings.h"
@@ -53,7 +54,7 @@ class ConsoleTest : public QObject {
   // A colour as the page draws it: readable on its background.
   QColor Drawn(const QColor &stored) const { return ReadableOn(stored, Page->palette().color(QPalette::Base)); }
   void Message(const QString &nick, const QString &text, bool continuation = false, int32_t color = 0x0000FF) {
-    Writer->WriteMessageLine(*Page, true, Writer->AutoScroll, color, nick, QString(), text, false, false, continuation);
+    Writer->Write(*Page, MessageLine(true, color, nick, QString(), text, false, false, continuation));
   }
 
 private Q_SLOTS:
@@ -97,9 +98,9 @@ private Q_SLOTS:
       colors.append(c.Value);
     for (const int32_t color : colors)
       Message(u"Ann"_s, u"in %1"_s.arg(color, 6, 16, QChar(u'0')), false, color);
-    Writer->WriteSystemLine(*Page, true, true, u"system"_s);
-    Writer->WriteNoticeLine(*Page, true, u"notice"_s);
-    Writer->WriteErrorLine(*Page, true, u"error"_s, 10054);
+    Writer->Write(*Page, TextLine(TLineKind::System, u"system"_s));
+    Writer->Write(*Page, TextLine(TLineKind::Notice, u"notice"_s));
+    Writer->Write(*Page, TextLine(TLineKind::Error, u"error"_s, true, 10054));
     int checked = 0;
     for (QTextBlock b = Page->document()->begin(); b.isValid(); b = b.next()) {
       for (auto it = b.begin(); !it.atEnd(); ++it) {
@@ -133,7 +134,7 @@ private Q_SLOTS:
     QFETCH(bool, isPrivate);
     QFETCH(bool, isOwn);
     QFETCH(QString, shown);
-    Writer->WriteMessageLine(*Page, true, true, 0x0000FF, u"Alice"_s, recipient, u"hello"_s, isPrivate, isOwn, false);
+    Writer->Write(*Page, MessageLine(true, 0x0000FF, u"Alice"_s, recipient, u"hello"_s, isPrivate, isOwn));
     const QString text = Page->toPlainText();
     QVERIFY(text.startsWith(u'['));
     QCOMPARE(text.section(u"] "_s, 1), shown);
@@ -150,9 +151,9 @@ private Q_SLOTS:
   }
 
   void otherLines() {
-    Writer->WriteSystemLine(*Page, true, true, u"<Bob> entering chat..."_s);
-    Writer->WriteNoticeLine(*Page, true, u"Welcome"_s);
-    Writer->WriteErrorLine(*Page, true, u"Data send error."_s, 10054);
+    Writer->Write(*Page, TextLine(TLineKind::System, u"<Bob> entering chat..."_s));
+    Writer->Write(*Page, TextLine(TLineKind::Notice, u"Welcome"_s));
+    Writer->Write(*Page, TextLine(TLineKind::Error, u"Data send error."_s, true, 10054));
     const QStringList lines = Page->toPlainText().split(u'\n');
     QCOMPARE(lines.size(), 3);
     QVERIFY(lines[0].endsWith(u"] <Bob> entering chat..."_s));
@@ -245,11 +246,11 @@ private Q_SLOTS:
 
   void trimsDisplayedLines() {
     for (int i = 0; i < 1024; ++i)
-      Writer->WriteSystemLine(*Page, false, false, QString::number(i));
+      Writer->Write(*Page, TextLine(TLineKind::System, QString::number(i), false));
     QCOMPARE(Page->DisplayedLineCount(), 1024);
-    Writer->WriteSystemLine(*Page, false, false, u"1024"_s); // 1024 before: no trim
+    Writer->Write(*Page, TextLine(TLineKind::System, u"1024"_s, false)); // 1024 before: no trim
     QCOMPARE(Page->DisplayedLineCount(), 1025);
-    Writer->WriteSystemLine(*Page, false, false, u"1025"_s); // 1025 before: 50 go
+    Writer->Write(*Page, TextLine(TLineKind::System, u"1025"_s, false)); // 1025 before: 50 go
     QCOMPARE(Page->DisplayedLineCount(), 976);
     QCOMPARE(Page->document()->firstBlock().text(), u"50"_s);
   }
@@ -262,7 +263,7 @@ private Q_SLOTS:
       for (int i = 0; i < count; ++i) {
         Message(u"Alice"_s, u"see www.example.invalid :-) #%1"_s.arg(i));
         Message(u"Alice"_s, u"more\r\nand an indented line"_s, true);
-        Writer->WriteSystemLine(*Page, false, true, u"system %1"_s.arg(i));
+        Writer->Write(*Page, TextLine(TLineKind::System, u"system %1"_s.arg(i), false));
       }
     };
     writeAll(5);
@@ -286,7 +287,7 @@ private Q_SLOTS:
 
   void trimsWrappedRowsToo() {
     // One paragraph wrapped over many rows counts as many lines.
-    Writer->WriteSystemLine(*Page, false, false, QString(20000, u'w'));
+    Writer->Write(*Page, TextLine(TLineKind::System, QString(20000, u'w'), false));
     const int rows = Page->DisplayedLineCount();
     QVERIFY(rows > 10);
     QCOMPARE(Page->RemoveTopDisplayedLines(3) > 0, true);
@@ -342,33 +343,35 @@ private Q_SLOTS:
   void emoticons() {
     QFETCH(QString, text);
     QFETCH(QString, shown);
-    Writer->WriteMessageLine(*Page, false, true, 0, u"Alice"_s, QString(), text, false, false, false);
+    Writer->Write(*Page, MessageLine(false, 0, u"Alice"_s, QString(), text));
     QCOMPARE(Shown(*Page), u"<Alice> "_s + shown);
   }
 
   void emoticonsInNicksAndAcrossParts() {
-    Writer->WriteMessageLine(*Page, false, true, 0, u"Joe:P"_s, QString(), u"hi"_s, false, false, false);
+    Writer->Write(*Page, MessageLine(false, 0, u"Joe:P"_s, QString(), u"hi"_s));
     QCOMPARE(Shown(*Page), u"<Joe:P> hi"_s); // the nick is a link and stays text
     // So does the nick a line is addressed to: pictures only in the text.
-    Writer->WriteMessageLine(*Page, false, true, 0, u"Ann"_s, u"Leo:P"_s, u":P"_s, false, false, false);
+    Writer->Write(*Page, MessageLine(false, 0, u"Ann"_s, u"Leo:P"_s, u":P"_s));
     QVERIFY2(Shown(*Page).endsWith(u"<Ann> Leo:P: {3}"_s), qPrintable(Shown(*Page)));
-    Writer->WriteMessageLine(*Page, false, true, 0, u"Ann"_s, QString(), u"end O:"_s, false, false, false);
-    Writer->WriteMessageLine(*Page, false, true, 0, u"Ann"_s, QString(), u"-) more"_s, false, false, true);
+    Writer->Write(*Page, MessageLine(false, 0, u"Ann"_s, QString(), u"end O:"_s));
+    Writer->Write(*Page, MessageLine(false, 0, u"Ann"_s, QString(), u"-) more"_s, false, false, true));
     QVERIFY(Shown(*Page).endsWith(u"<Ann> end {13} more"_s));
     // A code brought in by a system line turns into a picture at the next message line.
-    Writer->WriteSystemLine(*Page, false, true, u"system :-("_s);
+    Writer->Write(*Page, TextLine(TLineKind::System, u"system :-("_s, false));
     QVERIFY(Shown(*Page).endsWith(u"system :-("_s));
-    Writer->WriteMessageLine(*Page, false, true, 0, u"Ann"_s, QString(), u"x"_s, false, false, false);
+    Writer->Write(*Page, MessageLine(false, 0, u"Ann"_s, QString(), u"x"_s));
     QVERIFY(Shown(*Page).contains(u"system {1}"_s));
   }
 
   // The console scans only what is new; the page must come out as the
   // original whole-page scan after every message line makes it.
   void sameResultAsTheWholePageScan() {
+    // The reference writes the text alone, and the whole page is scanned
+    // after each of its message lines.
     TConsolePage reference;
+    const TEmoticonStorage noCodes(QList<TEmoticonItem>{});
     TConsoleWriter referenceWriter(
-        Emoticons, [](int id) { return DefaultText(id); }, [this] { return Clock; });
-    referenceWriter.ReplaceHook = [&](TConsolePage &page) { WholePageReplaceEmoticons(*page.document(), Emoticons); };
+        noCodes, [](int id) { return DefaultText(id); }, [this] { return Clock; });
     for (TConsoleWriter *w : {Writer.get(), &referenceWriter})
       w->SetConsoleStyle({40, 5, 0x808080, 0x008000, 0xFF00FF, 0x0000FF}); // trims often
     const QStringList texts{u"hi :-) ;)"_s,   u"O:-)"_s,         u">:O and :O"_s,   u"www.x.invalid/:-/ :P"_s,
@@ -379,10 +382,13 @@ private Q_SLOTS:
       const bool continuation = text.startsWith(u'-') || text.startsWith(u'\'');
       for (auto [w, page] : {std::pair{Writer.get(), Page.get()}, {&referenceWriter, &reference}}) {
         if (i % 7 == 3)
-          w->WriteSystemLine(*page, false, true, u"system :-( line"_s);
-        w->WriteMessageLine(*page, false, true, 0, i % 5 == 0 ? u"Joe:P"_s : u"Ann"_s, QString(), text, false, false,
-                            continuation);
+          w->Write(*page, TextLine(TLineKind::System, u"system :-( line"_s, false));
+        reference.InvalidateRowCount(); // its text changes behind its writer's back
+        w->Write(*page, MessageLine(false, 0, i % 5 == 0 ? u"Joe:P"_s : u"Ann"_s, QString(), text, false, false,
+                                    continuation));
       }
+      WholePageReplaceEmoticons(*reference.document(), Emoticons);
+      reference.InvalidateRowCount();
       QCOMPARE(Shown(*Page), Shown(reference));
     }
     // Codes split across a continuation became pictures too.
@@ -396,8 +402,7 @@ private Q_SLOTS:
       clicked = link;
       button = b;
     });
-    Writer->WriteMessageLine(*Page, false, true, 0, u"Alice"_s, QString(), u"www.example.invalid"_s, false, false,
-                             false);
+    Writer->Write(*Page, MessageLine(false, 0, u"Alice"_s, QString(), u"www.example.invalid"_s));
     const QRect nick = Page->cursorRect([&] {
       QTextCursor c(Page->document());
       c.setPosition(2);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A saved session opens in a word processor as it looked in the chat:
 // LibreOffice converts the RTF to PDF, and poppler shows what is in it.
+#include "consolelines.h"
 #include "consolepage.h"
 #include "consolewriter.h"
 #include "defaultstrings.h"
@@ -60,10 +61,8 @@ class RtfTest : public QObject {
     QFont font(u"DejaVu Sans"_s);
     font.setPointSize(20);
     page.document()->setDefaultFont(font);
-    writer.WriteMessageLine(page, true, true, 0x0000FF, u"Alice"_s, QString(), u"RED RED RED :-)"_s, false, false,
-                            false);
-    writer.WriteMessageLine(page, true, true, 0x008000, u"Bob"_s, QString(), u"GREEN GREEN ;-) {}\\ Grüße"_s, false,
-                            false, false);
+    writer.Write(page, MessageLine(true, 0x0000FF, u"Alice"_s, QString(), u"RED RED RED :-)"_s));
+    writer.Write(page, MessageLine(true, 0x008000, u"Bob"_s, QString(), u"GREEN GREEN ;-) {}\\ Grüße"_s));
   }
 
 private Q_SLOTS:

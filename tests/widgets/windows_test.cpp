@@ -6,6 +6,7 @@
 #include "colormenu.h"
 #include "config.h"
 #include "configtable.h"
+#include "consolelines.h"
 #include "consolepage.h"
 #include "contactlist.h"
 #include "contactview.h"
@@ -297,9 +298,9 @@ private Q_SLOTS:
   // The font size keys keep the newest lines in sight when the page shows
   // them, and the first line in sight otherwise; a resize keeps them too.
   void theFontSizeKeysKeepThePagesPlace() {
-    TConsolePage &page = Form->Page(0);
+    TConsolePage &page = Form->Page(TPage::Conference);
     for (int i = 0; i < 300; ++i)
-      Form->Writer().WriteNoticeLine(page, true, u"line %1"_s.arg(i));
+      Form->Writer().Write(page, TextLine(TLineKind::Notice, u"line %1"_s.arg(i)));
     QScrollBar *bar = page.verticalScrollBar();
     QTRY_COMPARE(bar->value(), bar->maximum());
     const auto lineAt = [&page](int y) {
@@ -520,8 +521,9 @@ private Q_SLOTS:
       QVERIFY(programs.Add(u"xdg-open"_s, opener));
 
     Named<TLinkHandler>(*Form, "LinkHandler").ConsoleURLClick(u"https://quillochat.example.org/"_s, Qt::LeftButton);
-    QTRY_VERIFY(Form->Page(0).toPlainText().contains(u"Cannot open https://quillochat.example.org/: "_s +
-                                                     DefaultText(linkReason)));
+    QTRY_VERIFY(Form->Page(TPage::Conference)
+                    .toPlainText()
+                    .contains(u"Cannot open https://quillochat.example.org/: "_s + DefaultText(linkReason)));
 
     QTemporaryDir folder;
     const QString history = folder.filePath(u"chat.history"_s);
@@ -531,8 +533,9 @@ private Q_SLOTS:
     Config->SetStr(ChatCfg::history_file_name, history);
     Form->UpdateOpenHistory();
     Named<QAction>(*Form, "miOpenHistory").trigger();
-    QTRY_VERIFY(
-        Form->Page(0).toPlainText().contains(u"Cannot open "_s + history + u": "_s + DefaultText(historyReason)));
+    QTRY_VERIFY(Form->Page(TPage::Conference)
+                    .toPlainText()
+                    .contains(u"Cannot open "_s + history + u": "_s + DefaultText(historyReason)));
   }
 
   // Save Session from the Private page: that page becomes the control the
@@ -541,7 +544,7 @@ private Q_SLOTS:
   void saveSessionWritesThePage() {
     QTemporaryDir dir;
     Named<QTabWidget>(*Form, "PageCtrlMessages").setCurrentIndex(1);
-    Form->Writer().WriteNoticeLine(Form->Page(1), true, u"kept line"_s);
+    Form->Writer().Write(Form->Page(TPage::Private), TextLine(TLineKind::Notice, u"kept line"_s));
     Form->activateWindow();
     Form->Editor().setFocus();
     QVERIFY(QTest::qWaitForWindowActive(Form.get()));
@@ -557,7 +560,8 @@ private Q_SLOTS:
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QVERIFY(saved.readAll().contains("kept line"));
     Form->activateWindow(); // the desktop gives the window back its focus
-    QTRY_COMPARE(Named<TEditCommands>(*Form, "EditCommands").CurrentEditor(), static_cast<QTextEdit *>(&Form->Page(1)));
+    QTRY_COMPARE(Named<TEditCommands>(*Form, "EditCommands").CurrentEditor(),
+                 static_cast<QTextEdit *>(&Form->Page(TPage::Private)));
   }
 
   // Options: Preferences, a separator, Language.
@@ -722,12 +726,12 @@ private Q_SLOTS:
   void antibossClearsEverything() {
     Config->SetInt(ChatCfg::antiboss_action, 1);
     Form->Editor().setPlainText(u"draft"_s);
-    Form->Writer().WriteNoticeLine(Form->Page(0), true, u"line"_s);
+    Form->Writer().Write(Form->Page(TPage::Conference), TextLine(TLineKind::Notice, u"line"_s));
     Form->Frame().Popup().ShowPopup(u"Anna"_s, u"hi"_s, 0, false, 4, false);
     Form->Frame().Popup().TimerMoveEvent();
     Form->Antiboss();
     QVERIFY(Form->Editor().document()->isEmpty());
-    QVERIFY(Form->Page(0).document()->isEmpty());
+    QVERIFY(Form->Page(TPage::Conference).document()->isEmpty());
     Form->Frame().Popup().TimerMoveEvent();
     QVERIFY(!Form->Frame().Popup().isVisible());
   }
