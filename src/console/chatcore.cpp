@@ -6,6 +6,7 @@
 #include "drawnimage.h"
 #include "messageeditor.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTabWidget>
@@ -37,7 +38,8 @@ void TChatCore::Attach(QTabWidget *pageControl, TMessageEditor *editor) {
   PageControl = pageControl;
   Editor = editor;
   connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageChanged(); });
-  Editor->OnKeyDown = [this](int key, Qt::KeyboardModifiers modifiers) { return EditorKeyDown(key, modifiers); };
+  // The editor's keys come here first: the send key never reaches it.
+  Editor->installEventFilter(this);
   for (TPageState &state : Pages) {
     state.Input = {};
     state.Blinking = false;
@@ -77,6 +79,14 @@ void TChatCore::ShowPage(TPage page) {
   if (PageControl->currentIndex() == static_cast<int>(page))
     return;
   PageControl->setCurrentIndex(static_cast<int>(page)); // currentChanged runs PageChanged
+}
+
+bool TChatCore::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == Editor && event->type() == QEvent::KeyPress) {
+    const auto *key = static_cast<QKeyEvent *>(event);
+    return EditorKeyDown(key->key(), key->modifiers());
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 bool TChatCore::EditorKeyDown(int key, Qt::KeyboardModifiers modifiers) {

@@ -36,8 +36,6 @@ public:
   void PageChanged();
   // Brings a page to the front from program code.
   void ShowPage(TPage page);
-  // A key pressed in the editor; true when it was the send key (consumed).
-  bool EditorKeyDown(int key, Qt::KeyboardModifiers modifiers);
   void Send();
 
   // A message came to `page`: its tab blinks unless it is in front.
@@ -58,6 +56,9 @@ Q_SIGNALS:
   void SendConferenceRequested();
   void SendPrivateRequested();
 
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
   struct TPageState {
     TEditorInput Input;
@@ -65,6 +66,8 @@ private:
     int BlinksLeft = 0;
     int Picture = -1;
   };
+  // A key pressed in the editor; true when it was the send key (consumed).
+  bool EditorKeyDown(int key, Qt::KeyboardModifiers modifiers);
   TPageState &State(TPage page) { return Pages[static_cast<size_t>(page)]; }
   const TPageState &State(TPage page) const { return Pages[static_cast<size_t>(page)]; }
   void Store(TEditorInput &input) const;

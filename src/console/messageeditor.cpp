@@ -60,14 +60,6 @@ QString TMessageEditor::LinkAt(const QPoint &viewportPos) const {
   return {};
 }
 
-void TMessageEditor::keyPressEvent(QKeyEvent *event) {
-  if (OnKeyDown && OnKeyDown(event->key(), event->modifiers())) {
-    event->accept();
-    return;
-  }
-  QTextEdit::keyPressEvent(event);
-}
-
 void TMessageEditor::insertFromMimeData(const QMimeData *source) {
   // Only text: pasted formatting, pictures or files never enter the editor.
   if (source->hasText())

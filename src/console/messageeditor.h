@@ -8,7 +8,7 @@
 
 // The message editor: plain text of at most 4096 characters in the user's
 // message font. Addresses in it are underlined and open on a click, like
-// those in the pages. Keys go to `OnKeyDown` first, which may consume them.
+// those in the pages.
 class TMessageEditor : public TLinkTextEdit {
   Q_OBJECT
 
@@ -17,13 +17,10 @@ public:
 
   explicit TMessageEditor(QWidget *parent = nullptr);
 
-  std::function<bool(int key, Qt::KeyboardModifiers modifiers)> OnKeyDown;
-
   // The address under a point of the viewport, or empty.
   QString LinkAt(const QPoint &viewportPos) const override;
 
 protected:
-  void keyPressEvent(QKeyEvent *event) override;
   void insertFromMimeData(const QMimeData *source) override;
 
 private:

@@ -81,6 +81,11 @@ TFormPopupMsg::TFormPopupMsg(std::function<QString(int)> strings, QWidget *paren
 
 QString TFormPopupMsg::Caption() const { return lblCapt->text(); }
 
+void TFormPopupMsg::SetScreen(std::function<QRect()> workArea, std::function<int()> screenWidth) {
+  WorkArea = std::move(workArea);
+  ScreenWidth = std::move(screenWidth);
+}
+
 int TFormPopupMsg::FitHeight(const QString &text) const {
   const QRect measured = fontMetrics().boundingRect(QRect(0, 0, TextWidth, 100000), Qt::TextWordWrap, text);
   return std::clamp(text.isEmpty() ? 0 : measured.height(), 15, 180) + 34;

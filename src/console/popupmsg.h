@@ -42,9 +42,9 @@ Q_SIGNALS:
   void Clicked(int x);
 
 public:
-  // Where the popup lives; the primary screen by default.
-  std::function<QRect()> WorkArea;
-  std::function<int()> ScreenWidth;
+  // Where the popup lives: the primary screen's work area and width by
+  // default.
+  void SetScreen(std::function<QRect()> workArea, std::function<int()> screenWidth);
 
   // The outer height for a text: its wrapped height within 15..180, plus 34.
   int FitHeight(const QString &text) const;
@@ -65,6 +65,8 @@ private:
   void PaintText(QPainter &painter, const QRect &area) const;
 
   std::function<QString(int)> Strings;
+  std::function<QRect()> WorkArea;
+  std::function<int()> ScreenWidth;
   QLabel *ImageLetter = nullptr;
   QLabel *lblCapt = nullptr;
   QToolButton *CloseButton = nullptr;

@@ -46,7 +46,7 @@ TChatProgram::TChatProgram(const QString &programFolder)
   });
   StartLanguage(Config, Lang);
 
-  MainForm = std::make_unique<TMainForm>(Config, Lang, Session->Contacts(), Emoticons);
+  MainForm = std::make_unique<TMainForm>(Config, Lang, Session->Contacts(), Session->CodePage(), Emoticons);
   FrontEnd = std::make_unique<TMainFrontEnd>(*MainForm, Lang);
   Session->Attach(*FrontEnd, FrontEnd.get());
   TChatSession *session = Session.get();
@@ -72,10 +72,6 @@ TChatProgram::TChatProgram(const QString &programFolder)
   connect(form, &TMainForm::IgnoreRequested, session, &TChatSession::SetIgnored);
   connect(form, &TMainForm::ExitRequested, this, [] { QCoreApplication::quit(); });
   connect(form, &TMainForm::PreferencesRequested, this, &TChatProgram::Preferences);
-  MainForm->WireCodePage = [this] { return Session->CodePage().Name(); };
-  MainForm->ToCodePage = [this](const QString &text) {
-    return Session->CodePage().Decode(Session->CodePage().Encode(text));
-  };
   Session->TellState();
   ApplyPreferences();
   auto *languageMenu = new TLanguageMenu(MainForm->LanguageMenu(), Lang);

@@ -77,7 +77,24 @@ int main(int argc, char *argv[]) {
   // itself and ends before it creates a window or reads a setting.
   const QStringList args = QApplication::arguments();
   const bool toggle = args.contains(u"--toggle"_s);
-  TSingleInstance instance(u"quillochat"_s);
+  // The answer tells what the request did: on Wayland the window's state
+  // follows only once the compositor has agreed. Requests are answered
+  // once the event loop runs, when the window is there.
+  std::optional<bool> cameUp;
+  TSingleInstance instance(u"quillochat"_s, {}, [&running, &cameUp] {
+    if (!running)
+      return QByteArray();
+    const TMainFrame &frame = running->Form().Frame();
+    const bool shown = cameUp.value_or(frame.IsWindowShown());
+    cameUp.reset();
+    if (shown)
+      return QByteArray("shown");
+    // Put away but not into a tray: on Wayland only a minimise could be
+    // asked, which a compositor may ignore (sway does) and never confirms.
+    // Say what was done, not what may not have happened.
+    const bool inTray = !running->Form().isVisible();
+    return !inTray && TMainFrame::OnWayland() ? QByteArray("minimized") : QByteArray("hidden");
+  });
   if (!instance.Acquire()) {
     QByteArray state;
     const auto request = toggle ? TSingleInstance::TRequest::Toggle : TSingleInstance::TRequest::Show;
@@ -104,9 +121,6 @@ int main(int argc, char *argv[]) {
   TChatProgram program(ProgramFolder());
   running = &program;
   TMainFrame &frame = program.Form().Frame();
-  // The answer tells what the request did: on Wayland the window's state
-  // follows only once the compositor has agreed.
-  std::optional<bool> cameUp;
   QObject::connect(&instance, &TSingleInstance::ShowRequested, &frame, [&frame, &cameUp](const QByteArray &token) {
     frame.ShowFromElsewhere();
     frame.TakeFocusWith(token);
@@ -117,17 +131,6 @@ int main(int argc, char *argv[]) {
     if (*cameUp)
       frame.TakeFocusWith(token);
   });
-  instance.State = [&frame, &cameUp, &program] {
-    const bool shown = cameUp.value_or(frame.IsWindowShown());
-    cameUp.reset();
-    if (shown)
-      return QByteArray("shown");
-    // Put away but not into a tray: on Wayland only a minimise could be
-    // asked, which a compositor may ignore (sway does) and never confirms.
-    // Say what was done, not what may not have happened.
-    const bool inTray = !program.Form().isVisible();
-    return !inTray && TMainFrame::OnWayland() ? QByteArray("minimized") : QByteArray("hidden");
-  };
   // The end of the session, or a polite kill: leave the chat and keep what
   // the user set, then end. A signal that comes during the start waits in
   // the watcher until the event loop runs. exit(), not quit(): quit() asks

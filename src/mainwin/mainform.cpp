@@ -4,6 +4,7 @@
 #include "stringids.h"
 
 #include "aboutbox.h"
+#include "codepage.h"
 #include "colormenu.h"
 #include "config.h"
 #include "configtable.h"
@@ -55,9 +56,9 @@
 
 using namespace Qt::StringLiterals;
 
-TMainForm::TMainForm(TConfig &config, const TLangControl &lang, const TContactList &contacts,
+TMainForm::TMainForm(TConfig &config, const TLangControl &lang, const TContactList &contacts, const TCodePage &codePage,
                      const TEmoticonStorage &emoticons, QWidget *parent)
-    : QMainWindow(parent), Config(config), Lang(lang), Contacts(contacts), Emoticons(emoticons),
+    : QMainWindow(parent), Config(config), Lang(lang), Contacts(contacts), CodePage(codePage), Emoticons(emoticons),
       ConsoleWriter(emoticons, [&lang](int id) { return lang.GetString(id); }), ChatCore(config),
       HistoryCommands([&lang](int id) { return lang.GetString(id); }, ProgramFolder(), DefaultSaveDialog(this)) {
   setWindowTitle(u"Quillo Chat"_s);
@@ -162,7 +163,7 @@ void TMainForm::ConnectCommands() {
   connect(&ChatCore, &TChatCore::SendPrivateRequested, this, &TMainForm::SendPrivateRequested);
   connect(&Layout->SendButton(), &QToolButton::clicked, this, [this] { ChatCore.Send(); });
 
-  Links->ToCodePage = [this](const QString &text) { return ToCodePage ? ToCodePage(text) : text; };
+  Links->ToCodePage = [this](const QString &text) { return CodePage.Decode(CodePage.Encode(text)); };
   // Nicks are compared as the list shows them, decoded from the code page
   // they travel in (Cyrillic, Czech, Polish nicks included).
   Links->IsPresent = [this](const QString &nick) { return Contacts.FindByDisplayName(nick) != nullptr; };
@@ -462,7 +463,7 @@ void TMainForm::ShowHistoryWindow() {
   QStringList marks{Lang.GetString(Str::PrivateMark)};
   if (!marks.contains(DefaultText(Str::PrivateMark)))
     marks.append(DefaultText(Str::PrivateMark));
-  HistoryWindow->Open(HistoryFile(), WireCodePage ? WireCodePage() : u"windows-1252"_s, marks);
+  HistoryWindow->Open(HistoryFile(), CodePage.Name(), marks);
   HistoryWindow->show();
   HistoryWindow->raise();
   HistoryWindow->activateWindow();

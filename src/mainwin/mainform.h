@@ -14,6 +14,7 @@
 
 class QMenu;
 class TColorMenuCtrl;
+class TCodePage;
 class TConfig;
 class TConsolePage;
 class TContactList;
@@ -41,14 +42,11 @@ class TMainForm : public QMainWindow {
   Q_OBJECT
 
 public:
-  TMainForm(TConfig &config, const TLangControl &lang, const TContactList &contacts, const TEmoticonStorage &emoticons,
-            QWidget *parent = nullptr);
+  // `codePage`: the one texts travel in, which the history is written in
+  // and links are read in.
+  TMainForm(TConfig &config, const TLangControl &lang, const TContactList &contacts, const TCodePage &codePage,
+            const TEmoticonStorage &emoticons, QWidget *parent = nullptr);
   ~TMainForm() override;
-
-  // The link text as the chat's code page holds it.
-  std::function<QString(const QString &)> ToCodePage;
-  // The code page texts travel in, which the history is written in.
-  std::function<QString()> WireCodePage;
   // File > History...: the history window, made when first asked for.
   void ShowHistoryWindow();
 
@@ -138,6 +136,7 @@ private:
   TConfig &Config;
   const TLangControl &Lang;
   const TContactList &Contacts;
+  const TCodePage &CodePage;
   const TEmoticonStorage &Emoticons;
   TConsoleWriter ConsoleWriter;
   TChatCore ChatCore;

@@ -32,9 +32,9 @@ public:
   // as a panel may come or go while the program runs. A window may hide
   // into the tray only while this holds, or nothing would be left to click.
   bool IsShown() const { return IsVisible() && TrayAvailable(); }
-  // Asks the desktop whether a tray host is there (replaceable where the
-  // test platform has no tray at all).
-  std::function<bool()> TrayAvailable;
+  // How to ask whether a tray host is there: the desktop by default; a
+  // platform without any tray (offscreen) may be told otherwise.
+  void SetTrayCheck(std::function<bool()> available) { TrayAvailable = std::move(available); }
   // Where the X11 tray shows the icon, on the screen; empty while it shows
   // none (a panel over D-Bus does not say).
   QRect Geometry() const { return Tray ? Tray->geometry() : QRect(); }
@@ -66,6 +66,7 @@ public:
   static QPixmap Logo(qreal devicePixelRatio);
 
 private:
+  std::function<bool()> TrayAvailable;
   void ShowOnBus();
   // The X11 tray's icon, only while no panel takes the item over D-Bus.
   void UpdateX11Icon();

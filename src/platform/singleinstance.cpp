@@ -58,8 +58,9 @@ bool SocketAddress(const QString &path, sockaddr_un &address) {
 
 } // namespace
 
-TSingleInstance::TSingleInstance(QString name, QString runtimeFolder, QObject *parent)
-    : QObject(parent), Name(std::move(name)), RuntimeFolder(std::move(runtimeFolder)) {}
+TSingleInstance::TSingleInstance(QString name, QString runtimeFolder, std::function<QByteArray()> state,
+                                 QObject *parent)
+    : QObject(parent), Name(std::move(name)), RuntimeFolder(std::move(runtimeFolder)), State(std::move(state)) {}
 
 TSingleInstance::~TSingleInstance() {
   while (!Clients.empty())

@@ -25,7 +25,10 @@ class TSingleInstance : public QObject {
 
 public:
   // `runtimeFolder` empty: $XDG_RUNTIME_DIR (Qt's runtime location).
-  explicit TSingleInstance(QString name, QString runtimeFolder = {}, QObject *parent = nullptr);
+  // `state`: the first copy's state, told in every answer (a word such as
+  // "shown"; empty: none).
+  explicit TSingleInstance(QString name, QString runtimeFolder = {}, std::function<QByteArray()> state = {},
+                           QObject *parent = nullptr);
   ~TSingleInstance() override;
 
   // True for the first copy (which then listens); false for a later one.
@@ -44,9 +47,6 @@ public:
   TAnswer AskFirst(TRequest request, int timeoutMs = 2000, QByteArray *state = nullptr,
                    const QByteArray &activationToken = {});
   TAnswer AskFirstToShow(int timeoutMs = 2000) { return AskFirst(TRequest::Show, timeoutMs); }
-
-  // The first copy's state, told in every answer (a word such as "shown").
-  std::function<QByteArray()> State;
 
   QString SocketPath() const;
 
@@ -69,6 +69,7 @@ private:
 
   QString Name;
   QString RuntimeFolder;
+  std::function<QByteArray()> State;
   int LockFd = -1;
   int ServerFd = -1;
   std::unique_ptr<QSocketNotifier> ServerNotifier;

@@ -25,8 +25,8 @@ public:
   explicit TStickyWindow(QWidget *window);
 
   TSnapRules Rules;
-  // The primary screen's work area by default.
-  std::function<QRect()> WorkArea;
+  // Where the window may go: the primary screen's work area by default.
+  void SetWorkArea(std::function<QRect()> workArea) { WorkArea = std::move(workArea); }
 
   // The end of a move or resize: applies the rules now.
   void MoveEnded();
@@ -35,6 +35,7 @@ protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+  std::function<QRect()> WorkArea;
   QWidget *Window = nullptr;
   QTimer Settle;
   bool Adjusting = false;

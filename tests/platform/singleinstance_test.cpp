@@ -85,11 +85,11 @@ TEST(SingleInstance, NobodyAnswersWhenNoCopyListens) {
 // answer tells the state it is in afterwards.
 TEST(SingleInstance, AToggleRequestIsCarriedOutAndAnsweredWithTheState) {
   QTemporaryDir runtime;
-  TSingleInstance first(u"quillochat-test"_s, runtime.path());
-  ASSERT_TRUE(first.Acquire());
   bool shown = true;
   int shows = 0;
-  first.State = [&shown] { return shown ? QByteArray("shown") : QByteArray("hidden"); };
+  TSingleInstance first(u"quillochat-test"_s, runtime.path(),
+                        [&shown] { return shown ? QByteArray("shown") : QByteArray("hidden"); });
+  ASSERT_TRUE(first.Acquire());
   QObject::connect(&first, &TSingleInstance::ToggleRequested, &first, [&shown] { shown = !shown; });
   QByteArray token;
   QObject::connect(&first, &TSingleInstance::ShowRequested, &first, [&](const QByteArray &given) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "codepage.h"
 #include "config.h"
 #include "configtable.h"
 #include "contactlist.h"
@@ -20,12 +21,13 @@ struct TChatWindow {
     Config.SetBool(ChatCfg::autorun_chat, false);
     if (change)
       change(Config);
-    Form = std::make_unique<TMainForm>(Config, Lang, Contacts, Emoticons);
+    Form = std::make_unique<TMainForm>(Config, Lang, Contacts, Codes, Emoticons);
     Form->ApplyPreferences();
   }
   TConfig Config{ChatConfigProfile(QStringLiteral("windows-1252"))};
   const TLangControl Lang{QStringLiteral("/nonexistent-quillo/")};
   TContactList Contacts;
+  const TCodePage Codes{QStringLiteral("windows-1252")};
   const TEmoticonStorage Emoticons;
   std::unique_ptr<TMainForm> Form;
 };

@@ -28,8 +28,7 @@ class PopupTest : public QObject {
 private Q_SLOTS:
   void init() {
     Popup = std::make_unique<TFormPopupMsg>([](int id) { return DefaultText(id); });
-    Popup->WorkArea = [this] { return Area; };
-    Popup->ScreenWidth = [] { return 1280; };
+    Popup->SetScreen([this] { return Area; }, [] { return 1280; });
     Clicks.clear();
     connect(Popup.get(), &TFormPopupMsg::Clicked, this, [this](int x) { Clicks.append(x); });
   }

@@ -68,6 +68,7 @@ class WindowsTest : public QObject {
   std::unique_ptr<TLangControl> Lang;
   std::unique_ptr<TContactList> Contacts;
   TEmoticonStorage Emoticons;
+  TCodePage Codes{u"windows-1252"_s};
   std::unique_ptr<TMainForm> Form;
 
   QSplitter *Splitter(Qt::Orientation orientation) const {
@@ -86,7 +87,7 @@ private Q_SLOTS:
     Config->SetInt(ChatCfg::window_width, 700);
     Lang = std::make_unique<TLangControl>(Folder);
     Contacts = std::make_unique<TContactList>();
-    Form = std::make_unique<TMainForm>(*Config, *Lang, *Contacts, Emoticons);
+    Form = std::make_unique<TMainForm>(*Config, *Lang, *Contacts, Codes, Emoticons);
     Form->ApplyPreferences();
     Form->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
@@ -326,7 +327,7 @@ private Q_SLOTS:
   void closingMinimisesUnlessExit() {
     int exits = 0;
     connect(Form.get(), &TMainForm::ExitRequested, this, [&] { ++exits; });
-    Form->Frame().Tray().TrayAvailable = [] { return true; };
+    Form->Frame().Tray().SetTrayCheck([] { return true; });
     Form->close(); // minimize_on_close, a tray showing the icon, no taskbar button: into the tray
     QVERIFY(!Form->isVisible());
     QCOMPARE(exits, 0);
@@ -344,7 +345,7 @@ private Q_SLOTS:
   // settings ask for the tray, but Esc, the close box and minimising leave
   // a minimised window with its taskbar button, never a lost one.
   void withoutATrayTheWindowIsNeverLost() {
-    Form->Frame().Tray().TrayAvailable = [] { return false; };
+    Form->Frame().Tray().SetTrayCheck([] { return false; });
     QVERIFY(Config->GetBool(ChatCfg::no_button_on_taskbar) && Config->GetBool(ChatCfg::show_tray_icon));
     QTest::keyClick(&Form->Editor(), Qt::Key_Escape); // the antiboss key
     QTRY_VERIFY(Form->isMinimized());
@@ -363,7 +364,7 @@ private Q_SLOTS:
   // minimised, with a taskbar button. A second start always shows it.
   void aVanishingTrayGivesTheWindowBack() {
     bool tray = true;
-    Form->Frame().Tray().TrayAvailable = [&tray] { return tray; };
+    Form->Frame().Tray().SetTrayCheck([&tray] { return tray; });
     QTest::keyClick(&Form->Editor(), Qt::Key_Escape);
     QVERIFY(!Form->isVisible());
     Form->Frame().TrayWatchTimer(); // the tray is still there
@@ -468,7 +469,7 @@ private Q_SLOTS:
     QIcon::setThemeSearchPaths({themes.path()});
     QIcon::setThemeName(u"testtheme"_s);
     Form.reset();
-    Form = std::make_unique<TMainForm>(*Config, *Lang, *Contacts, Emoticons);
+    Form = std::make_unique<TMainForm>(*Config, *Lang, *Contacts, Codes, Emoticons);
     Form->show();
     QTRY_VERIFY(!Named<QAction>(*Form, "ActCut").icon().isNull());
     for (const auto &[action, iconName] : commands) {
@@ -487,7 +488,7 @@ private Q_SLOTS:
     const TCodePage cp(u"windows-1251"_s);
     Form.reset();
     Contacts = std::make_unique<TContactList>([&cp](const QByteArray &nick) { return cp.Decode(nick); });
-    Form = std::make_unique<TMainForm>(*Config, *Lang, *Contacts, Emoticons);
+    Form = std::make_unique<TMainForm>(*Config, *Lang, *Contacts, cp, Emoticons);
     Form->ApplyPreferences();
     Form->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
@@ -497,6 +498,7 @@ private Q_SLOTS:
     QTest::mouseClick(Named<TContactView>(*Form, "lvClients").viewport(), Qt::LeftButton, {},
                       Named<TContactView>(*Form, "lvClients").visualItemRect(item).center());
     QCOMPARE(Form->Editor().toPlainText(), u"Борис: "_s);
+    Form.reset(); // before the code page it reads goes
   }
 
   // A link or the history that the desktop cannot open leaves an error line
@@ -575,7 +577,7 @@ private Q_SLOTS:
   }
 
   void aMovedWindowSnapsWhenItSettles() {
-    Form->Frame().Sticky().WorkArea = [] { return QRect(0, 0, 1280, 984); };
+    Form->Frame().Sticky().SetWorkArea([] { return QRect(0, 0, 1280, 984); });
     // The rules work on the outer rectangle, the window manager's frame included.
     const int frame = Form->geometry().x() - Form->frameGeometry().x();
     Form->setGeometry(4 + frame, 100, 600, 470); // 4 px from the left edge
@@ -596,7 +598,7 @@ private Q_SLOTS:
     Form->showMaximized();
     QVERIFY(Form->isMaximized());
     const QRect placed = Form->frameGeometry();
-    Form->Frame().Sticky().WorkArea = [placed] { return placed.translated(5, 5); };
+    Form->Frame().Sticky().SetWorkArea([placed] { return placed.translated(5, 5); });
     Form->Frame().Sticky().MoveEnded();
     QCOMPARE(Form->frameGeometry(), placed);
   }
@@ -611,7 +613,7 @@ private Q_SLOTS:
     QCOMPARE(Config->GetInt(ChatCfg::contact_list_width), 150);
     QCOMPARE(Config->GetInt(ChatCfg::active_page), 1);
 
-    TMainForm again(*Config, *Lang, *Contacts, Emoticons);
+    TMainForm again(*Config, *Lang, *Contacts, Codes, Emoticons);
     again.RestorePlacement();
     again.show();
     QVERIFY(QTest::qWaitForWindowExposed(&again));
@@ -622,7 +624,7 @@ private Q_SLOTS:
 
     // Closed with the contact list hidden: hidden again, whatever the width.
     Config->SetBool(ChatCfg::contact_list_hidden, true);
-    TMainForm hidden(*Config, *Lang, *Contacts, Emoticons);
+    TMainForm hidden(*Config, *Lang, *Contacts, Codes, Emoticons);
     hidden.show();
     QVERIFY(QTest::qWaitForWindowExposed(&hidden));
     hidden.RestoreLayout();

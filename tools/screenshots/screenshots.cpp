@@ -13,6 +13,7 @@
 // temporary folder; the programs' own settings are not touched.
 #include "aboutbox.h"
 #include "builtfiles.h"
+#include "codepage.h"
 #include "config.h"
 #include "configtable.h"
 #include "contactlist.h"
@@ -137,7 +138,8 @@ bool Chat(const QString &out, const QString &file, bool others) {
   const TLangControl lang(BuiltFolder() + u'/');
   TContactList contacts;
   const TEmoticonStorage emoticons;
-  TMainForm form(config, lang, contacts, emoticons);
+  const TCodePage codePage(u"windows-1252"_s);
+  TMainForm form(config, lang, contacts, codePage, emoticons);
   TMainFrontEnd frontEnd(form, lang);
   form.ApplyPreferences();
   for (const auto &[nick, gender] : {std::pair{"Anna", 1}, {"Ben", 0}, {"Quill", 2}, {"Mr. Carter", 0}})
@@ -281,7 +283,8 @@ bool Notification(const QString &out) {
   TContactList contacts;
   contacts.AddContact(QByteArrayView("Anna"), 1);
   const TEmoticonStorage emoticons;
-  TMainForm form(config, lang, contacts, emoticons);
+  const TCodePage codePage(u"windows-1252"_s);
+  TMainForm form(config, lang, contacts, codePage, emoticons);
   form.Notifier().Show(
       {u"Anna"_s, u"Could you send me the notes after the meeting? :)"_s, 0x00A00000, true, 30, false});
   Wait(1500);
