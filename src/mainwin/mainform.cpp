@@ -454,9 +454,10 @@ void TMainForm::ShowHistoryWindow() {
   if (!HistoryWindow) {
     THistoryWindowHooks hooks;
     hooks.Strings = [this](int id) { return Lang.GetString(id); };
-    hooks.OpenInEditor = [this] { Actions->miOpenHistory->trigger(); };
-    hooks.OpenLink = [this](const QString &link) { Links->OpenAddress(link); };
     HistoryWindow = new THistoryWindow(std::move(hooks), this);
+    connect(HistoryWindow, &THistoryWindow::OpenInEditorRequested, Actions->miOpenHistory, &QAction::trigger);
+    connect(HistoryWindow, &THistoryWindow::LinkOpenRequested, Links,
+            [this](const QString &link) { Links->OpenAddress(link); });
   }
   // The mark of private lines as the language in use writes it, and as
   // English does.

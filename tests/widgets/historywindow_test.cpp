@@ -153,8 +153,8 @@ private Q_SLOTS:
       Saved << SaveTo;
       answer(SaveTo);
     };
-    hooks.OpenLink = [this](const QString &link) { Opened << link; };
     Window = std::make_unique<THistoryWindow>(std::move(hooks));
+    connect(Window.get(), &THistoryWindow::LinkOpenRequested, this, [this](const QString &link) { Opened << link; });
     QVERIFY(Open(Path, u"windows-1251"_s));
     Window->show();
     QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
