@@ -188,6 +188,51 @@ TTranslatorForm::TTranslatorForm(TConfig &config, TTranslatorHooks hooks, QWidge
 TTranslatorForm::~TTranslatorForm() = default;
 
 void TTranslatorForm::Build() {
+  BuildIdentityPanel();
+  BuildFilesBox();
+  BuildGrid();
+  BuildMemos();
+  BuildToolBar();
+
+  MainPanel = new QWidget;
+  auto *mainLayout = new QVBoxLayout(MainPanel);
+  mainLayout->setContentsMargins(0, 2, 4, 2);
+  mainLayout->setSpacing(2);
+  mainLayout->addWidget(gbFiles);
+  mainLayout->addWidget(GridSplitter, 1);
+  MainPanel->setMinimumWidth(MinMainPanel);
+
+  SideSplitter = new QSplitter(Qt::Horizontal);
+  SideSplitter->addWidget(IdentityPanel);
+  SideSplitter->addWidget(MainPanel);
+  SideSplitter->setStretchFactor(1, 1);
+  GridSplitter->setStretchFactor(0, 1);
+  MemoSplitter->setStretchFactor(1, 1);
+  CommentSplitter->setStretchFactor(0, 1);
+  for (QSplitter *splitter : {SideSplitter, GridSplitter, MemoSplitter, CommentSplitter}) {
+    splitter->setChildrenCollapsible(false);
+    connect(splitter, &QSplitter::splitterMoved, this, [this] { UpdateLayout(); });
+  }
+  // Where the screen is too small for every box at its least, the window
+  // scrolls rather than cut the boxes at its edge.
+  auto *scroll = new QScrollArea;
+  scroll->setFocusPolicy(Qt::NoFocus); // no Tab stop: the controls in it are
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setWidget(SideSplitter);
+  setCentralWidget(scroll);
+  // Along the bottom: the tool buttons, how many rows need a look, the find field.
+  lblChecks = new QLabel;
+  lblChecks->setTextFormat(Qt::PlainText);
+  lblChecks->setObjectName(u"lblChecks"_s);
+  lblChecks->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  statusBar()->addWidget(ToolBar);
+  statusBar()->addWidget(lblChecks, 1);
+  statusBar()->addPermanentWidget(edFind);
+  NameControls();
+}
+
+void TTranslatorForm::BuildIdentityPanel() {
   // The translator's identity and options, on the left.
   edLanguage = new QLineEdit;
   edFirstName = new QLineEdit;
@@ -221,16 +266,18 @@ void TTranslatorForm::Build() {
   optionsLayout->addWidget(cSaveOnExit);
   optionsLayout->addWidget(cConfirm);
   gbOptions = Group(u"Options"_s, options);
-  PanelUserId = new QWidget;
-  auto *userLayout = new QVBoxLayout(PanelUserId);
+  IdentityPanel = new QWidget;
+  auto *userLayout = new QVBoxLayout(IdentityPanel);
   userLayout->setContentsMargins(4, 4, 0, 4);
   userLayout->addWidget(gbTargetLang);
   userLayout->addWidget(gbIdentity);
   userLayout->addWidget(gbOptions);
   userLayout->addStretch(1);
   // Wide enough for the whole of every caption ("Confirmation for overwrite").
-  PanelUserId->setMinimumWidth(std::max(MinUserPanel, PanelUserId->minimumSizeHint().width()));
+  IdentityPanel->setMinimumWidth(std::max(MinUserPanel, IdentityPanel->minimumSizeHint().width()));
+}
 
+void TTranslatorForm::BuildFilesBox() {
   // The two files: each button shows its path, 16 pixels in from both sides.
   btInputFile = new TPathButton;
   btInputFile->setToolTip(u"Template file name"_s);
@@ -244,9 +291,11 @@ void TTranslatorForm::Build() {
   filesLayout->addWidget(btInputFile);
   filesLayout->addWidget(btOutputFile);
   gbFiles = Group(u"Files"_s, files);
-  connect(btInputFile, &QPushButton::clicked, this, &TTranslatorForm::btInputFileClick);
-  connect(btOutputFile, &QPushButton::clicked, this, &TTranslatorForm::btOutputFileClick);
+  connect(btInputFile, &QPushButton::clicked, this, &TTranslatorForm::ChooseTemplate);
+  connect(btOutputFile, &QPushButton::clicked, this, &TTranslatorForm::ChooseOutput);
+}
 
+void TTranslatorForm::BuildGrid() {
   Grid = new QTableWidget(0, 4);
   Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
   Grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -264,11 +313,13 @@ void TTranslatorForm::Build() {
   connect(Grid, &QTableWidget::currentCellChanged, this, [this](int row) { ShowRow(row); });
   connect(Grid, &QTableWidget::cellClicked, this, [this] { FocusTranslation(); });
   connect(Grid, &QTableWidget::cellDoubleClicked, this, [this] { FocusTranslation(); });
+}
 
+void TTranslatorForm::BuildMemos() {
   mOriginal = Memo(true);
   mTrans = Memo(false);
   mTrans->installEventFilter(this);
-  connect(mTrans, &QPlainTextEdit::textChanged, this, &TTranslatorForm::mTransChange);
+  connect(mTrans, &QPlainTextEdit::textChanged, this, &TTranslatorForm::TranslationEdited);
   mComment = Memo(true);
   gbOriginal = Group(u"Original"_s, mOriginal);
   gbTranslation = Group(u"Translation"_s, mTrans);
@@ -277,21 +328,23 @@ void TTranslatorForm::Build() {
   KeepMinimumHeight(gbTranslation, MinTranslation);
   gbComment->setMinimumWidth(MinComment);
 
-  Splitter3 = new QSplitter(Qt::Vertical);
-  Splitter3->addWidget(gbOriginal);
-  Splitter3->addWidget(gbTranslation);
-  PanelTrans = Splitter3;
-  PanelTrans->setMinimumWidth(MinTransPanel);
-  Splitter4 = new QSplitter(Qt::Horizontal);
-  Splitter4->addWidget(PanelTrans);
-  Splitter4->addWidget(gbComment);
-  PanelTransComment = Splitter4;
-  KeepMinimumHeight(PanelTransComment, MinTransComment); // two lines of each memo
+  MemoSplitter = new QSplitter(Qt::Vertical);
+  MemoSplitter->addWidget(gbOriginal);
+  MemoSplitter->addWidget(gbTranslation);
+  TranslationPanel = MemoSplitter;
+  TranslationPanel->setMinimumWidth(MinTransPanel);
+  CommentSplitter = new QSplitter(Qt::Horizontal);
+  CommentSplitter->addWidget(TranslationPanel);
+  CommentSplitter->addWidget(gbComment);
+  MemoPanel = CommentSplitter;
+  KeepMinimumHeight(MemoPanel, MinTransComment); // two lines of each memo
 
-  Splitter2 = new QSplitter(Qt::Vertical);
-  Splitter2->addWidget(gbGrid);
-  Splitter2->addWidget(PanelTransComment);
+  GridSplitter = new QSplitter(Qt::Vertical);
+  GridSplitter->addWidget(gbGrid);
+  GridSplitter->addWidget(MemoPanel);
+}
 
+void TTranslatorForm::BuildToolBar() {
   // The tool bar along the bottom: 24 x 24 buttons.
   const auto toolButton = [](TCommandIcon icon, const QString &hint) {
     auto *button = new QToolButton;
@@ -338,46 +391,46 @@ void TTranslatorForm::Build() {
   edFind->setMaximumWidth(hint * 3 / 2);
   connect(edFind, &QLineEdit::returnPressed, this, [this] { FindNext(true); });
   connect(edFind, &QLineEdit::textEdited, this, [this] { FindNext(false); });
-  connect(btBack, &QToolButton::clicked, this, &TTranslatorForm::btBackClick);
-  connect(btNext, &QToolButton::clicked, this, &TTranslatorForm::btNextClick);
-  connect(btGenerate, &QToolButton::clicked, this, &TTranslatorForm::btGenerateClick);
-  connect(btHomePage, &QToolButton::clicked, this, &TTranslatorForm::btHomePageClick);
+  connect(btBack, &QToolButton::clicked, this, &TTranslatorForm::PreviousRow);
+  connect(btNext, &QToolButton::clicked, this, &TTranslatorForm::NextRow);
+  connect(btGenerate, &QToolButton::clicked, this, &TTranslatorForm::Generate);
+  connect(btHomePage, &QToolButton::clicked, this, &TTranslatorForm::OpenHomePage);
+}
 
-  PanelMain = new QWidget;
-  auto *mainLayout = new QVBoxLayout(PanelMain);
-  mainLayout->setContentsMargins(0, 2, 4, 2);
-  mainLayout->setSpacing(2);
-  mainLayout->addWidget(gbFiles);
-  mainLayout->addWidget(Splitter2, 1);
-  PanelMain->setMinimumWidth(MinMainPanel);
-
-  Splitter1 = new QSplitter(Qt::Horizontal);
-  Splitter1->addWidget(PanelUserId);
-  Splitter1->addWidget(PanelMain);
-  Splitter1->setStretchFactor(1, 1);
-  Splitter2->setStretchFactor(0, 1);
-  Splitter3->setStretchFactor(1, 1);
-  Splitter4->setStretchFactor(0, 1);
-  for (QSplitter *splitter : {Splitter1, Splitter2, Splitter3, Splitter4}) {
-    splitter->setChildrenCollapsible(false);
-    connect(splitter, &QSplitter::splitterMoved, this, [this] { UpdateLayout(); });
-  }
-  // Where the screen is too small for every box at its least, the window
-  // scrolls rather than cut the boxes at its edge.
-  auto *scroll = new QScrollArea;
-  scroll->setFocusPolicy(Qt::NoFocus); // no Tab stop: the controls in it are
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setWidget(Splitter1);
-  setCentralWidget(scroll);
-  // Along the bottom: the tool buttons, how many rows need a look, the find field.
-  lblChecks = new QLabel;
-  lblChecks->setTextFormat(Qt::PlainText);
-  lblChecks->setObjectName(u"lblChecks"_s);
-  lblChecks->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  statusBar()->addWidget(ToolBar);
-  statusBar()->addWidget(lblChecks, 1);
-  statusBar()->addPermanentWidget(edFind);
+void TTranslatorForm::NameControls() {
+  // Names by which the controls are found (tests, accessibility tools).
+  const std::pair<QObject *, const char16_t *> named[] = {{edLanguage, u"edLanguage"},
+                                                          {edFirstName, u"edFirstName"},
+                                                          {edLastName, u"edLastName"},
+                                                          {edMail, u"edMail"},
+                                                          {cSaveOnExit, u"cSaveOnExit"},
+                                                          {cConfirm, u"cConfirm"},
+                                                          {btInputFile, u"btInputFile"},
+                                                          {btOutputFile, u"btOutputFile"},
+                                                          {Grid, u"Grid"},
+                                                          {mOriginal, u"mOriginal"},
+                                                          {mTrans, u"mTrans"},
+                                                          {mComment, u"mComment"},
+                                                          {btBack, u"btBack"},
+                                                          {btNext, u"btNext"},
+                                                          {btGenerate, u"btGenerate"},
+                                                          {btHomePage, u"btHomePage"},
+                                                          {gbTargetLang, u"gbTargetLang"},
+                                                          {gbIdentity, u"gbIdentity"},
+                                                          {gbOptions, u"gbOptions"},
+                                                          {gbFiles, u"gbFiles"},
+                                                          {gbGrid, u"gbGrid"},
+                                                          {gbOriginal, u"gbOriginal"},
+                                                          {gbTranslation, u"gbTranslation"},
+                                                          {gbComment, u"gbComment"},
+                                                          {IdentityPanel, u"IdentityPanel"},
+                                                          {MainPanel, u"MainPanel"},
+                                                          {SideSplitter, u"SideSplitter"},
+                                                          {GridSplitter, u"GridSplitter"},
+                                                          {MemoSplitter, u"MemoSplitter"},
+                                                          {CommentSplitter, u"CommentSplitter"}};
+  for (const auto &[object, name] : named)
+    object->setObjectName(QString::fromUtf16(name));
 }
 
 void TTranslatorForm::LoadSettings() {
@@ -516,7 +569,7 @@ void TTranslatorForm::FocusTranslation() {
   mTrans->moveCursor(QTextCursor::End);
 }
 
-void TTranslatorForm::mTransChange() {
+void TTranslatorForm::TranslationEdited() {
   if (!Loading) {
     const int row = CurrentRow();
     // A translation is one line of the language file: line breaks pasted
@@ -567,32 +620,32 @@ void TTranslatorForm::FindNext(bool next) {
     SelectRow(found);
 }
 
-void TTranslatorForm::btBackClick() {
+void TTranslatorForm::PreviousRow() {
   if (CurrentRow() > 0)
     SelectRow(CurrentRow() - 1);
   FocusTranslation();
 }
 
-void TTranslatorForm::btNextClick() {
+void TTranslatorForm::NextRow() {
   if (CurrentRow() < Grid->rowCount() - 1)
     SelectRow(CurrentRow() + 1);
   FocusTranslation();
 }
 
-bool TTranslatorForm::mTransKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+bool TTranslatorForm::TranslationKeyDown(int key, Qt::KeyboardModifiers modifiers) {
   const Qt::KeyboardModifiers held = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
   if (key == Qt::Key_S && held == Qt::ControlModifier) {
-    btGenerateClick();
+    Generate();
     return true;
   }
   switch (key) {
   case Qt::Key_Return:
   case Qt::Key_Enter:
   case Qt::Key_Down:
-    btNextClick();
+    NextRow();
     return true;
   case Qt::Key_Up:
-    btBackClick();
+    PreviousRow();
     return true;
   case Qt::Key_PageUp:
   case Qt::Key_PageDown: {
@@ -614,13 +667,13 @@ bool TTranslatorForm::eventFilter(QObject *watched, QEvent *event) {
   }
   if (watched == mTrans && event->type() == QEvent::KeyPress) {
     const auto *key = static_cast<QKeyEvent *>(event);
-    if (mTransKeyDown(key->key(), key->modifiers()))
+    if (TranslationKeyDown(key->key(), key->modifiers()))
       return true;
   }
   return QMainWindow::eventFilter(watched, event);
 }
 
-void TTranslatorForm::btGenerateClick() {
+void TTranslatorForm::Generate() {
   StoreSettings();
   const TWriteOutcome outcome = GenerateLanguageFile(Config.GetStr(ToolCfg::output_file_name));
   // Written all the same: the chat shows English where a text is missing.
@@ -661,7 +714,7 @@ TWriteOutcome TTranslatorForm::GenerateLanguageFile(const QString &path) {
   return outcome;
 }
 
-void TTranslatorForm::btInputFileClick() {
+void TTranslatorForm::ChooseTemplate() {
   const QString path =
       Hooks.ChooseTemplate ? Hooks.ChooseTemplate(Config.GetStr(ToolCfg::template_file_name)) : QString();
   if (path.isEmpty())
@@ -672,7 +725,7 @@ void TTranslatorForm::btInputFileClick() {
   LoadSettings();
 }
 
-void TTranslatorForm::btOutputFileClick() {
+void TTranslatorForm::ChooseOutput() {
   const QString current = Config.GetStr(ToolCfg::output_file_name);
   const QString proposed = current.isEmpty() ? ProposedOutputName(edLanguage->text()) : current;
   // A new file goes where the chat looks for the user's own languages.
@@ -710,7 +763,7 @@ void TTranslatorForm::MergeTranslationsFrom(const QString &path) {
   FocusTranslation();
 }
 
-void TTranslatorForm::btHomePageClick() {
+void TTranslatorForm::OpenHomePage() {
   if (Hooks.OpenUrl)
     Hooks.OpenUrl(QString::fromLatin1(ProductHomePage));
 }
@@ -741,8 +794,8 @@ void TTranslatorForm::SavePosition() {
   Config.SetInt(ToolCfg::window_width, size.width());
   Config.SetInt(ToolCfg::window_height, size.height());
   Config.SetBool(ToolCfg::window_maximized, isMaximized());
-  Config.SetInt(ToolCfg::panel1_w, PanelUserId->width());
-  Config.SetInt(ToolCfg::panel2_h, PanelTransComment->height());
+  Config.SetInt(ToolCfg::panel1_w, IdentityPanel->width());
+  Config.SetInt(ToolCfg::panel2_h, MemoPanel->height());
   Config.SetInt(ToolCfg::panel3_w, gbComment->width());
   Config.SetInt(ToolCfg::panel4_h, gbOriginal->height());
 }
@@ -760,10 +813,10 @@ void TTranslatorForm::RestorePosition() {
   if (Config.GetBool(ToolCfg::window_maximized))
     setWindowState(windowState() | Qt::WindowMaximized);
   // The splitters lay out their sides from these sizes once they have room.
-  Splitter1->setSizes({Config.GetInt(ToolCfg::panel1_w), width()});
-  Splitter2->setSizes({height(), Config.GetInt(ToolCfg::panel2_h)});
-  Splitter4->setSizes({width(), Config.GetInt(ToolCfg::panel3_w)});
-  Splitter3->setSizes({Config.GetInt(ToolCfg::panel4_h), height()});
+  SideSplitter->setSizes({Config.GetInt(ToolCfg::panel1_w), width()});
+  GridSplitter->setSizes({height(), Config.GetInt(ToolCfg::panel2_h)});
+  CommentSplitter->setSizes({width(), Config.GetInt(ToolCfg::panel3_w)});
+  MemoSplitter->setSizes({Config.GetInt(ToolCfg::panel4_h), height()});
 }
 
 void TTranslatorForm::showEvent(QShowEvent *event) {
@@ -774,10 +827,10 @@ void TTranslatorForm::showEvent(QShowEvent *event) {
   // Before the window is first mapped: docks match it to the menu entry.
   NameDesktopFile(winId(), QGuiApplication::desktopFileName());
   // The stored panel sizes, now that the window has its size.
-  SetSide(Splitter1, 0, Config.GetInt(ToolCfg::panel1_w));
-  SetSide(Splitter2, 1, Config.GetInt(ToolCfg::panel2_h));
-  SetSide(Splitter4, 1, Config.GetInt(ToolCfg::panel3_w));
-  SetSide(Splitter3, 0, Config.GetInt(ToolCfg::panel4_h));
+  SetSide(SideSplitter, 0, Config.GetInt(ToolCfg::panel1_w));
+  SetSide(GridSplitter, 1, Config.GetInt(ToolCfg::panel2_h));
+  SetSide(CommentSplitter, 1, Config.GetInt(ToolCfg::panel3_w));
+  SetSide(MemoSplitter, 0, Config.GetInt(ToolCfg::panel4_h));
   UpdateLayout();
 }
 

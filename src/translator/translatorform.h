@@ -71,20 +71,49 @@ public:
   void SavePosition();
   void RestorePosition();
 
-  // The tool's user commands.
-  void btInputFileClick();
-  void btOutputFileClick();
-  void btBackClick();
-  void btNextClick();
-  void btGenerateClick();
-  void btHomePageClick();
-
   const QList<TTranslationRow> &Rows() const { return TableRows; }
   bool IsModified() const { return Modified; }
   int CurrentRow() const;
 
-  QWidget *PanelUserId = nullptr, *PanelMain = nullptr, *PanelTrans = nullptr, *PanelTransComment = nullptr;
-  QSplitter *Splitter1 = nullptr, *Splitter2 = nullptr, *Splitter3 = nullptr, *Splitter4 = nullptr;
+protected:
+  void closeEvent(QCloseEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+  void changeEvent(QEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  void Build();
+  void BuildIdentityPanel();
+  void BuildFilesBox();
+  void BuildGrid();
+  void BuildMemos();
+  void BuildToolBar();
+  void NameControls();
+  // The tool's user commands.
+  void ChooseTemplate();
+  void ChooseOutput();
+  void PreviousRow();
+  void NextRow();
+  void Generate();
+  void OpenHomePage();
+  void FillGrid();
+  // Checks every row again and shows the result in the grid and the status bar.
+  void UpdateChecks();
+  void ShowRow(int row);
+  void SelectRow(int row);
+  void FocusTranslation();
+  void FindNext(bool next);
+  void TranslationEdited();
+  bool TranslationKeyDown(int key, Qt::KeyboardModifiers modifiers);
+  QString TemplateCodepage() const;
+
+  // The identity on the left, the rest on the right; the grid above the
+  // memos; the original above the translation; both beside the comment.
+  QSplitter *SideSplitter = nullptr, *GridSplitter = nullptr, *MemoSplitter = nullptr, *CommentSplitter = nullptr;
+  QWidget *IdentityPanel = nullptr, *MainPanel = nullptr;
+  QWidget *TranslationPanel = nullptr; // the memo splitter
+  QWidget *MemoPanel = nullptr;        // the comment splitter
   QGroupBox *gbTargetLang = nullptr, *gbIdentity = nullptr, *gbOptions = nullptr, *gbFiles = nullptr, *gbGrid = nullptr,
             *gbOriginal = nullptr, *gbTranslation = nullptr, *gbComment = nullptr;
   QLineEdit *edLanguage = nullptr, *edFirstName = nullptr, *edLastName = nullptr, *edMail = nullptr;
@@ -96,26 +125,6 @@ public:
   QPlainTextEdit *mOriginal = nullptr, *mTrans = nullptr, *mComment = nullptr;
   QWidget *ToolBar = nullptr;
   QToolButton *btBack = nullptr, *btNext = nullptr, *btGenerate = nullptr, *btHomePage = nullptr;
-
-protected:
-  void closeEvent(QCloseEvent *event) override;
-  void showEvent(QShowEvent *event) override;
-  void changeEvent(QEvent *event) override;
-  void resizeEvent(QResizeEvent *event) override;
-  bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-  void Build();
-  void FillGrid();
-  // Checks every row again and shows the result in the grid and the status bar.
-  void UpdateChecks();
-  void ShowRow(int row);
-  void SelectRow(int row);
-  void FocusTranslation();
-  void FindNext(bool next);
-  void mTransChange();
-  bool mTransKeyDown(int key, Qt::KeyboardModifiers modifiers);
-  QString TemplateCodepage() const;
 
   TConfig &Config;
   TTranslatorHooks Hooks;

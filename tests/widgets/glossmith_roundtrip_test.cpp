@@ -12,6 +12,7 @@
 #include "loopback.h"
 #include "mainform.h"
 #include "namedchild.h"
+#include "pathbutton.h"
 #include "testhome.h"
 #include "translatorform.h"
 
@@ -20,10 +21,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -47,15 +50,18 @@ private Q_SLOTS:
       return program + u"Language/"_s + proposed + u".lng"_s;
     };
     TTranslatorForm form(tool, hooks);
-    QCOMPARE(form.Grid->rowCount(), DefaultStringCount);
-    form.edLanguage->setText(u"Testish"_s);
-    form.btOutputFileClick();
-    for (int row = 0; row < form.Grid->rowCount(); ++row) {
-      form.Grid->setCurrentCell(row, 0);
-      const QString original = form.mOriginal->toPlainText();
-      form.mTrans->setPlainText(row == 0 ? u"Testish"_s : row == 1 ? u"Testisch"_s : u"["_s + original + u"]"_s);
+    QCOMPARE((&Named<QTableWidget>(form, "Grid"))->rowCount(), DefaultStringCount);
+    (&Named<QLineEdit>(form, "edLanguage"))->setText(u"Testish"_s);
+    QTest::mouseClick(&Named<TPathButton>(form, "btOutputFile"), Qt::LeftButton);
+    for (int row = 0; row < (&Named<QTableWidget>(form, "Grid"))->rowCount(); ++row) {
+      (&Named<QTableWidget>(form, "Grid"))->setCurrentCell(row, 0);
+      const QString original = (&Named<QPlainTextEdit>(form, "mOriginal"))->toPlainText();
+      (&Named<QPlainTextEdit>(form, "mTrans"))
+          ->setPlainText(row == 0   ? u"Testish"_s
+                         : row == 1 ? u"Testisch"_s
+                                    : u"["_s + original + u"]"_s);
     }
-    form.btGenerateClick();
+    QTest::mouseClick(&Named<QToolButton>(form, "btGenerate"), Qt::LeftButton);
     QVERIFY(QFile::exists(program + u"Language/testish.lng"_s));
 
     // The chat lists it by its name and, once chosen, shows its texts.

@@ -94,7 +94,7 @@ bool Glossmith(const QString &work, const QString &out) {
   config.SetInt(ToolCfg::window_height, 540);
   config.SetInt(ToolCfg::panel2_h, 170);
   TTranslatorForm form(config, TTranslatorHooks{});
-  form.Grid->setCurrentCell(18, 0);
+  form.findChild<QTableWidget *>(u"Grid"_s)->setCurrentCell(18, 0);
   if (!ShowAndSettle(form))
     return false;
   return form.grab().save(out + u"/glossmith.png"_s);
