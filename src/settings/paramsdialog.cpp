@@ -160,11 +160,62 @@ TFormParams::TFormParams(TConfig &config, TParamsHooks hooks, QWidget *parent)
   connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
   BuildBindings();
+  NameControls();
 
   for (QCheckBox *box :
        {cTrayIcon, cBlink, cSnap, cPopups, cEnableSounds, cHistory, cHistoryLimit, cAntiboss, cAntibossHotkey})
     connect(box, &QCheckBox::clicked, this, &TFormParams::UpdateEnabling);
   ApplyTexts();
+}
+
+void TFormParams::NameControls() {
+  const std::pair<QObject *, const char16_t *> named[] = {{pcPref, u"pcPref"},
+                                                          {Scroll, u"Scroll"},
+                                                          {btOK, u"btOK"},
+                                                          {btCancel, u"btCancel"},
+                                                          {hkAppHotkey, u"hkAppHotkey"},
+                                                          {cbSendMsgKey, u"cbSendMsgKey"},
+                                                          {cSaveUserSettings, u"cSaveUserSettings"},
+                                                          {cAutorun, u"cAutorun"},
+                                                          {cTrayIcon, u"cTrayIcon"},
+                                                          {cNoButtonOnTaskbar, u"cNoButtonOnTaskbar"},
+                                                          {cBlink, u"cBlink"},
+                                                          {cSnap, u"cSnap"},
+                                                          {cMoveInsideDesktop, u"cMoveInsideDesktop"},
+                                                          {cMinimizeOnClose, u"cMinimizeOnClose"},
+                                                          {seTimesToBlink, u"seTimesToBlink"},
+                                                          {seThreshold, u"seThreshold"},
+                                                          {cPopups, u"cPopups"},
+                                                          {cPopupOnEnterLeave, u"cPopupOnEnterLeave"},
+                                                          {cPopupOnPrivate, u"cPopupOnPrivate"},
+                                                          {cAnimatedPopups, u"cAnimatedPopups"},
+                                                          {seTimeToShowPopup, u"seTimeToShowPopup"},
+                                                          {cEnableSounds, u"cEnableSounds"},
+                                                          {cSoundIfInactive, u"cSoundIfInactive"},
+                                                          {lvSoundFiles, u"lvSoundFiles"},
+                                                          {btSelectSoundFile, u"btSelectSoundFile"},
+                                                          {btPlaySound, u"btPlaySound"},
+                                                          {lblSoundProblem, u"lblSoundProblem"},
+                                                          {cbAdapters, u"cbAdapters"},
+                                                          {edIP, u"edIP"},
+                                                          {sePort, u"sePort"},
+                                                          {btDefIP, u"btDefIP"},
+                                                          {btDefPort, u"btDefPort"},
+                                                          {lblWirePort, u"lblWirePort"},
+                                                          {cbCodePage, u"cbCodePage"},
+                                                          {cHistory, u"cHistory"},
+                                                          {cHistoryLimit, u"cHistoryLimit"},
+                                                          {edHistoryFile, u"edHistoryFile"},
+                                                          {btHistoryFileSelect, u"btHistoryFileSelect"},
+                                                          {seFileSizeLimit, u"seFileSizeLimit"},
+                                                          {cAntiboss, u"cAntiboss"},
+                                                          {cAntibossHotkey, u"cAntibossHotkey"},
+                                                          {cbAntibossAction, u"cbAntibossAction"},
+                                                          {cbAntibossHotkey, u"cbAntibossHotkey"},
+                                                          {cbNotificationStyle, u"cbNotificationStyle"},
+                                                          {lbLanguage, u"lbLanguage"}};
+  for (const auto &[control, name] : named)
+    control->setObjectName(QString::fromUtf16(name));
 }
 
 QSize TFormParams::Room() const {
@@ -667,7 +718,7 @@ void TFormParams::StoreControls() {
 }
 
 void TFormParams::showEvent(QShowEvent *event) {
-  SettingsStored = false;
+  Stored = false;
   const QString note = Hooks.HotkeyNote ? Hooks.HotkeyNote() : QString();
   lblHotkeyNote->setText(note);
   lblHotkeyNote->setVisible(!note.isEmpty());
@@ -716,7 +767,7 @@ void TFormParams::done(int result) {
       return;
     }
     StoreControls();
-    SettingsStored = true;
+    Stored = true;
   }
   QDialog::done(result);
 }

@@ -86,13 +86,41 @@ public:
   void PlaySelectedSound();
   void ShowSoundProblem(int textId);
 
-  bool SettingsStored = false;
+  // Whether the last closing stored the settings (OK, not Cancel).
+  bool SettingsStored() const { return Stored; }
+  // The room on the screen for the dialog, its frame taken off.
+  QSize Room() const;
+
+protected:
+  void showEvent(QShowEvent *event) override;
+  void done(int result) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  QWidget *BuildGeneral();
+  QWidget *BuildView();
+  QWidget *BuildPopups();
+  QWidget *BuildSounds();
+  QWidget *BuildNetwork();
+  QWidget *BuildHistory();
+  QWidget *BuildAntiboss();
+  QWidget *BuildLanguage();
+  void SelectedAdapterToIP();
+  void ShowWirePort();
+  QString Text(int id) const;
+  // Every control that shows a setting or a text: one table for loading,
+  // storing and the texts.
+  void BuildBindings();
+
+  // Gives every control the name it is found by (tests, accessibility
+  // tools): the name of its member.
+  void NameControls();
+
+  bool Stored = false;
   bool CodePageSettled = false; // the nick was asked about for this closing
 
   QTabWidget *pcPref = nullptr;
   class QScrollArea *Scroll = nullptr;
-  // The room on the screen for the dialog, its frame taken off.
-  QSize Room() const;
   QPushButton *btOK = nullptr, *btCancel = nullptr;
   // General
   THotKeyEdit *hkAppHotkey = nullptr;
@@ -127,27 +155,6 @@ public:
   QComboBox *cbNotificationStyle = nullptr;
   // Language
   QListWidget *lbLanguage = nullptr;
-
-protected:
-  void showEvent(QShowEvent *event) override;
-  void done(int result) override;
-  bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-  QWidget *BuildGeneral();
-  QWidget *BuildView();
-  QWidget *BuildPopups();
-  QWidget *BuildSounds();
-  QWidget *BuildNetwork();
-  QWidget *BuildHistory();
-  QWidget *BuildAntiboss();
-  QWidget *BuildLanguage();
-  void SelectedAdapterToIP();
-  void ShowWirePort();
-  QString Text(int id) const;
-  // Every control that shows a setting or a text: one table for loading,
-  // storing and the texts.
-  void BuildBindings();
 
   TConfig &Config;
   TParamsHooks Hooks;

@@ -273,8 +273,8 @@ private Q_SLOTS:
     // history, about.
     Named<QAction>(program.Form(), "miPreferences").trigger();
     QTRY_VERIFY(program.ParamsDialog().isVisible());
-    for (int page = 0; page < program.ParamsDialog().pcPref->count(); ++page)
-      program.ParamsDialog().pcPref->setCurrentIndex(page);
+    for (int page = 0; page < (&Named<QTabWidget>(program.ParamsDialog(), "pcPref"))->count(); ++page)
+      (&Named<QTabWidget>(program.ParamsDialog(), "pcPref"))->setCurrentIndex(page);
     program.NameEditDialog().open();
     Named<QAction>(program.Form(), "miHistory").trigger();
     Named<QAction>(program.Form(), "miAbout").trigger();
@@ -454,10 +454,11 @@ private Q_SLOTS:
       Named<QAction>(program.Form(), "miPreferences").trigger();
       TFormParams &dialog = program.ParamsDialog();
       QTRY_VERIFY(dialog.isVisible());
-      if (dialog.cAutorun->isChecked() != on)
-        QTest::mouseClick(dialog.cAutorun, Qt::LeftButton, {}, QPoint(6, dialog.cAutorun->height() / 2));
-      QCOMPARE(dialog.cAutorun->isChecked(), on);
-      QTest::mouseClick(dialog.btOK, Qt::LeftButton);
+      if ((&Named<QCheckBox>(dialog, "cAutorun"))->isChecked() != on)
+        QTest::mouseClick((&Named<QCheckBox>(dialog, "cAutorun")), Qt::LeftButton, {},
+                          QPoint(6, (&Named<QCheckBox>(dialog, "cAutorun"))->height() / 2));
+      QCOMPARE((&Named<QCheckBox>(dialog, "cAutorun"))->isChecked(), on);
+      QTest::mouseClick((&Named<QPushButton>(dialog, "btOK")), Qt::LeftButton);
       QVERIFY(!dialog.isVisible());
       QCOMPARE(IsAutorunEnabled(), on);
     }
@@ -874,7 +875,7 @@ private Q_SLOTS:
     for (int round = 0; round < 2; ++round) {
       Named<QAction>(program.Form(), "miPreferences").trigger();
       QTRY_VERIFY(dialog.isVisible());
-      QTabBar *tabs = dialog.pcPref->tabBar();
+      QTabBar *tabs = (&Named<QTabWidget>(dialog, "pcPref"))->tabBar();
       QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TFormParams::pgNetwork).center());
       auto &chooser = Named<QComboBox>(dialog, "cbCodePage");
       QVERIFY(chooser.isVisible());
@@ -889,7 +890,7 @@ private Q_SLOTS:
       QTest::keyClick(&chooser, Qt::Key_Down);
       QTest::keyClick(&chooser, Qt::Key_Down);
       QCOMPARE(chooser.currentText(), DefaultText(Str::CodePageCyrillic));
-      QTest::mouseClick(dialog.btOK, Qt::LeftButton);
+      QTest::mouseClick((&Named<QPushButton>(dialog, "btOK")), Qt::LeftButton);
       QVERIFY(!dialog.isVisible());
     }
     dialog.reject();
@@ -919,14 +920,14 @@ private Q_SLOTS:
     TFormParams &dialog = program.ParamsDialog();
     Named<QAction>(program.Form(), "miPreferences").trigger();
     QTRY_VERIFY(dialog.isVisible());
-    QTabBar *tabs = dialog.pcPref->tabBar();
+    QTabBar *tabs = (&Named<QTabWidget>(dialog, "pcPref"))->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TFormParams::pgNetwork).center());
     auto &chooser = Named<QComboBox>(dialog, "cbCodePage");
     chooser.setFocus();
     QTest::keyClick(&chooser, Qt::Key_Down);
     QTest::keyClick(&chooser, Qt::Key_Down);
     QCOMPARE(chooser.currentText(), DefaultText(Str::CodePageCyrillic));
-    QTest::mouseClick(dialog.btOK, Qt::LeftButton);
+    QTest::mouseClick((&Named<QPushButton>(dialog, "btOK")), Qt::LeftButton);
     // Asked about the nick, which windows-1251 cannot carry whole: kept so.
     QDialog *question = nullptr;
     QTRY_VERIFY((question = dialog.findChild<QDialog *>(u"NickCodePageQuestion"_s)));

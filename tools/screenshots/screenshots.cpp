@@ -40,6 +40,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -271,7 +272,7 @@ bool Preferences(const QString &out) {
   TFormParams dialog(config, hooks);
   if (!ShowAndSettle(dialog))
     return false;
-  dialog.pcPref->setCurrentIndex(TFormParams::pgNetwork);
+  dialog.findChild<QTabWidget *>(u"pcPref"_s)->setCurrentIndex(TFormParams::pgNetwork);
   return ShowAndSettle(dialog) && dialog.grab().save(out + u"/preferences-german.png"_s);
 }
 
