@@ -200,7 +200,7 @@ void TChatProgram::AskForNick(bool registeredOnce, const QString &warning) {
 
 void TChatProgram::OpenRegistrationDialog(bool registeredOnce) {
   TFormNameEdit &dialog = NameEditDialog();
-  dialog.RegisteredOnce = registeredOnce;
+  dialog.SetRegisteredOnce(registeredOnce);
   dialog.open();
 }
 

@@ -83,14 +83,14 @@ TMainActions::TMainActions(QMainWindow &window, TEditCommands &edit, TFontComman
   colorItem->setObjectName(u"miFontColor"_s);
   view->addAction(font.ActFont);
   view->addSeparator();
-  miShowNic = action(view, "miShowNic", 8309);
-  miShowNic->setCheckable(true);
+  miShowNick = action(view, "miShowNic", 8309);
+  miShowNick->setCheckable(true);
   // In no menu, but working by their keys: they belong to the window, as a
   // hidden menu item would take no shortcut.
   auto *sortGroup = new QActionGroup(this);
   miSortByGender = action(&window, "miSortByGender", 16496);
-  miSortByNic = action(&window, "miSortByNic", 16497);
-  for (QAction *a : {miSortByGender, miSortByNic}) {
+  miSortByNick = action(&window, "miSortByNic", 16497);
+  for (QAction *a : {miSortByGender, miSortByNick}) {
     a->setCheckable(true);
     sortGroup->addAction(a);
   }
@@ -131,7 +131,7 @@ void TMainActions::ApplyImages() {
       {Edit.ActSaveSession, TCommandIcon::SaveAs},
       {miUpdateClients, TCommandIcon::Refresh},
       {miSortByGender, TCommandIcon::SortDescending},
-      {miSortByNic, TCommandIcon::SortAscending},
+      {miSortByNick, TCommandIcon::SortAscending},
       {miPreferences, TCommandIcon::Preferences},
       {miWeb, TCommandIcon::Web},
       {miAbout, TCommandIcon::About},
@@ -152,9 +152,9 @@ void TMainActions::ApplyTexts(const std::function<QString(int)> &s) {
       {miAntiboss, Str::MenuAntiboss},
       {miExit, Str::Exit},
       {miUpdateClients, Str::UpdateContactList},
-      {miShowNic, Str::ShowMyNicAtStatusBar},
+      {miShowNick, Str::ShowMyNicAtStatusBar},
       {miSortByGender, Str::SortByGender},
-      {miSortByNic, Str::SortByNic},
+      {miSortByNick, Str::SortByNic},
       {miPreferences, Str::MenuPreferences},
       {miHelpContents, Str::HelpContents},
       {miWeb, Str::MenuWeb},
@@ -175,4 +175,40 @@ void TMainActions::ApplyTexts(const std::function<QString(int)> &s) {
   Font.ActFont->setToolTip(PlainToolTip(s(Str::SelectFontHint)));
   miPreferences->setToolTip(PlainToolTip(s(Str::PreferencesHint)));
   miLanguage->setTitle(s(Str::MenuLanguage));
+}
+
+QAction &TMainActions::Command(TCommand command) const {
+  switch (command) {
+  case TCommand::NewUser:
+    return *miNewUser;
+  case TCommand::History:
+    return *miHistory;
+  case TCommand::OpenHistory:
+    return *miOpenHistory;
+  case TCommand::Antiboss:
+    return *miAntiboss;
+  case TCommand::Exit:
+    return *miExit;
+  case TCommand::UpdateClients:
+    return *miUpdateClients;
+  case TCommand::ShowNick:
+    return *miShowNick;
+  case TCommand::SortByGender:
+    return *miSortByGender;
+  case TCommand::SortByNick:
+    return *miSortByNick;
+  case TCommand::Preferences:
+    return *miPreferences;
+  case TCommand::Web:
+    return *miWeb;
+  case TCommand::Donate:
+    return *miDonate;
+  case TCommand::About:
+    return *miAbout;
+  case TCommand::HelpContents:
+    return *miHelpContents;
+  case TCommand::CheckForUpdates:
+    return *miCheckForUpdates;
+  }
+  Q_UNREACHABLE();
 }

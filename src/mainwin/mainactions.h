@@ -28,14 +28,37 @@ public:
   // From the desktop's icon theme, with the style's own where the theme has none.
   void ApplyImages();
 
+  // The commands of the menus (and the sort commands, which are in none).
+  enum class TCommand {
+    NewUser,
+    History,
+    OpenHistory,
+    Antiboss,
+    Exit,
+    UpdateClients,
+    ShowNick,
+    SortByGender,
+    SortByNick,
+    Preferences,
+    Web,
+    Donate,
+    About,
+    HelpContents,
+    CheckForUpdates,
+  };
+  QAction &Command(TCommand command) const;
+  // Options > Language, which the program's language menu fills.
+  QMenu &LanguageMenu() const { return *miLanguage; }
+  QMenu &FileMenu() const { return *miFile; }
+
+private:
   QAction *miNewUser = nullptr, *miHistory = nullptr, *miOpenHistory = nullptr, *miAntiboss = nullptr,
-          *miExit = nullptr, *miUpdateClients = nullptr, *miShowNic = nullptr, *miSortByGender = nullptr,
-          *miSortByNic = nullptr, *miPreferences = nullptr, *miWeb = nullptr, *miDonate = nullptr, *miAbout = nullptr,
+          *miExit = nullptr, *miUpdateClients = nullptr, *miShowNick = nullptr, *miSortByGender = nullptr,
+          *miSortByNick = nullptr, *miPreferences = nullptr, *miWeb = nullptr, *miDonate = nullptr, *miAbout = nullptr,
           *miHelpContents = nullptr, *miCheckForUpdates = nullptr;
   QMenu *miFile = nullptr;
   QMenu *miLanguage = nullptr; // filled by the program's language menu
 
-private:
   QMainWindow &Window;
   TEditCommands &Edit;
   TFontCommands &Font;

@@ -55,6 +55,7 @@
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
+using TCommand = TMainActions::TCommand;
 
 TMainForm::TMainForm(TConfig &config, const TLangControl &lang, const TContactList &contacts, const TCodePage &codePage,
                      const TEmoticonStorage &emoticons, QWidget *parent)
@@ -93,7 +94,7 @@ TMainForm::TMainForm(TConfig &config, const TLangControl &lang, const TContactLi
   Links->setObjectName(u"LinkHandler"_s);
   BuildToolRow();
   Actions = new TMainActions(*this, *Edit, *Font, *Color, Layout->Tools());
-  ContactMenu = new TContactMenu(Contacts, Actions->miUpdateClients, this);
+  ContactMenu = new TContactMenu(Contacts, (&Actions->Command(TCommand::UpdateClients)), this);
   ConnectCommands();
 
   QMenu &tray = WindowFrame->Tray().Menu;
@@ -103,11 +104,12 @@ TMainForm::TMainForm(TConfig &config, const TLangControl &lang, const TContactLi
   showHide->setFont(bold);
   tray.setDefaultAction(showHide);
   tray.addSeparator();
-  tray.addActions({Actions->miNewUser, Actions->miPreferences, Actions->miAbout});
+  tray.addActions({(&Actions->Command(TCommand::NewUser)), (&Actions->Command(TCommand::Preferences)),
+                   (&Actions->Command(TCommand::About))});
   tray.addSeparator();
-  tray.addAction(Actions->miAntiboss);
+  tray.addAction((&Actions->Command(TCommand::Antiboss)));
   tray.addSeparator();
-  tray.addAction(Actions->miExit);
+  tray.addAction((&Actions->Command(TCommand::Exit)));
 
   ApplyTexts();
   Layout->UpdateLayout();
@@ -128,7 +130,7 @@ TPage TMainForm::CurrentPage() const { return static_cast<TPage>(Layout->Pages()
 
 void TMainForm::WriteLine(const TConsoleLine &line) { ConsoleWriter.Write(Page(line.Page), line); }
 TMessageEditor &TMainForm::Editor() const { return Layout->Editor(); }
-QMenu &TMainForm::LanguageMenu() const { return *Actions->miLanguage; }
+QMenu &TMainForm::LanguageMenu() const { return Actions->LanguageMenu(); }
 
 void TMainForm::BuildToolRow() {
   TToolRow &tools = Layout->Tools();
@@ -190,9 +192,9 @@ void TMainForm::ConnectCommands() {
   });
 
   const TMainActions &a = *Actions;
-  connect(a.miNewUser, &QAction::triggered, this, &TMainForm::ChangeUserRequested);
-  connect(a.miHistory, &QAction::triggered, this, &TMainForm::ShowHistoryWindow);
-  connect(a.miOpenHistory, &QAction::triggered, this, [this] {
+  connect(&a.Command(TCommand::NewUser), &QAction::triggered, this, &TMainForm::ChangeUserRequested);
+  connect(&a.Command(TCommand::History), &QAction::triggered, this, &TMainForm::ShowHistoryWindow);
+  connect(&a.Command(TCommand::OpenHistory), &QAction::triggered, this, [this] {
     const QString history = HistoryFile();
     if (!QFileInfo::exists(history))
       UpdateOpenHistory(); // gone since the menu opened
@@ -200,28 +202,28 @@ void TMainForm::ConnectCommands() {
       ReportOpenFailure(history, TOpenFailure::NoOpener, Str::NoEditorOpensIt);
   });
   // The file may have come or gone since the settings were applied.
-  connect(a.miFile, &QMenu::aboutToShow, this, &TMainForm::UpdateOpenHistory);
-  connect(a.miAntiboss, &QAction::triggered, this, &TMainForm::Antiboss);
-  connect(a.miExit, &QAction::triggered, this, &TMainForm::Exit);
-  connect(a.miUpdateClients, &QAction::triggered, this, &TMainForm::UpdateClientsRequested);
-  connect(a.miShowNic, &QAction::triggered, this, [this] {
-    Config.SetBool(ChatCfg::show_nic_at_statusbar, Actions->miShowNic->isChecked());
+  connect(&a.FileMenu(), &QMenu::aboutToShow, this, &TMainForm::UpdateOpenHistory);
+  connect(&a.Command(TCommand::Antiboss), &QAction::triggered, this, &TMainForm::Antiboss);
+  connect(&a.Command(TCommand::Exit), &QAction::triggered, this, &TMainForm::Exit);
+  connect(&a.Command(TCommand::UpdateClients), &QAction::triggered, this, &TMainForm::UpdateClientsRequested);
+  connect(&a.Command(TCommand::ShowNick), &QAction::triggered, this, [this] {
+    Config.SetBool(ChatCfg::show_nic_at_statusbar, (&Actions->Command(TCommand::ShowNick))->isChecked());
     UpdateNickPanel();
   });
-  connect(a.miSortByGender, &QAction::triggered, this, [this] {
+  connect(&a.Command(TCommand::SortByGender), &QAction::triggered, this, [this] {
     Layout->ContactView().SortByGender();
     Editor().setFocus();
   });
-  connect(a.miSortByNic, &QAction::triggered, this, [this] {
+  connect(&a.Command(TCommand::SortByNick), &QAction::triggered, this, [this] {
     Layout->ContactView().SortByNic();
     Editor().setFocus();
   });
-  connect(a.miPreferences, &QAction::triggered, this, &TMainForm::PreferencesRequested);
-  connect(a.miWeb, &QAction::triggered, this,
+  connect(&a.Command(TCommand::Preferences), &QAction::triggered, this, &TMainForm::PreferencesRequested);
+  connect(&a.Command(TCommand::Web), &QAction::triggered, this,
           [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(ProductHomePage))); });
-  connect(a.miDonate, &QAction::triggered, this,
+  connect(&a.Command(TCommand::Donate), &QAction::triggered, this,
           [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(ProductHomePage) + u"donate"_s)); });
-  connect(a.miAbout, &QAction::triggered, this, &TMainForm::ShowAbout);
+  connect(&a.Command(TCommand::About), &QAction::triggered, this, &TMainForm::ShowAbout);
 
   TContactView &list = Layout->ContactView();
   connect(&list, &TContactView::ContextMenuRequested, ContactMenu, &TContactMenu::ShowFor);
@@ -289,7 +291,7 @@ void TMainForm::ApplyPreferences() {
   Layout->SendButton().setToolTip(c.GetInt(ChatCfg::send_key) != 0 ? u"(Enter)"_s : u"(Ctrl+Enter)"_s);
   WindowFrame->Tray().SetVisible(c.GetBool(ChatCfg::show_tray_icon));
   UpdateOpenHistory();
-  QAction *antiboss = Actions->miAntiboss;
+  QAction *antiboss = (&Actions->Command(TCommand::Antiboss));
   antiboss->setEnabled(c.GetBool(ChatCfg::antiboss_enabled));
   if (!c.GetBool(ChatCfg::antiboss_hotkey_enabled)) {
     antiboss->setShortcut({});
@@ -299,8 +301,10 @@ void TMainForm::ApplyPreferences() {
       antiboss->setShortcut(
           QKeySequence(ShortcutToKey(std::array<uint16_t, 3>{27, 123, 19}[static_cast<size_t>(key)])));
   }
-  Actions->miShowNic->setChecked(c.GetBool(ChatCfg::show_nic_at_statusbar));
-  (c.GetBool(ChatCfg::contact_list_sort_by_gender) ? Actions->miSortByGender : Actions->miSortByNic)->setChecked(true);
+  (&Actions->Command(TCommand::ShowNick))->setChecked(c.GetBool(ChatCfg::show_nic_at_statusbar));
+  (c.GetBool(ChatCfg::contact_list_sort_by_gender) ? (&Actions->Command(TCommand::SortByGender))
+                                                   : (&Actions->Command(TCommand::SortByNick)))
+      ->setChecked(true);
   UpdateNickPanel();
 
   // The message font and colour; a font name of "0" keeps the current font.
@@ -455,7 +459,8 @@ void TMainForm::ShowHistoryWindow() {
     THistoryWindowHooks hooks;
     hooks.Strings = [this](int id) { return Lang.GetString(id); };
     HistoryWindow = new THistoryWindow(std::move(hooks), this);
-    connect(HistoryWindow, &THistoryWindow::OpenInEditorRequested, Actions->miOpenHistory, &QAction::trigger);
+    connect(HistoryWindow, &THistoryWindow::OpenInEditorRequested, (&Actions->Command(TCommand::OpenHistory)),
+            &QAction::trigger);
     connect(HistoryWindow, &THistoryWindow::LinkOpenRequested, Links,
             [this](const QString &link) { Links->OpenAddress(link); });
   }
@@ -474,8 +479,8 @@ QString TMainForm::HistoryFile() const { return ExpandHome(Config.GetStr(ChatCfg
 
 void TMainForm::UpdateOpenHistory() {
   const bool exists = QFileInfo::exists(HistoryFile());
-  Actions->miHistory->setEnabled(exists);
-  Actions->miOpenHistory->setEnabled(exists);
+  (&Actions->Command(TCommand::History))->setEnabled(exists);
+  (&Actions->Command(TCommand::OpenHistory))->setEnabled(exists);
 }
 
 void TMainForm::UpdateNickPanel() {

@@ -30,20 +30,20 @@ TFormNameEdit::TFormNameEdit(TConfig &config, TNameEditHooks hooks, QWidget *par
   layout->setContentsMargins(8, 8, 8, 8);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
-  lblNic = new QLabel;
-  lblNic->setTextFormat(Qt::PlainText);
-  edNic = new QLineEdit;
-  edNic->setMaxLength(MaxNickLength);
-  edNic->installEventFilter(this);
-  lblNic->setBuddy(edNic);
-  lblNicHint = new QLabel;
-  lblNicHint->setTextFormat(Qt::PlainText);
-  lblNicHint->setWordWrap(true);
-  lblNicHint->setForegroundRole(QPalette::PlaceholderText);
-  lblNicHint->hide();
-  layout->addWidget(lblNic);
-  layout->addWidget(edNic);
-  layout->addWidget(lblNicHint);
+  lblNick = new QLabel;
+  lblNick->setTextFormat(Qt::PlainText);
+  edNick = new QLineEdit;
+  edNick->setMaxLength(MaxNickLength);
+  edNick->installEventFilter(this);
+  lblNick->setBuddy(edNick);
+  lblNickHint = new QLabel;
+  lblNickHint->setTextFormat(Qt::PlainText);
+  lblNickHint->setWordWrap(true);
+  lblNickHint->setForegroundRole(QPalette::PlaceholderText);
+  lblNickHint->hide();
+  layout->addWidget(lblNick);
+  layout->addWidget(edNick);
+  layout->addWidget(lblNickHint);
 
   gbGender = new QGroupBox;
   auto *gender = new QGridLayout(gbGender);
@@ -90,7 +90,7 @@ TFormNameEdit::TFormNameEdit(TConfig &config, TNameEditHooks hooks, QWidget *par
   btRegister->setMinimumSize(104, 28);
   layout->addWidget(btRegister, 0, Qt::AlignHCenter);
 
-  connect(edNic, &QLineEdit::textChanged, this, &TFormNameEdit::NickChanged);
+  connect(edNick, &QLineEdit::textChanged, this, &TFormNameEdit::NickChanged);
   connect(cbEnableHistory, &QCheckBox::toggled, this, &TFormNameEdit::HistoryToggled);
   connect(btHistoryFileSelect, &QToolButton::clicked, this, [this] {
     if (Hooks.ChooseHistoryFile)
@@ -100,13 +100,14 @@ TFormNameEdit::TFormNameEdit(TConfig &config, TNameEditHooks hooks, QWidget *par
       });
   });
   connect(btRegister, &QPushButton::clicked, this, &QDialog::accept);
+  NameControls();
   ApplyTexts();
 }
 
 void TFormNameEdit::ApplyTexts() {
   const auto s = [this](int id) { return Hooks.Strings ? Hooks.Strings(id) : QString(); };
   setWindowTitle(s(Str::NetworkRegistration));
-  lblNic->setText(s(Str::ChooseYourNic));
+  lblNick->setText(s(Str::ChooseYourNic));
   gbGender->setTitle(s(Str::SelectYourGender));
   rbUndefined->setText(s(Str::Undefined));
   rbMale->setText(s(Str::Male));
@@ -118,8 +119,24 @@ void TFormNameEdit::ApplyTexts() {
   btRegister->setText(s(Str::RegisterOk));
 }
 
+void TFormNameEdit::NameControls() {
+  const std::pair<QObject *, const char16_t *> named[] = {{edNick, u"edNic"},
+                                                          {rbUndefined, u"rbUndefined"},
+                                                          {rbMale, u"rbMale"},
+                                                          {rbFemale, u"rbFemale"},
+                                                          {cbEnableHistory, u"cbEnableHistory"},
+                                                          {edHistoryFileName, u"edHistoryFileName"},
+                                                          {btHistoryFileSelect, u"btHistoryFileSelect"},
+                                                          {cbSaveSettings, u"cbSaveSettings"},
+                                                          {btRegister, u"btRegister"},
+                                                          {gbHistory, u"gbHistory"},
+                                                          {lblNickHint, u"lblNicHint"}};
+  for (const auto &[control, name] : named)
+    control->setObjectName(QString::fromUtf16(name));
+}
+
 void TFormNameEdit::LoadControls() {
-  edNic->setText(Config.GetStr(ChatCfg::user_name));
+  edNick->setText(Config.GetStr(ChatCfg::user_name));
   switch (Config.GetInt(ChatCfg::user_gender) & 0xFF) {
   case 0:
     rbMale->setChecked(true);
@@ -140,14 +157,14 @@ void TFormNameEdit::LoadControls() {
     cbSaveSettings->setChecked(Config.GetBool(ChatCfg::save_settings));
     HistoryToggled();
   }
-  if (edNic->text().isEmpty() && Hooks.LoginName)
-    edNic->setText(Hooks.LoginName().left(MaxNickLength));
+  if (edNick->text().isEmpty() && Hooks.LoginName)
+    edNick->setText(Hooks.LoginName().left(MaxNickLength));
   NickChanged();
-  edNic->selectAll();
+  edNick->selectAll();
 }
 
 bool TFormNameEdit::StoreControls() {
-  const QString nick = edNic->text().trimmed();
+  const QString nick = edNick->text().trimmed();
   if (nick.isEmpty())
     return false;
   Config.SetStr(ChatCfg::user_name, nick);
@@ -168,18 +185,18 @@ void TFormNameEdit::showEvent(QShowEvent *event) {
   adjustSize();
   if (Hooks.Place)
     Hooks.Place(*this);
-  edNic->setFocus();
+  edNick->setFocus();
   QDialog::showEvent(event);
 }
 
 void TFormNameEdit::NickChanged() {
-  const QString nick = edNic->text().trimmed();
+  const QString nick = edNick->text().trimmed();
   if (Config.GetBool(ChatCfg::show_nic_at_statusbar) && Hooks.ShowNick)
     Hooks.ShowNick(nick);
   btRegister->setEnabled(!nick.isEmpty());
   // A blank nick says why OK is off; typing clears an earlier word.
-  lblNicHint->setText(nick.isEmpty() && Hooks.Strings ? Hooks.Strings(Str::EnterNicToRegister) : QString());
-  lblNicHint->setVisible(!lblNicHint->text().isEmpty());
+  lblNickHint->setText(nick.isEmpty() && Hooks.Strings ? Hooks.Strings(Str::EnterNicToRegister) : QString());
+  lblNickHint->setVisible(!lblNickHint->text().isEmpty());
 }
 
 void TFormNameEdit::FitWidth() {
@@ -200,15 +217,15 @@ void TFormNameEdit::HistoryToggled() {
 }
 
 bool TFormNameEdit::eventFilter(QObject *watched, QEvent *event) {
-  if (watched == edNic && event->type() == QEvent::KeyPress) {
+  if (watched == edNick && event->type() == QEvent::KeyPress) {
     const QString text = static_cast<QKeyEvent *>(event)->text();
     if (text == u"," || text == u"<" || text == u">") {
       if (Hooks.Beep)
         Hooks.Beep();
       else
         QApplication::beep();
-      lblNicHint->setText(Hooks.Strings ? Hooks.Strings(Str::NicCharactersRefused) : QString());
-      lblNicHint->show();
+      lblNickHint->setText(Hooks.Strings ? Hooks.Strings(Str::NicCharactersRefused) : QString());
+      lblNickHint->show();
       return true;
     }
   }
@@ -229,7 +246,7 @@ bool TFormNameEdit::eventFilter(QObject *watched, QEvent *event) {
 
 void TFormNameEdit::done(int result) {
   // However it closes, a blank nick cannot leave, and the settings are stored.
-  const QString nick = edNic->text().trimmed();
+  const QString nick = edNick->text().trimmed();
   if (nick.isEmpty())
     return;
   // A nick the code page cannot carry would reach everybody as "???": the
@@ -239,7 +256,7 @@ void TFormNameEdit::done(int result) {
         nick, Config.GetStr(ChatCfg::wire_codepage), Hooks.Strings,
         [this, result](const QString &codePage) {
           if (codePage.isEmpty()) {
-            edNic->setFocus();
+            edNick->setFocus();
             return;
           }
           Config.SetStr(ChatCfg::wire_codepage, codePage);
@@ -265,7 +282,7 @@ void TFormNameEdit::keyPressEvent(QKeyEvent *event) {
 }
 
 void TFormNameEdit::closeEvent(QCloseEvent *event) {
-  if (edNic->text().trimmed().isEmpty()) {
+  if (edNick->text().trimmed().isEmpty()) {
     event->ignore();
     return;
   }

@@ -43,7 +43,7 @@ public:
   TFormNameEdit(TConfig &config, TNameEditHooks hooks, QWidget *parent = nullptr);
 
   // Set once the first registration of the run has started: short mode.
-  bool RegisteredOnce = false;
+  void SetRegisteredOnce(bool registeredOnce) { RegisteredOnce = registeredOnce; }
 
   // Puts the settings into the controls (done each time it is shown).
   void LoadControls();
@@ -51,16 +51,8 @@ public:
   bool StoreControls();
   void ApplyTexts();
 
-  QLineEdit *edNic = nullptr;
-  QRadioButton *rbUndefined = nullptr, *rbMale = nullptr, *rbFemale = nullptr;
-  QCheckBox *cbEnableHistory = nullptr;
-  QLineEdit *edHistoryFileName = nullptr;
-  QToolButton *btHistoryFileSelect = nullptr;
-  QCheckBox *cbSaveSettings = nullptr;
-  QPushButton *btRegister = nullptr;
-  QGroupBox *gbHistory = nullptr;
   // The hint under the nick: shown while it says something.
-  QLabel *NickHint() const { return lblNicHint; }
+  QLabel *NickHint() const { return lblNickHint; }
 
 protected:
   void showEvent(QShowEvent *event) override;
@@ -70,14 +62,25 @@ protected:
   void keyPressEvent(QKeyEvent *event) override;
 
 private:
+  // Gives every control the name it is found by (tests, accessibility tools).
+  void NameControls();
+  QLineEdit *edNick = nullptr;
+  QRadioButton *rbUndefined = nullptr, *rbMale = nullptr, *rbFemale = nullptr;
+  QCheckBox *cbEnableHistory = nullptr;
+  QLineEdit *edHistoryFileName = nullptr;
+  QToolButton *btHistoryFileSelect = nullptr;
+  QCheckBox *cbSaveSettings = nullptr;
+  QPushButton *btRegister = nullptr;
+  QGroupBox *gbHistory = nullptr;
+  bool RegisteredOnce = false;
   bool CodePageSettled = false; // the code page was asked about for this closing
   void NickChanged();
   void HistoryToggled();
 
   TConfig &Config;
   TNameEditHooks Hooks;
-  QLabel *lblNic = nullptr, *lblHistoryFileName = nullptr;
-  QLabel *lblNicHint = nullptr; // why a character was refused, or why OK is off
+  QLabel *lblNick = nullptr, *lblHistoryFileName = nullptr;
+  QLabel *lblNickHint = nullptr; // why a character was refused, or why OK is off
   void FitWidth();
   QGroupBox *gbGender = nullptr;
   std::array<QLabel *, 3> GenderPictures{};

@@ -328,10 +328,11 @@ private Q_SLOTS:
     TChatProgram program(Program);
     QVERIFY(StartAndRegister(program, [&history](TFormNameEdit &dialog) {
       // On the box itself: the check box is as wide as its group.
-      QTest::mouseClick(dialog.cbEnableHistory, Qt::LeftButton, {}, QPoint(6, dialog.cbEnableHistory->height() / 2));
-      dialog.edHistoryFileName->selectAll();
-      QTest::keyClicks(dialog.edHistoryFileName, history);
-      QTest::mouseClick(dialog.btRegister, Qt::LeftButton);
+      QTest::mouseClick((&Named<QCheckBox>(dialog, "cbEnableHistory")), Qt::LeftButton, {},
+                        QPoint(6, (&Named<QCheckBox>(dialog, "cbEnableHistory"))->height() / 2));
+      (&Named<QLineEdit>(dialog, "edHistoryFileName"))->selectAll();
+      QTest::keyClicks((&Named<QLineEdit>(dialog, "edHistoryFileName")), history);
+      QTest::mouseClick((&Named<QPushButton>(dialog, "btRegister")), Qt::LeftButton);
     }));
     QFile file(history);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -481,10 +482,10 @@ private Q_SLOTS:
     QTest::mouseClick(warning->button(QMessageBox::Ok), Qt::LeftButton);
     TFormNameEdit &dialog = program.NameEditDialog();
     QTRY_VERIFY(dialog.isVisible());
-    QVERIFY(!dialog.edHistoryFileName->isVisible()); // the short form
-    dialog.edNic->selectAll();
-    QTest::keyClicks(dialog.edNic, u"tester2"_s);
-    QTest::mouseClick(dialog.btRegister, Qt::LeftButton);
+    QVERIFY(!(&Named<QLineEdit>(dialog, "edHistoryFileName"))->isVisible()); // the short form
+    (&Named<QLineEdit>(dialog, "edNic"))->selectAll();
+    QTest::keyClicks((&Named<QLineEdit>(dialog, "edNic")), u"tester2"_s);
+    QTest::mouseClick((&Named<QPushButton>(dialog, "btRegister")), Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(program.Form().Status().Panel(TStatusPanels::Nick), u"tester2"_s, 10000);
   }
