@@ -97,6 +97,6 @@ QString TConsolePage::LinkAt(const QPoint &viewportPos) const { return anchorAt(
 
 void TConsolePage::ClearPage() {
   clear();
-  EmoticonScanEnd = 0;
+  ScanEnd = 0;
   InvalidateRowCount();
 }

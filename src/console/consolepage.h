@@ -41,11 +41,13 @@ public:
   void ClearPage();
 
   // Where the emoticon scan has reached (characters before it are done).
-  int EmoticonScanEnd = 0;
+  int EmoticonScanEnd() const { return ScanEnd; }
+  void SetEmoticonScanEnd(int at) { ScanEnd = at; }
 
 protected:
   void resizeEvent(QResizeEvent *event) override;
 
 private:
+  int ScanEnd = 0;
   mutable int CachedRows = -1;
 };

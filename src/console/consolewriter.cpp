@@ -167,12 +167,12 @@ int TConsoleWriter::TrimAndAppend(TConsolePage &page, const std::vector<TQueued>
   int removed = 0;
   if (page.DisplayedLineCount() > Style.MaxLines) {
     removed = page.RemoveTopDisplayedLines(Style.DropLines);
-    page.EmoticonScanEnd = std::max(0, page.EmoticonScanEnd - removed);
+    page.SetEmoticonScanEnd(std::max(0, page.EmoticonScanEnd() - removed));
   }
   // The paragraphs that this write may change: from the last one, or from
   // where the emoticon scan will begin if that is earlier.
   const int rows = page.DisplayedLineCount() + (doc->lastBlock().length() <= 1 ? 1 : 0);
-  const int scanFrom = std::max(0, page.EmoticonScanEnd - static_cast<int>(LongestEmoticonCode(Emoticons)));
+  const int scanFrom = std::max(0, page.EmoticonScanEnd() - static_cast<int>(LongestEmoticonCode(Emoticons)));
   const int changedBlock = std::min(doc->lastBlock().blockNumber(), doc->findBlock(scanFrom).blockNumber());
   const int rowsBefore = page.RowsFrom(doc->findBlockByNumber(changedBlock));
 
@@ -193,7 +193,7 @@ int TConsoleWriter::TrimAndAppend(TConsolePage &page, const std::vector<TQueued>
     const int drop = std::max(1, Style.DropLines);
     const int excess = page.DisplayedLineCount() - Style.MaxLines;
     const int more = page.RemoveTopDisplayedLines((excess + drop - 1) / drop * drop);
-    page.EmoticonScanEnd = std::max(0, page.EmoticonScanEnd - more);
+    page.SetEmoticonScanEnd(std::max(0, page.EmoticonScanEnd() - more));
     removed += more;
   }
   page.setUpdatesEnabled(true);
@@ -289,7 +289,7 @@ void TConsoleWriter::ReplaceEmoticons(TConsolePage &page) {
   QTextDocument *doc = page.document();
   AddPictures(doc);
   // Codes that begin before the scanned end can only reach into new text.
-  const int from = std::max(0, page.EmoticonScanEnd - static_cast<int>(LongestEmoticonCode(Emoticons)));
+  const int from = std::max(0, page.EmoticonScanEnd() - static_cast<int>(LongestEmoticonCode(Emoticons)));
   QTextCursor all(doc);
   all.setPosition(from);
   all.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
@@ -308,5 +308,5 @@ void TConsoleWriter::ReplaceEmoticons(TConsolePage &page) {
     picture.setVerticalAlignment(QTextCharFormat::AlignMiddle);
     c.insertImage(picture);
   }
-  page.EmoticonScanEnd = doc->characterCount() - 1;
+  page.SetEmoticonScanEnd(doc->characterCount() - 1);
 }

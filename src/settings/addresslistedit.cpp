@@ -103,3 +103,12 @@ void TAddressListEdit::RemoveRow() {
   delete List->takeItem(row);
   List->setFocus();
 }
+
+void TAddressListEdit::FitTo(int buttonWidth) {
+  List->setFixedHeight(List->sizeHintForRow(0) > 0 ? List->sizeHintForRow(0) * 4 + 6 : 84);
+  for (QPushButton *button : {AddButton, RemoveButton})
+    button->setMinimumWidth(buttonWidth); // wider where the language's text needs it
+  List->setFixedWidth(buttonWidth + 32);
+}
+
+void TAddressListEdit::SetListName(const QString &name) { List->setAccessibleName(name); }

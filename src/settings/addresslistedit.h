@@ -22,12 +22,17 @@ public:
   // The first address becomes this one (the chosen adapter's broadcast).
   void SetFirst(const QString &address);
   void SetButtonTexts(const QString &add, const QString &remove);
-
-  QListWidget *List = nullptr;
-  QPushButton *AddButton = nullptr;
-  QPushButton *RemoveButton = nullptr;
+  // Buttons at least `buttonWidth` wide, the list 32 pixels wider and four
+  // rows high.
+  void FitTo(int buttonWidth);
+  // What a screen reader calls the list.
+  void SetListName(const QString &name);
 
 private:
   void AddRow();
   void RemoveRow();
+
+  QListWidget *List = nullptr;
+  QPushButton *AddButton = nullptr;
+  QPushButton *RemoveButton = nullptr;
 };

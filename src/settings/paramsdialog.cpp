@@ -393,10 +393,9 @@ QWidget *TFormParams::BuildNetwork() {
   grid->addWidget(lblPort, 1, 0);
   grid->setColumnMinimumWidth(1, 12); // with the spacing, 16 right of the wider label
   // The addresses: a short list with its own Add and Remove beside it.
-  edIP->List->setFixedHeight(edIP->List->sizeHintForRow(0) > 0 ? edIP->List->sizeHintForRow(0) * 4 + 6 : 84);
-  for (QPushButton *button : {btDefIP, btDefPort, edIP->AddButton, edIP->RemoveButton})
+  edIP->FitTo(buttonWidth);
+  for (QPushButton *button : {btDefIP, btDefPort})
     button->setMinimumWidth(buttonWidth); // wider where the language's text needs it
-  edIP->List->setFixedWidth(buttonWidth + 32);
   sePort->setFixedWidth(buttonWidth + 32);
   grid->addWidget(edIP, 0, 2, 1, 2, Qt::AlignLeft);
   grid->addWidget(btDefIP, 0, 4, Qt::AlignTop);
@@ -555,7 +554,7 @@ void TFormParams::ApplyTexts() {
   lvSoundFiles->setAccessibleName(spoken(Str::Sounds));
   seFileSizeLimit->setAccessibleName(spoken(Str::HistoryFileSizeLimit));
   lbLanguage->setAccessibleName(spoken(Str::PageLanguage));
-  edIP->List->setAccessibleName(spoken(Str::BroadcastIP).remove(u':').trimmed());
+  edIP->SetListName(spoken(Str::BroadcastIP).remove(u':').trimmed());
   cbAntibossAction->setItemText(0, Text(Str::MinimizeChat));
   cbAntibossAction->setItemText(1, Text(Str::ClearAllMessages));
   const int styles[] = {Str::AsTheDesktopSuits, Str::SlidingPopup, Str::DesktopNotifications};

@@ -323,11 +323,11 @@ private Q_SLOTS:
     Adapters.Selected = 0;
     Dialog->show();
     (&Named<QTabWidget>(*Dialog, "pcPref"))->setCurrentIndex(TFormParams::pgNetwork);
-    QListWidget *list = (&Named<TAddressListEdit>(*Dialog, "edIP"))->List;
+    QListWidget *list = &Named<QListWidget>(*Dialog, "lvAddresses");
     QCOMPARE(list->count(), 2);
     (&Named<QPushButton>(*Dialog, "btDefIP"))->click();
     QCOMPARE(list->item(0)->text(), u"10.1.255.255"_s);
-    QTest::mouseClick((&Named<TAddressListEdit>(*Dialog, "edIP"))->AddButton, Qt::LeftButton);
+    QTest::mouseClick(&Named<QPushButton>(*Dialog, "btAddAddress"), Qt::LeftButton);
     auto *editor = list->viewport()->findChild<QLineEdit *>(); // the new row opens for typing
     QVERIFY(editor);
     QTest::keyClicks(editor, u"10.2.0.2x55"_s); // the letter is refused
@@ -338,9 +338,9 @@ private Q_SLOTS:
     // Remove the second row.
     const QRect second = list->visualItemRect(list->item(1));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
-    QTest::mouseClick((&Named<TAddressListEdit>(*Dialog, "edIP"))->RemoveButton, Qt::LeftButton);
+    QTest::mouseClick(&Named<QPushButton>(*Dialog, "btRemoveAddress"), Qt::LeftButton);
     // An added row left empty is no address.
-    QTest::mouseClick((&Named<TAddressListEdit>(*Dialog, "edIP"))->AddButton, Qt::LeftButton);
+    QTest::mouseClick(&Named<QPushButton>(*Dialog, "btAddAddress"), Qt::LeftButton);
     QTRY_VERIFY(list->viewport()->findChild<QLineEdit *>());
     QTest::keyClick(list->viewport()->findChild<QLineEdit *>(), Qt::Key_Return);
     QTRY_VERIFY(!list->viewport()->findChild<QLineEdit *>());
