@@ -197,7 +197,7 @@ int RunPeer(uint16_t port, const char *own, const char *broadcast) {
       TChatDatagram d;
       double ms = -1;
       while (s.Receive(d, 10000)) {
-        if (GetMsgType(d) == dtUpdateReply && GetNic(d).toStdString() == nick) {
+        if (GetMsgType(d) == dtUpdateReply && GetNick(d).toStdString() == nick) {
           ms = static_cast<double>(NowNs() - start) / 1e6;
           break;
         }
@@ -506,7 +506,7 @@ int RunBench(const char *self, const std::string &only) {
       const double ms = static_cast<double>(NowNs() - t0) / 1e6;
       worst = std::max(worst, ms);
       total += ms;
-      contacts.RemoveByNic(nick);
+      contacts.RemoveByNick(nick);
     }
     contacts.ClearContacts();
     RunEventsFor(200);

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const TChatMessage m = ReadChatMessage(d, *cp);
     if (m.Text.size() > MaxTextBytes || HeaderSize + m.Text.size() > std::max<int>(static_cast<int>(n), HeaderSize))
       __builtin_trap();
-    if (m.Nick.size() > MaxNicLen || m.Recipient.size() > MaxNicLen)
+    if (m.Nick.size() > MaxNickLen || m.Recipient.size() > MaxNickLen)
       __builtin_trap();
     if (!m.IsMessage() && !(m.Text.isEmpty() && m.Recipient.isEmpty()))
       __builtin_trap();

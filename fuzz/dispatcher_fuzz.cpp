@@ -44,9 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     rig.Advance(300);
     // Let the timers of the presence protocol run now and then.
     if (length % 7 == 0)
-      rig.Engine.Presence().QueryUniqueTimerEvent();
+      rig.Engine.Presence().EndObjectionPeriod();
     if (length % 11 == 0)
-      rig.Engine.Presence().QueryUpdateTimerEvent();
+      rig.Engine.Presence().EndRollCall();
   }
   return 0;
 }

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const TChatDatagram d = ReceivedDatagram(data, size, received);
   for (const TCodePage *cp : {&western, &cyrillic, &utf8}) {
     TConsolePage page;
-    const QString nick = VisibleControls(cp->Decode(GetNic(d)));
+    const QString nick = VisibleControls(cp->Decode(GetNick(d)));
     const QString recipient = VisibleControls(cp->Decode(GetRecipient(d)));
     // As the receive dispatcher writes it, twice: a line after a line.
     for (int i = 0; i < 2; ++i)

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const TChatDatagram d = ReceivedDatagram(data, size, received);
   for (const TCodePage *cp : {&western, &cyrillic, &utf8}) {
     const TMessageLineParts parts = ComposeMessageLine(
-        QStringLiteral("[12:00:00] "), VisibleControls(cp->Decode(GetNic(d))),
+        QStringLiteral("[12:00:00] "), VisibleControls(cp->Decode(GetNick(d))),
         VisibleControls(cp->Decode(GetRecipient(d))), cp->Decode(GetText(d)), d.Bytes[0] == 1, false, false);
     const QString line = parts.Line();
     // What the nick and recipient opened is closed before the text, and the
@@ -32,12 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (!DirectionsClosedAt(line, parts.Stamp.size() + parts.NickPart.size() + parts.RecipientPart.size()) ||
         !DirectionsClosedAt(line, line.size()))
       __builtin_trap();
-    const QString nick = VisibleControls(cp->Decode(GetNic(d)));
+    const QString nick = VisibleControls(cp->Decode(GetNick(d)));
     for (const QChar c : nick) {
       if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
         __builtin_trap();
     }
-    for (const char b : VisibleControlBytes(GetNic(d))) {
+    for (const char b : VisibleControlBytes(GetNick(d))) {
       if (static_cast<uint8_t>(b) < 0x20 || static_cast<uint8_t>(b) == 0x7F)
         __builtin_trap();
     }

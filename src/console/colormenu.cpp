@@ -53,7 +53,7 @@ TColorMenuCtrl::TColorMenuCtrl(QToolButton *colorButton, QMenu *colorMenuItem, Q
     dialog->open();
   };
   for (QMenu *menu : Menus)
-    connect(menu, &QMenu::aboutToShow, this, &TColorMenuCtrl::PopupMenuColorPopup);
+    connect(menu, &QMenu::aboutToShow, this, &TColorMenuCtrl::MarkEditorColor);
 }
 
 void TColorMenuCtrl::BuildColorMenus() {
@@ -67,14 +67,14 @@ void TColorMenuCtrl::BuildColorMenus() {
       item->setData(color.Tag);
       item->setCheckable(true);
       Groups[m]->addAction(item);
-      connect(item, &QAction::triggered, this, [this, tag = color.Tag] { ColorItemClick(tag); });
+      connect(item, &QAction::triggered, this, [this, tag = color.Tag] { ChooseColorItem(tag); });
     }
     menu->addSeparator()->setEnabled(false);
     QAction *more = menu->addAction(QString());
     more->setData(MoreColorsTag);
     more->setCheckable(true);
     Groups[m]->addAction(more);
-    connect(more, &QAction::triggered, this, [this] { ColorItemClick(MoreColorsTag); });
+    connect(more, &QAction::triggered, this, [this] { ChooseColorItem(MoreColorsTag); });
   }
   ColorButton->setMenu(Menus[0]);
   ColorButton->setPopupMode(QToolButton::InstantPopup);
@@ -98,7 +98,7 @@ QAction *TColorMenuCtrl::Item(int menu, int tag) const {
   return nullptr;
 }
 
-void TColorMenuCtrl::PopupMenuColorPopup() {
+void TColorMenuCtrl::MarkEditorColor() {
   for (QMenu *menu : Menus) {
     for (QAction *item : menu->actions()) {
       if (item->icon().isNull() && item->data().toInt() != MoreColorsTag && !item->isSeparator()) {
@@ -122,7 +122,7 @@ void TColorMenuCtrl::PopupMenuColorPopup() {
   }
 }
 
-void TColorMenuCtrl::ColorItemClick(int tag) {
+void TColorMenuCtrl::ChooseColorItem(int tag) {
   if (tag == MoreColorsTag) {
     ChooseColor(ToQColor(CurrentColor, QPalette()), [this](std::optional<QColor> chosen) {
       if (chosen)

@@ -36,8 +36,8 @@ public:
   void BuildColorMenus();
   void SetColorCaptions(const std::function<QString(int)> &strings);
   // Before either menu shows: marks the colour the editor uses now.
-  void PopupMenuColorPopup();
-  void ColorItemClick(int tag);
+  void MarkEditorColor();
+  void ChooseColorItem(int tag);
   // The button's face: a bar of the colour in use.
   void ShowColorOnButton(int32_t value);
 

@@ -28,8 +28,8 @@ public:
 
   TFontCommands(QTextEdit *editor, TConsolePage *conference, TConsolePage *priv, QObject *parent = nullptr);
 
-  void ChooseFont();   // btFontClick
-  void FontSizePlus(); // miFontSizePlusClick
+  void ChooseFont();
+  void FontSizePlus();
   void FontSizeMinus();
   // Enables the size commands by the editor's size.
   void UpdateSizeCommands();

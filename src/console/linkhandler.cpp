@@ -23,7 +23,7 @@ QString TLinkHandler::DesktopUrl(const QString &link) {
   return link;
 }
 
-void TLinkHandler::ConsoleURLClick(const QString &link, Qt::MouseButton) {
+void TLinkHandler::OpenClickedLink(const QString &link, Qt::MouseButton) {
   const QString text = ToCodePage ? ToCodePage(link) : link;
   if (IsPresent && IsPresent(text)) {
     const QTextCursor cursor = Editor->textCursor();

@@ -28,7 +28,7 @@ public:
   // Default: the desktop's program for it, whose failure comes later.
   std::function<bool(const QString &link)> OpenLink;
 
-  void ConsoleURLClick(const QString &link, Qt::MouseButton button);
+  void OpenClickedLink(const QString &link, Qt::MouseButton button);
   // Opens an address with one of the openable prefixes, after the click
   // that asked for it has been handled; does nothing with anything else.
   void OpenAddress(const QString &link);

@@ -65,12 +65,12 @@ TFormPopupMsg::TFormPopupMsg(std::function<QString(int)> strings, QWidget *paren
   CloseButton->setGeometry(ClientWidth + 2 - 24, 3, 18, 19);
   CloseButton->setCursor(Qt::ArrowCursor);
   CloseButton->setFocusPolicy(Qt::NoFocus);
-  connect(CloseButton, &QToolButton::clicked, this, &TFormPopupMsg::btCloseClick);
+  connect(CloseButton, &QToolButton::clicked, this, &TFormPopupMsg::CloseClicked);
 
   TimerMove.setInterval(TickMs);
   TimerClose.setSingleShot(false);
-  connect(&TimerMove, &QTimer::timeout, this, &TFormPopupMsg::TimerMoveEvent);
-  connect(&TimerClose, &QTimer::timeout, this, &TFormPopupMsg::TimerCloseEvent);
+  connect(&TimerMove, &QTimer::timeout, this, &TFormPopupMsg::SlideStep);
+  connect(&TimerClose, &QTimer::timeout, this, &TFormPopupMsg::TimeToClose);
 
   WorkArea = [] { return QGuiApplication::primaryScreen()->availableGeometry(); };
   ScreenWidth = [] {
@@ -140,7 +140,7 @@ void TFormPopupMsg::HidePopup() {
   TimerMove.start();
 }
 
-void TFormPopupMsg::TimerMoveEvent() {
+void TFormPopupMsg::SlideStep() {
   if (IsSlidingIn) {
     if (Animated && x() - Step > RestingLeft()) {
       move(x() - Step, y());
@@ -162,12 +162,12 @@ void TFormPopupMsg::TimerMoveEvent() {
   hide();
 }
 
-void TFormPopupMsg::TimerCloseEvent() {
+void TFormPopupMsg::TimeToClose() {
   TimerClose.stop();
   HidePopup();
 }
 
-void TFormPopupMsg::btCloseClick() {
+void TFormPopupMsg::CloseClicked() {
   TimerMove.stop();
   TimerClose.stop();
   hide();
@@ -177,7 +177,7 @@ void TFormPopupMsg::mouseReleaseEvent(QMouseEvent *event) {
   if (event->button() != Qt::LeftButton)
     return;
   Q_EMIT Clicked(IsPrivate ? 10000 : 5000);
-  btCloseClick();
+  CloseClicked();
 }
 
 void TFormPopupMsg::paintEvent(QPaintEvent *) {

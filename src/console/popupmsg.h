@@ -30,9 +30,9 @@ public:
                  bool animated);
   void HidePopup();
   // The timers' handlers.
-  void TimerMoveEvent();
-  void TimerCloseEvent();
-  void btCloseClick();
+  void SlideStep();
+  void TimeToClose();
+  void CloseClicked();
 
   // A click on the popup: the tray icon's left click with x 5000 (a
   // conference message) or 10000 (a private one).

@@ -25,7 +25,7 @@ const TChatContext::TOwnNick &TChatContext::Own() const {
   if (name != OwnCache.Name || CodePage.Name() != OwnCache.CodePage) {
     OwnCache.Name = name;
     OwnCache.CodePage = CodePage.Name();
-    OwnCache.Bytes = CodePage.EncodeAtMost(name, MaxNicLen);
+    OwnCache.Bytes = CodePage.EncodeAtMost(name, MaxNickLen);
     OwnCache.Text = CodePage.Decode(OwnCache.Bytes);
   }
   return OwnCache;

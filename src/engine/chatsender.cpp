@@ -28,7 +28,7 @@ TChatSender::TChatSender(TChatContext &context, const TPresence &presence)
       Private([this](const QString &) { TransmitPrivate(); }) {
   PartTimer.setSingleShot(true);
   PartTimer.setInterval(PartPauseMs);
-  connect(&PartTimer, &QTimer::timeout, this, &TChatSender::PartTimerTimer);
+  connect(&PartTimer, &QTimer::timeout, this, &TChatSender::SendNextPart);
 }
 
 bool TChatSender::IsReady() const { return Presence.ChatState() == TChatState::Ready; }
@@ -73,10 +73,10 @@ void TChatSender::SendParts(uint8_t type, const TMessageHeader &header, const QL
   // the message is done one pause after its last part.
   for (qsizetype i = 0; i < parts.size(); ++i)
     Parts.push_back(MakeMessage(type, header, parts[i], i > 0));
-  PartTimerTimer();
+  SendNextPart();
 }
 
-void TChatSender::PartTimerTimer() {
+void TChatSender::SendNextPart() {
   PartTimer.stop();
   if (Parts.empty()) {
     TellIfIdle();
@@ -109,7 +109,7 @@ void TChatSender::TransmitPrivate() {
   if (Presence.CanSend()) {
     const TOutgoing &out = NextPrivate;
     TMessageHeader header = Header(out.Style);
-    header.Recipient = Ctx.CodePage.EncodeAtMost(out.Recipient, MaxNicLen);
+    header.Recipient = Ctx.CodePage.EncodeAtMost(out.Recipient, MaxNickLen);
     const QByteArray body = Ctx.CodePage.Encode(out.Text);
 
     // The own line goes to the Private page and the history before anything is sent.
@@ -123,7 +123,7 @@ void TChatSender::TransmitPrivate() {
     line.IsPrivate = true;
     line.IsOwn = true;
     Ctx.Write(line);
-    Ctx.Log.LogPrivateMessage(header.Nic, Ctx.String(Str::PrivateMark), out.Recipient, Ctx.CodePage.Encode(out.Text));
+    Ctx.Log.LogPrivateMessage(header.Nick, Ctx.String(Str::PrivateMark), out.Recipient, Ctx.CodePage.Encode(out.Text));
 
     SendParts(dtPrivateMsg, header, Ctx.CodePage.EncodeParts(out.Text, MaxTextBytes));
   }

@@ -46,7 +46,7 @@ public:
   bool IsBusy() const { return Public.IsBusy() || Private.IsBusy() || IsTransmitting(); }
   bool IsTransmitting() const { return !Parts.empty() || PartTimer.isActive(); }
   // The part timer's handler: the next part, or the end of the message.
-  void PartTimerTimer();
+  void SendNextPart();
 
   // Texts longer than this go out in parts, 120 ms apart.
   static constexpr int PartPauseMs = 120;

@@ -30,7 +30,7 @@ TContactList::~TContactList() = default;
 
 TContactInfo *TContactList::FindByDisplayName(const QString &name) const {
   for (const auto &contact : Contacts) {
-    if (Display(contact->Nic) == name)
+    if (Display(contact->Nick) == name)
       return contact.get();
   }
   return nullptr;
@@ -45,9 +45,9 @@ bool TContactList::AddContact(QByteArrayView nick, uint8_t gender) {
   if (FindContact(nick))
     return false;
   auto contact = std::make_unique<TContactInfo>();
-  contact->Nic = nick.first(std::min<qsizetype>(nick.size(), MaxNicLen)).toByteArray();
+  contact->Nick = nick.first(std::min<qsizetype>(nick.size(), MaxNickLen)).toByteArray();
   contact->Gender = gender;
-  ByNick.emplace(Key(contact->Nic), contact.get());
+  ByNick.emplace(Key(contact->Nick), contact.get());
   Contacts.push_back(std::move(contact));
   if (Observer)
     Observer->ContactAdded(*Contacts.back());
@@ -58,14 +58,14 @@ void TContactList::RemoveContact(const TContactInfo *contact) {
   const auto it = std::find_if(Contacts.begin(), Contacts.end(), [&](const auto &c) { return c.get() == contact; });
   if (it == Contacts.end())
     return;
-  const QByteArray nick = (*it)->Nic;
+  const QByteArray nick = (*it)->Nick;
   ByNick.erase(Key(nick));
   Contacts.erase(it);
   if (Observer)
     Observer->ContactRemoved(nick);
 }
 
-void TContactList::RemoveByNic(QByteArrayView nick) { RemoveContact(FindContact(nick)); }
+void TContactList::RemoveByNick(QByteArrayView nick) { RemoveContact(FindContact(nick)); }
 
 bool TContactList::SetHidden(QByteArrayView nick, bool hidden) {
   TContactInfo *contact = FindContact(nick);
@@ -97,14 +97,14 @@ void TContactList::ClearContacts() {
 void TContactList::CopyTo(TContactList &snapshot) const {
   snapshot.ClearContacts();
   for (const auto &c : Contacts) {
-    snapshot.AddContact(c->Nic, c->Gender);
+    snapshot.AddContact(c->Nick, c->Gender);
     TContactInfo &copy = *snapshot.Contacts.back();
     copy.Ignored = c->Ignored;
     copy.Hidden = c->Hidden;
   }
 }
 
-QString TContactList::DisplayName(const TContactInfo &contact) const { return Display(contact.Nic); }
+QString TContactList::DisplayName(const TContactInfo &contact) const { return Display(contact.Nick); }
 
 std::vector<const TContactInfo *> TContactList::SortedContacts() const {
   std::vector<const TContactInfo *> sorted;
@@ -116,7 +116,7 @@ std::vector<const TContactInfo *> TContactList::SortedContacts() const {
   std::vector<std::pair<QCollatorSortKey, const TContactInfo *>> keyed;
   keyed.reserve(sorted.size());
   for (const TContactInfo *c : sorted)
-    keyed.emplace_back(collator.sortKey(SortText(c->Nic)), c);
+    keyed.emplace_back(collator.sortKey(SortText(c->Nick)), c);
   std::stable_sort(keyed.begin(), keyed.end(),
                    [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
   for (size_t i = 0; i < keyed.size(); ++i)

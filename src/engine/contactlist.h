@@ -15,7 +15,7 @@
 // One person present on the LAN. The nick is 8-bit code page text, as it
 // travels, and is compared byte for byte.
 struct TContactInfo {
-  QByteArray Nic;
+  QByteArray Nick;
   uint8_t Gender = 0; // 0 male, 1 female, 2 undefined
   bool Ignored = false;
   bool Hidden = false;
@@ -54,7 +54,7 @@ public:
   // The contact whose nick reads as `name` (decoded as the list shows it).
   TContactInfo *FindByDisplayName(const QString &name) const;
   void RemoveContact(const TContactInfo *contact);
-  void RemoveByNic(QByteArrayView nick);
+  void RemoveByNick(QByteArrayView nick);
   bool SetHidden(QByteArrayView nick, bool hidden);
   bool SetIgnored(QByteArrayView nick, bool ignored);
   void ClearContacts();
@@ -77,7 +77,7 @@ private:
 
   TDisplay Display;
   std::vector<std::unique_ptr<TContactInfo>> Contacts;
-  // Each contact by its nick (the key is the contact's own Nic bytes), so
+  // Each contact by its nick (the key is the contact's own Nick bytes), so
   // that a LAN of thousands costs no search per datagram.
   std::unordered_map<std::string_view, TContactInfo *> ByNick;
   mutable IContactListObserver *Observer = nullptr;

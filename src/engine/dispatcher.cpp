@@ -76,11 +76,11 @@ bool TReceiveDispatcher::PassesReadyFilter(const TChatMessage &m) {
     return false;
   }
   const QDateTime now = Ctx.Now();
-  if (m.Text == LastText && m.Nick == LastNic && IsOwnNick(m.Nick) && LastTime.isValid() &&
+  if (m.Text == LastText && m.Nick == LastNick && IsOwnNick(m.Nick) && LastTime.isValid() &&
       std::abs(LastTime.msecsTo(now)) < DuplicateWindowMs)
     return false;
   LastText = m.Text;
-  LastNic = m.Nick;
+  LastNick = m.Nick;
   LastTime = now;
   Policy.MessageArrived(m.Type == dtPrivateMsg && m.Recipient == Ctx.OwnNick(),
                         m.Type == dtPublicMsg && !IsOwnNick(m.Nick));
@@ -120,9 +120,9 @@ void TReceiveDispatcher::DispatchInSlice(const TChatMessage &m) {
     break;
   case dtQueryUnique:
     if (Presence.ChatState() != TChatState::Registering && IsOwnNickIgnoringCase(m))
-      SendCommand(Ctx, dtNicUsed, Ctx.OwnNick(), Ctx.OwnGender());
+      SendCommand(Ctx, dtNickUsed, Ctx.OwnNick(), Ctx.OwnGender());
     break;
-  case dtNicUsed:
+  case dtNickUsed:
     if (Presence.ChatState() == TChatState::Registering && IsOwnNickIgnoringCase(m))
       Presence.NickClash();
     break;
@@ -165,7 +165,7 @@ void TReceiveDispatcher::ShowMessage(const TChatMessage &m, bool isPrivate) {
   line.IsPrivate = isPrivate;
   // A private line to oneself stays as the others' lines look.
   line.IsOwn = !isPrivate && IsOwnNick(m.Nick);
-  line.IsContinuation = m.Nick == LastNic && m.IsNextPart;
+  line.IsContinuation = m.Nick == LastNick && m.IsNextPart;
   Ctx.Write(line);
   if (isPrivate)
     Ctx.Log.LogPrivateMessage(m.Nick, Ctx.String(Str::PrivateMark), {}, m.Text);
@@ -192,7 +192,7 @@ void TReceiveDispatcher::Entering(const TChatMessage &m) {
 void TReceiveDispatcher::Leaving(const TChatMessage &m) {
   if (!Ctx.Contacts.FindContact(m.Nick))
     return;
-  Ctx.Contacts.RemoveByNic(m.Nick);
+  Ctx.Contacts.RemoveByNick(m.Nick);
   PresenceLine(m, Str::LeavingChat);
 }
 

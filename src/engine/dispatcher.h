@@ -47,7 +47,7 @@ private:
   TPresence &Presence;
   TNotificationPolicy &Policy;
   QByteArray LastText;
-  QByteArray LastNic;
+  QByteArray LastNick;
   QDateTime LastTime;
   int SliceDepth = 0;
 };

@@ -10,7 +10,7 @@ constexpr int FirstRepeatMs = 100;
 TFloodControl::TFloodControl(TSend onSend) : OnSend(std::move(onSend)) {
   RepeatTimer.setSingleShot(true);
   RepeatTimer.setInterval(FirstRepeatMs);
-  QObject::connect(&RepeatTimer, &QTimer::timeout, &RepeatTimer, [this] { RepeatTimerTimer(); });
+  QObject::connect(&RepeatTimer, &QTimer::timeout, &RepeatTimer, [this] { SendRepeat(); });
 }
 
 void TFloodControl::Submit(const QString &text) {
@@ -23,7 +23,7 @@ void TFloodControl::Submit(const QString &text) {
   }
 }
 
-void TFloodControl::RepeatTimerTimer() {
+void TFloodControl::SendRepeat() {
   RepeatTimer.stop();
   const int interval = RepeatTimer.interval();
   RepeatTimer.setInterval(interval > INT_MAX / 2 ? INT_MAX : interval * 2);

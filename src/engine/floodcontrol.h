@@ -19,7 +19,7 @@ public:
   // A repeat is waiting.
   bool IsBusy() const { return RepeatTimer.isActive(); }
   // The timer's handler: sends the waiting repeat.
-  void RepeatTimerTimer();
+  void SendRepeat();
   int RepeatInterval() const { return RepeatTimer.interval(); }
 
 private:

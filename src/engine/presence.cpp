@@ -18,8 +18,8 @@ TPresence::TPresence(TChatContext &context)
     timer->setSingleShot(true);
     timer->setInterval(ms);
   }
-  connect(&QueryUniqueTimer, &QTimer::timeout, this, &TPresence::QueryUniqueTimerEvent);
-  connect(&QueryUpdateTimer, &QTimer::timeout, this, &TPresence::QueryUpdateTimerEvent);
+  connect(&QueryUniqueTimer, &QTimer::timeout, this, &TPresence::EndObjectionPeriod);
+  connect(&QueryUpdateTimer, &QTimer::timeout, this, &TPresence::EndRollCall);
 }
 
 void TPresence::SetChatState(TChatState state) {
@@ -39,10 +39,10 @@ void TPresence::StartRegistration() {
 void TPresence::NickClash() {
   QueryUniqueTimer.stop();
   SetChatState(TChatState::Connecting);
-  RequestRegistration(Ctx.String(Str::NicAlreadyUsed));
+  RequestRegistration(Ctx.String(Str::NickAlreadyUsed));
 }
 
-void TPresence::QueryUniqueTimerEvent() {
+void TPresence::EndObjectionPeriod() {
   QueryUniqueTimer.stop();
   if (State != TChatState::Registering)
     return;
@@ -52,7 +52,7 @@ void TPresence::QueryUniqueTimerEvent() {
   UpdateClients();
 }
 
-void TPresence::QueryUpdateTimerEvent() {
+void TPresence::EndRollCall() {
   QueryUpdateTimer.stop();
   SetChatState(TChatState::Ready);
   if (Asked && Asked->Answered)
@@ -116,7 +116,7 @@ void TPresence::ApplyAnswer() {
   if (nick == question.OldNick && gender == question.OldGender && IsEntered)
     return;
   if (IsEntered) {
-    SendCommand(Ctx, dtLeave, Ctx.CodePage.EncodeAtMost(question.OldNick, MaxNicLen),
+    SendCommand(Ctx, dtLeave, Ctx.CodePage.EncodeAtMost(question.OldNick, MaxNickLen),
                 static_cast<uint8_t>(question.OldGender));
     IsEntered = false;
   }

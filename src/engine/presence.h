@@ -33,8 +33,8 @@ public:
   void StartRegistration();
   // A type 3 for the own nick arrived while registering.
   void NickClash();
-  void QueryUniqueTimerEvent();
-  void QueryUpdateTimerEvent();
+  void EndObjectionPeriod();
+  void EndRollCall();
   // The roll call ("Update Contact List").
   void UpdateClients();
   // The change of user ("Change User..."), also run at start-up: asks the

@@ -17,13 +17,13 @@ TLanguageMenu::TLanguageMenu(QMenu &menu, TLangControl &lang) : QObject(&menu), 
   miDefLanguage->setData(0);
   miDefLanguage->setCheckable(true);
   Group->addAction(miDefLanguage);
-  connect(&Menu, &QMenu::aboutToShow, this, &TLanguageMenu::miLanguageClick);
+  connect(&Menu, &QMenu::aboutToShow, this, &TLanguageMenu::SwitchToCheckedLanguage);
   // Triggered items are handled here; the check mark moves only with the language.
   Group->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
   connect(&Menu, &QMenu::triggered, this, &TLanguageMenu::OnLanguageSelect);
 }
 
-void TLanguageMenu::miLanguageClick() {
+void TLanguageMenu::SwitchToCheckedLanguage() {
   const QList<QAction *> items = Menu.actions();
   for (QAction *item : items) {
     if (item != miDefLanguage)

@@ -19,7 +19,7 @@ class TLanguageMenu : public QObject {
 public:
   TLanguageMenu(QMenu &menu, TLangControl &lang);
 
-  void miLanguageClick();
+  void SwitchToCheckedLanguage();
   void OnLanguageSelect(QAction *item);
   QAction *DefaultItem() const { return miDefLanguage; }
 

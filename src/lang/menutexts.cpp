@@ -12,7 +12,7 @@ const QList<QList<int>> &MenuTextGroups() {
       {Cut, Copy, Paste, SelectAll, ClearEditor, ClearCurrentPage, ClearAll},
       {Cut, Copy, Paste, SelectAll, ClearWindow, SaveSession}, // the editor's and pages' menu
       {UpdateContactList, MenuDecreaseFontSize, MenuIncreaseFontSize, MenuMessageColor, MenuSelectFont,
-       ShowMyNicAtStatusBar},
+       ShowMyNickAtStatusBar},
       {MenuPreferences, MenuLanguage},
       {MenuWeb, DonateViaPayPal, About},
       {Ignore, UpdateContactList}, // the contact list's

@@ -46,7 +46,7 @@ const QIcon &TContactView::IconOf(const TContactInfo &contact) const {
 
 QListWidgetItem *TContactView::MakeItem(const TContactInfo &contact) const {
   auto *item = new QListWidgetItem(IconOf(contact), Contacts.DisplayName(contact));
-  item->setData(Qt::UserRole, contact.Nic);
+  item->setData(Qt::UserRole, contact.Nick);
   item->setData(Qt::AccessibleTextRole, SpokenName(contact));
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
   return item;
@@ -73,7 +73,7 @@ void TContactView::Rebuild() {
   clear();
   Rows.clear();
   for (const TContactInfo *contact : Contacts.SortedContacts()) {
-    Rows.push_back({KeyOf(contact->Nic), contact->Nic});
+    Rows.push_back({KeyOf(contact->Nick), contact->Nick});
     addItem(MakeItem(*contact));
   }
 }
@@ -99,7 +99,7 @@ QStringList TContactView::Captions() const {
 // After the contacts of the same key that came before it, as the list's
 // own (stable) order has it.
 void TContactView::ContactAdded(const TContactInfo &contact) {
-  TRow row{KeyOf(contact.Nic), contact.Nic};
+  TRow row{KeyOf(contact.Nick), contact.Nick};
   const auto at = std::upper_bound(Rows.begin(), Rows.end(), row,
                                    [](const TRow &a, const TRow &b) { return a.Key.compare(b.Key) < 0; });
   const int index = static_cast<int>(at - Rows.begin());
@@ -124,7 +124,7 @@ void TContactView::ContactsCleared() {
 }
 
 void TContactView::ContactChanged(const TContactInfo &contact) {
-  if (const int i = ItemIndexOf(contact.Nic); i >= 0) {
+  if (const int i = ItemIndexOf(contact.Nick); i >= 0) {
     item(i)->setIcon(IconOf(contact));
     item(i)->setData(Qt::AccessibleTextRole, SpokenName(contact));
   }

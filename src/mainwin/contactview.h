@@ -25,7 +25,7 @@ public:
   ~TContactView() override;
 
   // Both sort commands give the same order: by nick.
-  void SortByNic() { Rebuild(); }
+  void SortByNick() { Rebuild(); }
   void SortByGender() { Rebuild(); }
   int ItemIndexOf(const QByteArray &nick) const;
   // The words a screen reader says after a hidden or an ignored contact's

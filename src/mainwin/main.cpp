@@ -127,7 +127,7 @@ int main(int argc, char *argv[]) {
     cameUp = true;
   });
   QObject::connect(&instance, &TSingleInstance::ToggleRequested, &frame, [&frame, &cameUp](const QByteArray &token) {
-    cameUp = frame.TrayIconClick();
+    cameUp = frame.ToggleFromTray();
     if (*cameUp)
       frame.TakeFocusWith(token);
   });

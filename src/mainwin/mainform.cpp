@@ -98,7 +98,7 @@ TMainForm::TMainForm(TConfig &config, const TLangControl &lang, const TContactLi
   ConnectCommands();
 
   QMenu &tray = WindowFrame->Tray().Menu;
-  QAction *showHide = tray.addAction(u"Show/Hide Quillo Chat"_s, this, [this] { WindowFrame->TrayIconClick(); });
+  QAction *showHide = tray.addAction(u"Show/Hide Quillo Chat"_s, this, [this] { WindowFrame->ToggleFromTray(); });
   QFont bold = showHide->font();
   bold.setBold(true);
   showHide->setFont(bold);
@@ -177,7 +177,7 @@ void TMainForm::ConnectCommands() {
   for (TLinkTextEdit *control :
        std::initializer_list<TLinkTextEdit *>{&Page(TPage::Conference), &Page(TPage::Private), &editor}) {
     connect(control, &TLinkTextEdit::LinkClicked, this,
-            [this](const QString &link, Qt::MouseButton button) { Links->ConsoleURLClick(link, button); });
+            [this](const QString &link, Qt::MouseButton button) { Links->OpenClickedLink(link, button); });
     connect(control, &TLinkTextEdit::ContextMenuRequested, this,
             [this](const QPoint &at) { Edit->ShowContextMenu(at); });
   }
@@ -215,7 +215,7 @@ void TMainForm::ConnectCommands() {
     Editor().setFocus();
   });
   connect(&a.Command(TCommand::SortByNick), &QAction::triggered, this, [this] {
-    Layout->ContactView().SortByNic();
+    Layout->ContactView().SortByNick();
     Editor().setFocus();
   });
   connect(&a.Command(TCommand::Preferences), &QAction::triggered, this, &TMainForm::PreferencesRequested);
@@ -230,7 +230,7 @@ void TMainForm::ConnectCommands() {
   connect(ContactMenu, &TContactMenu::Done, this, [this] { Editor().setFocus(); });
   connect(ContactMenu, &TContactMenu::IgnoreRequested, this, &TMainForm::IgnoreRequested);
   connect(&list, &TContactView::AddressRequested, this, [this](const QString &nick) {
-    Links->IsPresent(nick) ? Links->ConsoleURLClick(nick, Qt::LeftButton) : void();
+    Links->IsPresent(nick) ? Links->OpenClickedLink(nick, Qt::LeftButton) : void();
   });
   connect(&list, &TContactView::QuoteRequested, this, [this](const QString &nick) {
     TMessageEditor &editor = Editor();

@@ -25,8 +25,8 @@ TMainFrame::TMainFrame(QMainWindow &window, TConfig &config, const TLangControl 
     : QObject(&window), Window(window), Config(config), Lang(lang) {
   StickyWindow = new TStickyWindow(&window);
   AppHotkey = new TGlobalHotkey(this);
-  connect(AppHotkey, &TGlobalHotkey::Pressed, this, [this] { TrayIconClick(); });
-  connect(&TrayIcon, &TTrayIcon::Clicked, this, [this] { TrayIconClick(); });
+  connect(AppHotkey, &TGlobalHotkey::Pressed, this, [this] { ToggleFromTray(); });
+  connect(&TrayIcon, &TTrayIcon::Clicked, this, [this] { ToggleFromTray(); });
   // A panel can go away while the window hides in its tray (a desktop
   // restarting its shell, a user removing the tray applet).
   TrayWatch = new QTimer(this);
@@ -47,7 +47,7 @@ TPortalShortcut &TMainFrame::Portal() {
   if (!PortalKey) {
     PortalKey = new TPortalShortcut(this);
     connect(PortalKey, &TPortalShortcut::Pressed, this, [this](const QByteArray &token) {
-      if (TrayIconClick())
+      if (ToggleFromTray())
         TakeFocusWith(token);
     });
   }
@@ -57,7 +57,7 @@ TPortalShortcut &TMainFrame::Portal() {
 TFormPopupMsg &TMainFrame::Popup() {
   if (!PopupWindow) {
     PopupWindow = std::make_unique<TFormPopupMsg>([this](int id) { return Lang.GetString(id); });
-    connect(PopupWindow.get(), &TFormPopupMsg::Clicked, this, [this](int x) { TrayIconClick(x); });
+    connect(PopupWindow.get(), &TFormPopupMsg::Clicked, this, [this](int x) { ToggleFromTray(x); });
   }
   return *PopupWindow;
 }
@@ -194,7 +194,7 @@ bool TMainFrame::WantsToComeUp() const {
   return IsChatObscured();
 }
 
-bool TMainFrame::TrayIconClick(int x) {
+bool TMainFrame::ToggleFromTray(int x) {
   if (WantsToComeUp()) {
     if (x == 5000)
       Q_EMIT PageRequested(TPage::Conference);

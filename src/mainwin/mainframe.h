@@ -44,7 +44,7 @@ public:
   // window comes to the front (x 5000 with the Conference page, 10000 with
   // the Private page, as the popup asks), a window in front is minimised.
   // True when the window was brought up, false when it was put away.
-  bool TrayIconClick(int x = 0);
+  bool ToggleFromTray(int x = 0);
   // Hidden, minimised, or covered by other windows.
   bool IsChatObscured() const;
   // Mapped and not minimised (it may still be covered).

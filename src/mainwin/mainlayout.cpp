@@ -103,7 +103,7 @@ TMainLayout::TMainLayout(const TConfig &config, const TContactList &contacts, QS
   sbUnhideCL->hide();
   clientsLayout->addWidget(lvClients);
   clientsLayout->addWidget(sbUnhideCL);
-  connect(sbUnhideCL, &QToolButton::clicked, this, &TMainLayout::sbUnhideCLClick);
+  connect(sbUnhideCL, &QToolButton::clicked, this, &TMainLayout::UnhideContactList);
 
   SplitterH = Named(new QSplitter(Qt::Horizontal), u"SplitterH"_s);
   SplitterH->addWidget(SplitterV);
@@ -155,7 +155,7 @@ void TMainLayout::RestoreSizes(const TConfig &config) {
   const int width = hidden ? SplitterHMinimum : config.GetInt(ChatCfg::contact_list_width);
   SplitterH->setSizes({h[0] + h[1] - width, width});
   if (hidden)
-    SplitterHMoved(); // collapses the list
+    ContactSplitterReleased(); // collapses the list
   UpdateLayout();
 }
 
@@ -175,9 +175,9 @@ void TMainLayout::UpdateLayout() {
   TabCtrlMsgEdit->setMinimumHeight(EditorMinHeight);
 }
 
-void TMainLayout::SplitterHMoved() {
+void TMainLayout::ContactSplitterReleased() {
   if (sbUnhideCL->isVisible() && !JustCollapsed) {
-    sbUnhideCLClick();
+    UnhideContactList();
     return;
   }
   JustCollapsed = false;
@@ -191,7 +191,7 @@ void TMainLayout::SplitterHMoved() {
   UpdateLayout();
 }
 
-void TMainLayout::sbUnhideCLClick() {
+void TMainLayout::UnhideContactList() {
   sbUnhideCL->hide();
   const QList<int> h = SplitterH->sizes();
   if (h.size() == 2 && SplitterHMinimum >= h[1])
@@ -224,7 +224,7 @@ bool TMainLayout::eventFilter(QObject *watched, QEvent *event) {
     HandleHDragged = false;
     // After the splitter has taken the release (a splitter that does not
     // resize while dragging moves only then).
-    QMetaObject::invokeMethod(this, &TMainLayout::SplitterHMoved, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &TMainLayout::ContactSplitterReleased, Qt::QueuedConnection);
   }
   return QWidget::eventFilter(watched, event);
 }

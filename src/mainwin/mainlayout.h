@@ -41,9 +41,9 @@ public:
 
   void UpdateLayout();
   // The contact list's splitter handle was let go.
-  void SplitterHMoved();
+  void ContactSplitterReleased();
   // The thin button of a collapsed contact list: the list comes back.
-  void sbUnhideCLClick();
+  void UnhideContactList();
   // The editor area is at least one line of the editor's font high.
   void FitEditorMinHeight();
   bool ContactListCollapsed() const;

@@ -15,7 +15,7 @@ TRecipientHint::TRecipientHint() : QLabel(nullptr, Qt::ToolTip | Qt::FramelessWi
   setWordWrap(true);
   Timer.setSingleShot(true);
   Timer.setInterval(1500);
-  connect(&Timer, &QTimer::timeout, this, &TRecipientHint::HintTimerEvent);
+  connect(&Timer, &QTimer::timeout, this, &TRecipientHint::HideHint);
 }
 
 void TRecipientHint::ShowOver(const QWidget &editor, const QString &text) {
@@ -30,7 +30,7 @@ void TRecipientHint::ShowOver(const QWidget &editor, const QString &text) {
   Timer.start();
 }
 
-void TRecipientHint::HintTimerEvent() {
+void TRecipientHint::HideHint() {
   Timer.stop();
   hide();
 }

@@ -16,7 +16,7 @@ public:
 
   void ShowOver(const QWidget &editor, const QString &text);
   // The hint timer's handler: the hint goes.
-  void HintTimerEvent();
+  void HideHint();
 
 private:
   QTimer Timer;

@@ -6,7 +6,7 @@
 TChatMessage ReadChatMessage(const TChatDatagram &d, const TCodePage &codePage) {
   TChatMessage m;
   m.Type = GetMsgType(d);
-  m.Nick = GetNic(d);
+  m.Nick = GetNick(d);
   m.NickText = codePage.Decode(m.Nick);
   m.Gender = GetGender(d);
   m.IsHiddenMark = IsHiddenMark(d);

@@ -34,19 +34,19 @@ void ClearDatagram(TChatDatagram &datagram) { datagram.Bytes.fill(0); }
 TChatDatagram MakeCommand(uint8_t type, QByteArrayView nick, uint8_t gender) {
   TChatDatagram d;
   SetMsgType(d, type);
-  SetNic(d, nick);
+  SetNick(d, nick);
   SetGender(d, gender);
   return d;
 }
 
 TChatDatagram MakeCommand(uint8_t type, const QString &nick, uint8_t gender, const TCodePage &codePage) {
-  return MakeCommand(type, codePage.EncodeAtMost(nick, MaxNicLen), gender);
+  return MakeCommand(type, codePage.EncodeAtMost(nick, MaxNickLen), gender);
 }
 
 TChatDatagram MakeMessage(uint8_t type, const TMessageHeader &header, QByteArrayView textPart, bool isNextPart) {
   TChatDatagram d;
   SetMsgType(d, type);
-  SetNic(d, header.Nic);
+  SetNick(d, header.Nick);
   SetGender(d, header.Gender);
   SetColor(d, header.Color);
   SetIsBold(d, header.IsBold);
@@ -78,10 +78,10 @@ QByteArray GetText(const TChatDatagram &datagram) {
 
 int WireLength(const TChatDatagram &datagram) { return HeaderSize + std::min<int>(GetTextLen(datagram), MaxTextBytes); }
 
-QByteArray GetNic(const TChatDatagram &datagram) { return GetShortString(datagram, DatagramField::Nic, MaxNicLen); }
+QByteArray GetNick(const TChatDatagram &datagram) { return GetShortString(datagram, DatagramField::Nick, MaxNickLen); }
 
 QByteArray GetRecipient(const TChatDatagram &datagram) {
-  return GetShortString(datagram, DatagramField::Recipient, MaxNicLen);
+  return GetShortString(datagram, DatagramField::Recipient, MaxNickLen);
 }
 
 QByteArray GetPartMark(const TChatDatagram &datagram) {
@@ -111,12 +111,12 @@ bool GetIsItalic(const TChatDatagram &datagram) { return datagram.Bytes[Datagram
 
 void SetMsgType(TChatDatagram &datagram, uint8_t type) { datagram.Bytes[DatagramField::MsgType] = type; }
 
-void SetNic(TChatDatagram &datagram, QByteArrayView nick) {
-  PutShortString(datagram, DatagramField::Nic, MaxNicLen, nick);
+void SetNick(TChatDatagram &datagram, QByteArrayView nick) {
+  PutShortString(datagram, DatagramField::Nick, MaxNickLen, nick);
 }
 
 void SetRecipient(TChatDatagram &datagram, QByteArrayView recipient) {
-  PutShortString(datagram, DatagramField::Recipient, MaxNicLen, recipient);
+  PutShortString(datagram, DatagramField::Recipient, MaxNickLen, recipient);
 }
 
 void SetPartMark(TChatDatagram &datagram, QByteArrayView mark) {

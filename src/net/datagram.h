@@ -12,7 +12,7 @@ class TCodePage;
 inline constexpr int DatagramSize = 557;
 inline constexpr int HeaderSize = 107;
 inline constexpr int MaxTextBytes = 450;
-inline constexpr int MaxNicLen = 32;
+inline constexpr int MaxNickLen = 32;
 inline constexpr int MaxPartMarkLen = 30;
 inline constexpr char FirstPartMark[] = "~";
 inline constexpr char NextPartMark[] = "MP";
@@ -22,7 +22,7 @@ enum TDatagramType : uint8_t {
   dtPublicMsg = 0,
   dtPrivateMsg = 1,
   dtQueryUnique = 2,
-  dtNicUsed = 3,
+  dtNickUsed = 3,
   dtEnter = 4,
   dtLeave = 5,
   dtHidden = 6,
@@ -36,7 +36,7 @@ inline constexpr uint8_t LastDatagramType = dtUpdateReply;
 // short strings are a length byte followed by the characters.
 namespace DatagramField {
 inline constexpr int MsgType = 0;
-inline constexpr int Nic = 1;
+inline constexpr int Nick = 1;
 inline constexpr int Gender = 34;
 inline constexpr int Color = 35;
 inline constexpr int PartMark = 39;
@@ -59,7 +59,7 @@ TChatDatagram MakeCommand(uint8_t type, const QString &nick, uint8_t gender, con
 
 // What a message datagram carries besides its text.
 struct TMessageHeader {
-  QByteArray Nic;
+  QByteArray Nick;
   uint8_t Gender = 0;
   int32_t Color = 0;
   bool IsBold = false;
@@ -73,7 +73,7 @@ TChatDatagram MakeMessage(uint8_t type, const TMessageHeader &header, QByteArray
 void PutText(QByteArrayView text, TChatDatagram &datagram);
 QByteArray GetText(const TChatDatagram &datagram);
 int WireLength(const TChatDatagram &datagram);
-QByteArray GetNic(const TChatDatagram &datagram);
+QByteArray GetNick(const TChatDatagram &datagram);
 QByteArray GetRecipient(const TChatDatagram &datagram);
 QByteArray GetPartMark(const TChatDatagram &datagram);
 bool IsNextPart(const TChatDatagram &datagram);
@@ -87,7 +87,7 @@ bool GetIsItalic(const TChatDatagram &datagram);
 uint16_t GetTextLen(const TChatDatagram &datagram);
 
 void SetMsgType(TChatDatagram &datagram, uint8_t type);
-void SetNic(TChatDatagram &datagram, QByteArrayView nick);            // cut to 32 bytes
+void SetNick(TChatDatagram &datagram, QByteArrayView nick);            // cut to 32 bytes
 void SetRecipient(TChatDatagram &datagram, QByteArrayView recipient); // cut to 32 bytes
 void SetPartMark(TChatDatagram &datagram, QByteArrayView mark);       // cut to 30 bytes
 void SetGender(TChatDatagram &datagram, uint8_t gender);

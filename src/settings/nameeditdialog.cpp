@@ -107,7 +107,7 @@ TFormNameEdit::TFormNameEdit(TConfig &config, TNameEditHooks hooks, QWidget *par
 void TFormNameEdit::ApplyTexts() {
   const auto s = [this](int id) { return Hooks.Strings ? Hooks.Strings(id) : QString(); };
   setWindowTitle(s(Str::NetworkRegistration));
-  lblNick->setText(s(Str::ChooseYourNic));
+  lblNick->setText(s(Str::ChooseYourNick));
   gbGender->setTitle(s(Str::SelectYourGender));
   rbUndefined->setText(s(Str::Undefined));
   rbMale->setText(s(Str::Male));
@@ -195,7 +195,7 @@ void TFormNameEdit::NickChanged() {
     Hooks.ShowNick(nick);
   btRegister->setEnabled(!nick.isEmpty());
   // A blank nick says why OK is off; typing clears an earlier word.
-  lblNickHint->setText(nick.isEmpty() && Hooks.Strings ? Hooks.Strings(Str::EnterNicToRegister) : QString());
+  lblNickHint->setText(nick.isEmpty() && Hooks.Strings ? Hooks.Strings(Str::EnterNickToRegister) : QString());
   lblNickHint->setVisible(!lblNickHint->text().isEmpty());
 }
 
@@ -224,7 +224,7 @@ bool TFormNameEdit::eventFilter(QObject *watched, QEvent *event) {
         Hooks.Beep();
       else
         QApplication::beep();
-      lblNickHint->setText(Hooks.Strings ? Hooks.Strings(Str::NicCharactersRefused) : QString());
+      lblNickHint->setText(Hooks.Strings ? Hooks.Strings(Str::NickCharactersRefused) : QString());
       lblNickHint->show();
       return true;
     }

@@ -240,7 +240,7 @@ bool TTermSession::CanSendPrivately(const QString &text) {
 
 void TTermSession::Ignore(const QString &nick, bool ignore) {
   const TContactInfo *contact = Session.Contacts().FindByDisplayName(nick);
-  if (!contact || !Session.SetIgnored(contact->Nic, ignore)) {
+  if (!contact || !Session.SetIgnored(contact->Nick, ignore)) {
     FrontEnd.Problem(u"quillo-term: \"%1\" is not in the chat (/who lists who is)"_s.arg(nick));
     return;
   }

@@ -17,13 +17,13 @@ TEST(ContactList, KeysByExactNick) {
   EXPECT_EQ(list.FindContact("Anna")->Gender, 1); // unchanged
   EXPECT_TRUE(list.AddContact("anna", 0));        // letter case makes another contact
   EXPECT_EQ(list.Count(), 2);
-  list.RemoveByNic("Nobody");
+  list.RemoveByNick("Nobody");
   EXPECT_EQ(list.Count(), 2);
-  list.RemoveByNic("anna");
+  list.RemoveByNick("anna");
   EXPECT_EQ(list.FindContact("anna"), nullptr);
   EXPECT_FALSE(list.SetHidden("anna", true));
   EXPECT_TRUE(list.AddContact(QByteArray(40, 'x'), 0));
-  EXPECT_EQ(list.Items(1).Nic, QByteArray(32, 'x'));
+  EXPECT_EQ(list.Items(1).Nick, QByteArray(32, 'x'));
 }
 
 TEST(ContactList, IconFollowsGenderHiddenAndIgnored) {
@@ -74,7 +74,7 @@ TEST(ContactList, CopyKeepsEveryMark) {
 TEST(ContactList, TellsItsObserver) {
   struct Log : IContactListObserver {
     QStringList Events;
-    void ContactAdded(const TContactInfo &c) override { Events.append(u"add "_s + QString::fromLatin1(c.Nic)); }
+    void ContactAdded(const TContactInfo &c) override { Events.append(u"add "_s + QString::fromLatin1(c.Nick)); }
     void ContactRemoved(const QByteArray &n) override { Events.append(u"remove "_s + QString::fromLatin1(n)); }
     void ContactChanged(const TContactInfo &c) override { Events.append(u"icon "_s + QString::number(IconIndex(c))); }
     void ContactsCleared() override { Events.append(u"clear"_s); }
@@ -85,7 +85,7 @@ TEST(ContactList, TellsItsObserver) {
   list.SetHidden("Anna", true);
   list.SetIgnored("Anna", true);
   list.SetIgnored("Anna", false);
-  list.RemoveByNic("Anna");
+  list.RemoveByNick("Anna");
   list.ClearContacts();
   EXPECT_EQ(log.Events,
             (QStringList{u"add Anna"_s, u"icon 5"_s, u"icon 6"_s, u"icon 5"_s, u"remove Anna"_s, u"clear"_s}));

@@ -31,7 +31,7 @@ TEST(Dispatcher, StateTable) {
       {"query for ME",
        MakeCommand(dtQueryUnique, QByteArrayView("ME"), 0),
        {{"sent 3", "sent 3", "sent 3", "", "sent 3"}}},
-      {"nick used: Me", MakeCommand(dtNicUsed, QByteArrayView("Me"), 0), {{"", "", "", "warning", ""}}},
+      {"nick used: Me", MakeCommand(dtNickUsed, QByteArrayView("Me"), 0), {{"", "", "", "warning", ""}}},
       {"entering",
        MakeCommand(dtEnter, QByteArrayView("Bob"), 0),
        {{"system", "system", "system", "system", "system"}}},
@@ -84,7 +84,7 @@ TEST_F(Ready, TheOwnMessageIsShownOnceWithinTwoSeconds) {
   };
   const Step steps[] = {{"Me", 0, true},  {"Me", 500, false},  {"Me", 1499, false}, // within 2 s of the first
                         {"Me", 1, true},  {"Anna", 100, true}, {"Anna", 100, true}, // others: every time
-                        {"Me", 100, true}};                                         // LastNic was Anna
+                        {"Me", 100, true}};                                         // LastNick was Anna
   qsizetype shown = 0;
   for (const Step &s : steps) {
     Rig.Advance(s.advanceMs);
@@ -210,7 +210,7 @@ TEST_F(Ready, PartsContinueTheLineOfTheirSender) {
   EXPECT_TRUE(m[1].contains(u"continued"_s));
   EXPECT_TRUE(m[2].contains(u"continued"_s));
 
-  TEngineRig rig; // while interrogating, LastNic is not updated by messages
+  TEngineRig rig; // while interrogating, LastNick is not updated by messages
   rig.SetState(TChatState::Interrogating);
   rig.Receive(PublicFrom("Anna", "part", true));
   EXPECT_FALSE(rig.FrontEnd.Calls[0].contains(u"continued"_s));

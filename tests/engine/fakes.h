@@ -179,7 +179,7 @@ struct TEngineRig {
   int FinishParts() {
     int runs = 0;
     while (Engine.Sender().IsTransmitting() && runs < 100) {
-      Engine.Sender().PartTimerTimer();
+      Engine.Sender().SendNextPart();
       ++runs;
     }
     return runs;

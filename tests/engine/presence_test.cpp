@@ -31,16 +31,16 @@ TEST(Presence, AnUndisputedStartEndsReadyWithTheOwnNick) {
   Echo(rig); // the own query is ignored while registering
   EXPECT_TRUE(rig.Channel.Sent.empty());
 
-  rig.Engine.Presence().QueryUniqueTimerEvent();
+  rig.Engine.Presence().EndObjectionPeriod();
   EXPECT_EQ(rig.Channel.SentTypes(), Types({dtEnter, dtQueryUpdate}));
   EXPECT_TRUE(rig.Engine.Presence().Entered());
   EXPECT_EQ(rig.FrontEnd.State, u"Interrogating..."_s);
   Echo(rig); // the own entering, then the roll call, which the copy answers too
   Echo(rig); // ... and that answer
-  rig.Engine.Presence().QueryUpdateTimerEvent();
+  rig.Engine.Presence().EndRollCall();
   EXPECT_EQ(rig.FrontEnd.State, u"Ready"_s);
   ASSERT_EQ(rig.Contacts.Count(), 1);
-  EXPECT_EQ(rig.Contacts.Items(0).Nic, QByteArray("Me"));
+  EXPECT_EQ(rig.Contacts.Items(0).Nick, QByteArray("Me"));
 }
 
 TEST(Presence, ARollCallKeepsIgnoreMarksAndDropsTheSilent) {
@@ -60,7 +60,7 @@ TEST(Presence, ARollCallKeepsIgnoreMarksAndDropsTheSilent) {
   rig.Receive(hidden);
   rig.Receive(MakeCommand(dtUpdateReply, QByteArrayView("Anna"), 0)); // present already
   rig.Receive(MakeCommand(dtUpdateReply, QByteArrayView("New"), 2));
-  rig.Engine.Presence().QueryUpdateTimerEvent();
+  rig.Engine.Presence().EndRollCall();
   ASSERT_EQ(rig.Contacts.Count(), 2);
   EXPECT_TRUE(rig.Contacts.FindContact("Anna")->Ignored);
   EXPECT_TRUE(rig.Contacts.FindContact("Anna")->Hidden);
@@ -75,11 +75,11 @@ TEST(Presence, ANickClashAsksForAnotherNick) {
   rig.FrontEnd.OnRegistrationDialog = [&](bool) { rig.Config.SetStr(ChatCfg::user_name, u"Me2"_s); };
   rig.Engine.Presence().StartRegistration();
   rig.Channel.Sent.clear();
-  rig.Receive(MakeCommand(dtNicUsed, QByteArrayView("ME"), 0));
+  rig.Receive(MakeCommand(dtNickUsed, QByteArrayView("ME"), 0));
   EXPECT_EQ(rig.FrontEnd.Calls,
             (QStringList{u"warning This nick is already used. Enter another nick."_s, u"registration dialog again"_s}));
   ASSERT_EQ(rig.Channel.SentTypes(), Types({dtQueryUnique})); // not entered: no leaving datagram
-  EXPECT_EQ(GetNic(rig.Channel.Sent[0]), QByteArray("Me2"));
+  EXPECT_EQ(GetNick(rig.Channel.Sent[0]), QByteArray("Me2"));
   EXPECT_EQ(rig.Engine.Presence().ChatState(), TChatState::Registering);
 }
 
@@ -109,8 +109,8 @@ TEST(Presence, ChangeOfUserSendsOnlyWhatChanged) {
     TEngineRig rig;
     rig.SetState(TChatState::Connecting);
     rig.Engine.Presence().StartRegistration();
-    rig.Engine.Presence().QueryUniqueTimerEvent();
-    rig.Engine.Presence().QueryUpdateTimerEvent();
+    rig.Engine.Presence().EndObjectionPeriod();
+    rig.Engine.Presence().EndRollCall();
     rig.Channel.Sent.clear();
     rig.FrontEnd.OnRegistrationDialog = [&](bool) {
       rig.Config.SetStr(ChatCfg::user_name, c.nick);
@@ -119,7 +119,7 @@ TEST(Presence, ChangeOfUserSendsOnlyWhatChanged) {
     rig.Engine.Presence().ChangeUser();
     EXPECT_EQ(rig.Channel.SentTypes(), c.sent) << c.what;
     if (!c.sent.empty()) {
-      EXPECT_EQ(GetNic(rig.Channel.Sent[0]), QByteArray("Me")) << c.what;
+      EXPECT_EQ(GetNick(rig.Channel.Sent[0]), QByteArray("Me")) << c.what;
       EXPECT_EQ(GetGender(rig.Channel.Sent[0]), c.leavingGender) << c.what;
       EXPECT_EQ(GetGender(rig.Channel.Sent[1]), c.gender) << c.what;
       EXPECT_FALSE(rig.Engine.Presence().Entered());
@@ -135,8 +135,8 @@ TEST(Presence, ChangeOfUserRegistersAgainWhenNotEntered) {
   EXPECT_EQ(rig.Channel.SentTypes(), Types({dtQueryUnique}));
   // A roll call during the objection period: Ready without having entered.
   rig.Engine.Presence().UpdateClients();
-  rig.Engine.Presence().QueryUniqueTimerEvent();
-  rig.Engine.Presence().QueryUpdateTimerEvent();
+  rig.Engine.Presence().EndObjectionPeriod();
+  rig.Engine.Presence().EndRollCall();
   EXPECT_FALSE(rig.Engine.Presence().Entered());
   rig.Channel.Sent.clear();
   rig.Engine.Presence().ChangeUser(); // nothing changed, but not entered
@@ -159,7 +159,7 @@ TEST(Presence, LeavingAnnouncesTheCurrentNick) {
   rig.Config.SetInt(ChatCfg::user_gender, 2);
   rig.Engine.Presence().SendLeave();
   ASSERT_EQ(rig.Channel.SentTypes(), Types({dtLeave}));
-  EXPECT_EQ(GetNic(rig.Channel.Sent[0]), QByteArray("Me"));
+  EXPECT_EQ(GetNick(rig.Channel.Sent[0]), QByteArray("Me"));
   EXPECT_EQ(GetGender(rig.Channel.Sent[0]), 2);
   EXPECT_EQ(WireLength(rig.Channel.Sent[0]), 107);
 }
@@ -169,8 +169,8 @@ TEST(Presence, FailedSendsAreReportedAndTheStateMachineGoesOn) {
   rig.Channel.FailSendWith = 101;
   rig.SetState(TChatState::Connecting);
   rig.Engine.Presence().StartRegistration();
-  rig.Engine.Presence().QueryUniqueTimerEvent();
-  rig.Engine.Presence().QueryUpdateTimerEvent();
+  rig.Engine.Presence().EndObjectionPeriod();
+  rig.Engine.Presence().EndRollCall();
   EXPECT_EQ(rig.FrontEnd.State, u"Ready"_s);
   EXPECT_EQ(rig.FrontEnd.CallsStartingWith(u"error"_s).size(), 3); // query, entering, roll call
 }
@@ -181,7 +181,7 @@ TEST(Presence, AFrontEndThatGivesUpStopsTheRegistration) {
   rig.Engine.Presence().StartRegistration();
   rig.Channel.Sent.clear();
   rig.FrontEnd.GiveUpRegistering = true;
-  rig.Receive(MakeCommand(dtNicUsed, QByteArrayView("Me"), 0));
+  rig.Receive(MakeCommand(dtNickUsed, QByteArrayView("Me"), 0));
   EXPECT_TRUE(rig.Channel.Sent.empty());
   EXPECT_EQ(rig.Engine.Presence().ChatState(), TChatState::Connecting);
 }
@@ -203,7 +203,7 @@ TEST(Presence, TheRegistrationWaitsForTheAnswerWhileTheChatGoesOn) {
   rig.Engine.Presence().AnswerRegistration(u"Neo"_s, 2);
   EXPECT_EQ(rig.Config.GetStr(ChatCfg::user_name), u"Neo"_s);
   ASSERT_EQ(rig.Channel.SentTypes(), Types({dtQueryUnique}));
-  EXPECT_EQ(GetNic(rig.Channel.Sent[0]), QByteArray("Neo"));
+  EXPECT_EQ(GetNick(rig.Channel.Sent[0]), QByteArray("Neo"));
   EXPECT_EQ(GetGender(rig.Channel.Sent[0]), 2);
   rig.Engine.Presence().AnswerRegistration(u"Twice"_s, 0); // no question open: nothing
   EXPECT_EQ(rig.Channel.Sent.size(), 1u);
@@ -213,15 +213,15 @@ TEST(Presence, AnAnswerDuringARollCallWaitsForItsEnd) {
   TEngineRig rig;
   rig.SetState(TChatState::Connecting);
   rig.Engine.Presence().StartRegistration();
-  rig.Engine.Presence().QueryUniqueTimerEvent();
-  rig.Engine.Presence().QueryUpdateTimerEvent();
+  rig.Engine.Presence().EndObjectionPeriod();
+  rig.Engine.Presence().EndRollCall();
   QObject::disconnect(&rig.Engine.Presence(), &TPresence::RegistrationRequested, nullptr, nullptr);
   rig.Engine.Presence().ChangeUser(); // the question stays open
   rig.Engine.Presence().UpdateClients();
   rig.Channel.Sent.clear();
   rig.Engine.Presence().AnswerRegistration(u"Neo"_s, 0);
   EXPECT_TRUE(rig.Channel.Sent.empty()); // the roll call goes on
-  rig.Engine.Presence().QueryUpdateTimerEvent();
+  rig.Engine.Presence().EndRollCall();
   EXPECT_EQ(rig.Channel.SentTypes(), Types({dtLeave, dtQueryUnique}));
   EXPECT_EQ(rig.Engine.Presence().ChatState(), TChatState::Registering);
 }

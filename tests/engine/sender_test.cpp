@@ -18,12 +18,12 @@ TEST(FloodControl, HoldsBackRepeatsWithADoublingWait) {
   EXPECT_TRUE(flood.IsBusy());
   EXPECT_EQ(flood.RepeatInterval(), 100);
   EXPECT_EQ(sent.size(), 1);
-  flood.RepeatTimerTimer();
+  flood.SendRepeat();
   EXPECT_EQ(sent.size(), 2);
   EXPECT_FALSE(flood.IsBusy());
   flood.Submit(u"hi"_s); // the next repeat waits twice as long
   EXPECT_EQ(flood.RepeatInterval(), 200);
-  flood.RepeatTimerTimer();
+  flood.SendRepeat();
   EXPECT_EQ(flood.RepeatInterval(), 400);
   flood.Submit(u"hello"_s); // another text goes at once and resets the wait
   EXPECT_EQ(flood.RepeatInterval(), 100);
@@ -46,7 +46,7 @@ TEST_F(Sending, PublicTextGoesOutTrimmedInOneDatagram) {
   ASSERT_EQ(Sent().size(), 1u);
   const TChatDatagram &d = Sent()[0];
   EXPECT_EQ(GetMsgType(d), dtPublicMsg);
-  EXPECT_EQ(GetNic(d), QByteArray("Me"));
+  EXPECT_EQ(GetNick(d), QByteArray("Me"));
   EXPECT_EQ(GetText(d), QByteArray("hello"));
   EXPECT_EQ(GetColor(d), 0x0000FF);
   EXPECT_TRUE(GetIsBold(d));
@@ -130,7 +130,7 @@ TEST_F(Sending, ARepeatWaitsAndTheSendActionWaitsWithIt) {
   EXPECT_EQ(Rig.SendPublic(u"hi"_s), TSendOutcome::NotNow); // refused while the repeat waits
   int idle = 0;
   QObject::connect(&Rig.Engine.Sender(), &TChatSender::Idle, &Rig.Engine.Sender(), [&] { ++idle; });
-  Rig.Engine.Sender().PublicFlood().RepeatTimerTimer();
+  Rig.Engine.Sender().PublicFlood().SendRepeat();
   EXPECT_EQ(Sent().size(), 2u);
   EXPECT_EQ(idle, 1);
 }

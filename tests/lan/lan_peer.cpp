@@ -70,7 +70,7 @@ int main(int argc, char *argv[]) {
   transport.SetDestination(destination);
   TReceiveNotifier receiver(transport, [&](const TReceivedDatagram &r) {
     if (r.Error == 0)
-      Say("RECV " + QByteArray::number(GetMsgType(r.Datagram)) + ' ' + GetNic(r.Datagram) + ' ' +
+      Say("RECV " + QByteArray::number(GetMsgType(r.Datagram)) + ' ' + GetNick(r.Datagram) + ' ' +
           QByteArray::number(r.Length));
     else
       Say("ERROR " + QByteArray::number(r.Error));

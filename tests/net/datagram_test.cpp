@@ -51,7 +51,7 @@ TEST(Datagram, LongNickIsCutTo32Bytes) {
   TCodePage cp(u"windows-1252"_s);
   const TChatDatagram d = MakeCommand(dtQueryUnique, QString(40, u'n'), 0, cp);
   EXPECT_EQ(d.Bytes[1], 32);
-  EXPECT_EQ(GetNic(d), QByteArray(32, 'n'));
+  EXPECT_EQ(GetNick(d), QByteArray(32, 'n'));
   EXPECT_EQ(d.Bytes[34], 0); // the gender byte right after the field is untouched
 }
 
@@ -59,7 +59,7 @@ TEST(Datagram, MessageFieldsSitAtTheirOffsets) {
   const TMessageHeader header{"Bob", 2, 0x00FF8040, true, false, "Alice"};
   const TChatDatagram d = MakeMessage(dtPrivateMsg, header, QByteArrayView("hello", 5), false);
   EXPECT_EQ(d.Bytes[0], 1);
-  EXPECT_EQ(GetNic(d), QByteArray("Bob"));
+  EXPECT_EQ(GetNick(d), QByteArray("Bob"));
   EXPECT_EQ(d.Bytes[34], 2);
   EXPECT_EQ(Slice(d, 35, 4), QByteArray("\x40\x80\xff\x00", 4));
   EXPECT_EQ(GetColor(d), 0x00FF8040);
@@ -120,10 +120,10 @@ TEST(Datagram, MarksCompareByteForByte) {
 
 TEST(Datagram, OverlongLengthBytesStayInsideTheirField) {
   TChatDatagram d;
-  d.Bytes[DatagramField::Nic] = 200;
+  d.Bytes[DatagramField::Nick] = 200;
   d.Bytes[DatagramField::Recipient] = 255;
   d.Bytes[DatagramField::PartMark] = 99;
-  EXPECT_EQ(GetNic(d).size(), 32);
+  EXPECT_EQ(GetNick(d).size(), 32);
   EXPECT_EQ(GetRecipient(d).size(), 32);
   EXPECT_EQ(GetPartMark(d).size(), 30);
 }

@@ -27,7 +27,7 @@ struct Receiver {
   TReceiveNotifier Notifier{Transport, [this](const TReceivedDatagram &r) {
                               ++Calls;
                               if (r.Error == 0)
-                                Handled.append(GetNic(r.Datagram));
+                                Handled.append(GetNick(r.Datagram));
                               if (Extra)
                                 Extra();
                               if (Handled.size() >= Target)

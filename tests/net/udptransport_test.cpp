@@ -239,7 +239,7 @@ TEST(UdpTransport, OddSizedDatagramsAreReadSafely) {
   ASSERT_TRUE(WaitReadable(transport));
   ASSERT_TRUE(transport.ReceiveDatagram(in, error));
   EXPECT_EQ(GetMsgType(in), dtQueryUpdate);
-  EXPECT_TRUE(GetNic(in).isEmpty());
+  EXPECT_TRUE(GetNick(in).isEmpty());
 
   // A text length that claims more than arrived is cut to what arrived.
   QByteArray liar(110, '\0');

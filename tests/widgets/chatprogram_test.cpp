@@ -426,7 +426,7 @@ private Q_SLOTS:
     QObject::connect(&heard, &QSocketNotifier::activated, window, [&] {
       TChatDatagram d;
       while (::recv(ear, d.Bytes.data(), d.Bytes.size(), 0) > 0) {
-        if (!answered && GetMsgType(d) == dtUpdateReply && GetNic(d) == "tester") {
+        if (!answered && GetMsgType(d) == dtUpdateReply && GetNick(d) == "tester") {
           answered = true;
           loadingAtAnswer = window->Loading();
         }
@@ -473,7 +473,7 @@ private Q_SLOTS:
     TChatProgram program(Program);
     program.Start(false);
     QTRY_VERIFY(program.Form().Page(TPage::Conference).toPlainText().contains(DefaultText(103)));
-    QVERIFY(SendRaw(WirePort, MakeCommand(dtNicUsed, "tester", 0)));
+    QVERIFY(SendRaw(WirePort, MakeCommand(dtNickUsed, "tester", 0)));
     QMessageBox *warning = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((warning = program.Form().findChild<QMessageBox *>(u"NickClashWarning"_s)), 10000);
     QCOMPARE(warning->text(), DefaultText(116));

@@ -124,7 +124,7 @@ private Q_SLOTS:
 
     // A colour outside the table: "<more...>" carries the mark and the
     // chooser opens on that colour; cancelling keeps it.
-    ctrl.PopupMenuColorPopup();
+    ctrl.MarkEditorColor();
     QVERIFY(ctrl.Item(0, MoreColorsTag)->isChecked());
     QVERIFY(ctrl.Item(1, MoreColorsTag)->isChecked());
     QColor shown;
@@ -138,12 +138,12 @@ private Q_SLOTS:
 
     ctrl.Item(1, 110)->trigger(); // Teal, from the submenu
     QCOMPARE(editorColor, 0x808000);
-    ctrl.PopupMenuColorPopup();
+    ctrl.MarkEditorColor();
     QVERIFY(ctrl.Item(0, 110)->isChecked());
     QVERIFY(ctrl.Item(1, 110)->isChecked());
 
     ctrl.ChooseColor = [](QColor, const TColorMenuCtrl::TColorAnswer &answer) { answer(QColor(1, 2, 3)); };
-    ctrl.ColorItemClick(MoreColorsTag);
+    ctrl.ChooseColorItem(MoreColorsTag);
     QCOMPARE(editorColor, 0x030201);
     QCOMPARE(chosen, 3);
   }

@@ -24,7 +24,7 @@ private Q_SLOTS:
     for (const char *nick : {"bob", "Alice", "carl"})
       list.AddContact(nick, 1);
     QCOMPARE(view.Captions(), (QStringList{u"Alice"_s, u"bob"_s, u"carl"_s}));
-    list.RemoveByNic("bob");
+    list.RemoveByNick("bob");
     QCOMPARE(view.Captions(), (QStringList{u"Alice"_s, u"carl"_s}));
     list.SetIgnored("carl", true);
     QCOMPARE(IconImage(view.item(view.ItemIndexOf("carl"))->icon()), IconImage(ContactIcon(6)));
@@ -48,8 +48,8 @@ private Q_SLOTS:
       if (view.Captions() != expected)
         return false;
       for (int i = 0; i < list.Count(); ++i) {
-        const int row = view.ItemIndexOf(list.Items(i).Nic);
-        if (row < 0 || view.item(row)->data(Qt::UserRole).toByteArray() != list.Items(i).Nic)
+        const int row = view.ItemIndexOf(list.Items(i).Nick);
+        if (row < 0 || view.item(row)->data(Qt::UserRole).toByteArray() != list.Items(i).Nick)
           return false;
       }
       return true;
@@ -58,7 +58,7 @@ private Q_SLOTS:
       list.AddContact(nick, 0);
     QVERIFY2(same(), qPrintable(view.Captions().join(u' ')));
     for (const char *nick : {"ANNA", "Zoe", "nobody", "_x"})
-      list.RemoveByNic(nick);
+      list.RemoveByNick(nick);
     list.AddContact("ANNA", 2); // comes back after the other two
     QVERIFY2(same(), qPrintable(view.Captions().join(u' ')));
     // A roll call: the list empties and fills again.

@@ -21,13 +21,13 @@ private Q_SLOTS:
     handler.IsPresent = [](const QString &nick) { return nick == u"Alice" || nick == u"Bob"; };
 
     editor.setPlainText(u"Bob: hello"_s);
-    handler.ConsoleURLClick(u"Alice"_s, Qt::LeftButton);
+    handler.OpenClickedLink(u"Alice"_s, Qt::LeftButton);
     QCOMPARE(editor.toPlainText(), u"Alice: hello"_s);
 
-    handler.ConsoleURLClick(u"Carl"_s, Qt::LeftButton); // gone: nothing
+    handler.OpenClickedLink(u"Carl"_s, Qt::LeftButton); // gone: nothing
     QCOMPARE(editor.toPlainText(), u"Alice: hello"_s);
 
-    handler.ConsoleURLClick(u"www.example.invalid"_s, Qt::RightButton);
+    handler.OpenClickedLink(u"www.example.invalid"_s, Qt::RightButton);
     QCOMPARE(handler.PendingLink(), u"www.example.invalid"_s);
     QVERIFY(opened.isEmpty()); // opened after the click has been handled
     QTRY_COMPARE(opened, QStringList{u"www.example.invalid"_s});
@@ -36,14 +36,14 @@ private Q_SLOTS:
     // the desktop cannot open is reported.
     QStringList failed;
     connect(&handler, &TLinkHandler::OpenFailed, this, [&](const QString &link) { failed.append(link); });
-    handler.ConsoleURLClick(u"https://secure.invalid/"_s, Qt::LeftButton);
+    handler.OpenClickedLink(u"https://secure.invalid/"_s, Qt::LeftButton);
     QTRY_COMPARE(opened.size(), 2);
     QVERIFY(failed.isEmpty());
     handler.OpenLink = [](const QString &) { return false; };
-    handler.ConsoleURLClick(u"ftp://gone.invalid/"_s, Qt::LeftButton);
+    handler.OpenClickedLink(u"ftp://gone.invalid/"_s, Qt::LeftButton);
     QTRY_COMPARE(failed, QStringList{u"ftp://gone.invalid/"_s});
 
-    handler.ConsoleURLClick(u"gopher://old.invalid/"_s, Qt::LeftButton); // no shell prefix: nothing
+    handler.OpenClickedLink(u"gopher://old.invalid/"_s, Qt::LeftButton); // no shell prefix: nothing
     QTest::qWait(0);
     QCOMPARE(failed.size(), 1);
   }

@@ -19,7 +19,7 @@ class PopupTest : public QObject {
   int Ticks(int limit = 100) {
     int n = 0;
     while (Popup->MoveTimer().isActive() && n < limit) {
-      Popup->TimerMoveEvent();
+      Popup->SlideStep();
       ++n;
     }
     return n;
@@ -47,7 +47,7 @@ private Q_SLOTS:
     QCOMPARE(Popup->x(), Rest());
     QVERIFY(Popup->CloseTimer().isActive()); // the showing time counts from the arrival
     QCOMPARE(Popup->CloseTimer().interval(), 4000);
-    Popup->TimerCloseEvent();
+    Popup->TimeToClose();
     QVERIFY(!Popup->SlidingIn());
     QVERIFY(Ticks() > 10);
     QVERIFY(!Popup->isVisible());
@@ -81,7 +81,7 @@ private Q_SLOTS:
     Ticks();
     QVERIFY(Popup->isVisible());
     QVERIFY(!Popup->CloseTimer().isActive());
-    Popup->btCloseClick();
+    Popup->CloseClicked();
     QVERIFY(!Popup->isVisible());
   }
 
@@ -89,8 +89,8 @@ private Q_SLOTS:
   // is; once the old one is leaving, the new one comes in anew.
   void aNewNotificationReplacesTheOld() {
     Popup->ShowPopup(u"First"_s, u"one"_s, 0, false, 4, true);
-    Popup->TimerMoveEvent();
-    Popup->TimerMoveEvent();
+    Popup->SlideStep();
+    Popup->SlideStep();
     const int x = Popup->x();
     Popup->ShowPopup(u"Second"_s, u"two\nlines"_s, 0, false, 4, true);
     QCOMPARE(Popup->Caption(), u"Second"_s);

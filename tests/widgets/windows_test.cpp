@@ -331,7 +331,7 @@ private Q_SLOTS:
     Form->close(); // minimize_on_close, a tray showing the icon, no taskbar button: into the tray
     QVERIFY(!Form->isVisible());
     QCOMPARE(exits, 0);
-    Form->Frame().TrayIconClick(10000); // back, with the Private page in front
+    Form->Frame().ToggleFromTray(10000); // back, with the Private page in front
     QVERIFY(Form->isVisible());
     QCOMPARE(Named<QTabWidget>(*Form, "PageCtrlMessages").currentIndex(), 1);
     Config->SetBool(ChatCfg::show_tray_icon, false); // without a tray icon the taskbar button stays
@@ -418,7 +418,7 @@ private Q_SLOTS:
     QCOMPARE(hint->geometry().top(), editor.top() + 1);
     QVERIFY(hint->width() <= editor.width());
     QCOMPARE(QApplication::focusWidget(), &Form->Editor()); // the editor keeps the focus
-    hint->HintTimerEvent();
+    hint->HideHint();
     QVERIFY(!hint->isVisible());
   }
 
@@ -522,7 +522,7 @@ private Q_SLOTS:
     if (!opener.isEmpty())
       QVERIFY(programs.Add(u"xdg-open"_s, opener));
 
-    Named<TLinkHandler>(*Form, "LinkHandler").ConsoleURLClick(u"https://quillochat.example.org/"_s, Qt::LeftButton);
+    Named<TLinkHandler>(*Form, "LinkHandler").OpenClickedLink(u"https://quillochat.example.org/"_s, Qt::LeftButton);
     QTRY_VERIFY(Form->Page(TPage::Conference)
                     .toPlainText()
                     .contains(u"Cannot open https://quillochat.example.org/: "_s + DefaultText(linkReason)));
@@ -730,11 +730,11 @@ private Q_SLOTS:
     Form->Editor().setPlainText(u"draft"_s);
     Form->Writer().Write(Form->Page(TPage::Conference), TextLine(TLineKind::Notice, u"line"_s));
     Form->Frame().Popup().ShowPopup(u"Anna"_s, u"hi"_s, 0, false, 4, false);
-    Form->Frame().Popup().TimerMoveEvent();
+    Form->Frame().Popup().SlideStep();
     Form->Antiboss();
     QVERIFY(Form->Editor().document()->isEmpty());
     QVERIFY(Form->Page(TPage::Conference).document()->isEmpty());
-    Form->Frame().Popup().TimerMoveEvent();
+    Form->Frame().Popup().SlideStep();
     QVERIFY(!Form->Frame().Popup().isVisible());
   }
 

@@ -179,7 +179,7 @@ bool Chat(const QString &out, const QString &file, bool others) {
   // A notification of a private message, at its resting place.
   TFormPopupMsg &popup = form.Frame().Popup();
   popup.ShowPopup(u"Anna"_s, u"Could you send me the notes after the meeting? :)"_s, 0x00A00000, true, 30, false);
-  popup.TimerMoveEvent();
+  popup.SlideStep();
   if (!ShowAndSettle(popup) || !popup.grab().save(out + u"/popup.png"_s))
     return false;
   popup.HidePopup();
