@@ -53,9 +53,7 @@ void ShowPlainWarning(const QString &text) {
 
 int main(int argc, char *argv[]) {
   // Answered before any window or display is needed.
-  const TProgramInfo info{"Quillo Chat version " + VersionText(QStringLiteral(QUILLO_VERSION)).toStdString() + "\n",
-                          Help};
-  if (const std::optional<int> status = HandleInfoOptions(argc, argv, info, stdout))
+  if (const std::optional<int> status = HandleInfoOptions(argc, argv, ProgramInfo("Quillo Chat", Help), stdout))
     return *status;
   // A session manager whose connection breaks ends the session, as the
   // session's end does (save, leave, quit), rather than the process at once.
@@ -132,14 +130,9 @@ int main(int argc, char *argv[]) {
       frame.TakeFocusWith(token);
   });
   // The end of the session, or a polite kill: leave the chat and keep what
-  // the user set, then end. A signal that comes during the start waits in
-  // the watcher until the event loop runs. exit(), not quit(): quit() asks
-  // the windows first, and a window that minimises on closing would refuse.
+  // the user set, then end.
   TSignalWatcher signals;
-  QObject::connect(&signals, &TSignalWatcher::EndRequested, &app, [&program] {
-    program.EndOfSession();
-    QCoreApplication::exit(0);
-  });
+  EndOnSignal(signals, &app, [&program] { program.EndOfSession(); });
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&program] { program.Shutdown(); });
   // A session manager asks to save at checkpoints too, not only before it
   // ends the session: save, and go on. The end comes as a quit request (or

@@ -12,6 +12,10 @@ QString VersionText(const QString &version) {
   return parts.value(0, u"0"_s) + u'.' + parts.value(1, u"0"_s) + u" build "_s + parts.value(3, u"0"_s);
 }
 
+TProgramInfo ProgramInfo(const std::string &title, const char *help) {
+  return {title + " version " + VersionText(QStringLiteral(QUILLO_VERSION)).toStdString() + "\n", help};
+}
+
 std::optional<int> HandleInfoOptions(int argc, const char *const *argv, const TProgramInfo &info, std::FILE *out) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];

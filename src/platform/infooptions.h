@@ -17,6 +17,9 @@ struct TProgramInfo {
   std::string Help;    // the text "--help" prints
 };
 
+// "<title> version <major.minor build N>" of this build, and `help`.
+TProgramInfo ProgramInfo(const std::string &title, const char *help);
+
 // Looks through the arguments for "-h"/"--help" and "--version" (the
 // first one found wins) and prints the matching text to `out`. Returns the
 // exit status when the program should end there, and nothing when it

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QSocketNotifier>
 
@@ -24,3 +25,15 @@ Q_SIGNALS:
 private:
   std::unique_ptr<QSocketNotifier> Notifier;
 };
+
+// A window program's polite end (the end of the session, a polite kill):
+// `end` does what the user's own ending does (settings kept), then the
+// event loop ends with 0. exit(), not quit(): quit() asks the windows
+// first, and a window that hides on closing would refuse. A signal that
+// comes during the start waits in the watcher until the event loop runs.
+inline void EndOnSignal(TSignalWatcher &watcher, QObject *context, std::function<void()> end) {
+  QObject::connect(&watcher, &TSignalWatcher::EndRequested, context, [end = std::move(end)] {
+    end();
+    QCoreApplication::exit(0);
+  });
+}

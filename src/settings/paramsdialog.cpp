@@ -430,7 +430,7 @@ QWidget *TFormParams::BuildNetwork() {
   b.End();
   connect(cbAdapters, &QComboBox::activated, this, &TFormParams::SelectedAdapterToIP);
   connect(btDefIP, &QPushButton::clicked, this, &TFormParams::SelectedAdapterToIP);
-  connect(btDefPort, &QPushButton::clicked, this, [this] { sePort->setValue(DefaultPort); });
+  connect(btDefPort, &QPushButton::clicked, this, [this] { sePort->setValue(ChatCfg::udp_port.Default); });
   connect(sePort, &QSpinBox::valueChanged, this, &TFormParams::ShowWirePort);
   return page;
 }

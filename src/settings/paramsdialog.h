@@ -70,7 +70,6 @@ class TFormParams : public QDialog {
 
 public:
   enum TPage { pgGeneral, pgView, pgPopups, pgSounds, pgNetwork, pgHistory, pgAntiboss, pgLanguage };
-  static constexpr int DefaultPort = 9567;
 
   TFormParams(TConfig &config, TParamsHooks hooks, QWidget *parent = nullptr);
 

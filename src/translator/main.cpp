@@ -29,10 +29,8 @@ Settings: $XDG_CONFIG_HOME/Corvilex Software/Quillo Chat Translation Tool.reg
 
 int main(int argc, char *argv[]) {
   // Answered before any window or display is needed.
-  const TProgramInfo info{"Glossmith (Quillo Chat Translation Tool) version " +
-                              VersionText(QStringLiteral(QUILLO_VERSION)).toStdString() + "\n",
-                          Help};
-  if (const std::optional<int> status = HandleInfoOptions(argc, argv, info, stdout))
+  if (const std::optional<int> status =
+          HandleInfoOptions(argc, argv, ProgramInfo("Glossmith (Quillo Chat Translation Tool)", Help), stdout))
     return *status;
   QApplication app(argc, argv);
   // Desktops match the window to the menu entry by these.
@@ -49,9 +47,6 @@ int main(int argc, char *argv[]) {
   // the user closes it (settings saved, the language file generated when
   // so set), then the program ends.
   TSignalWatcher signals;
-  QObject::connect(&signals, &TSignalWatcher::EndRequested, &form, [&form] {
-    form.close();
-    QCoreApplication::exit(0);
-  });
+  EndOnSignal(signals, &form, [&form] { form.close(); });
   return QApplication::exec();
 }

@@ -74,6 +74,16 @@ protected:
       Rig.Contacts.AddContact(nick, 1);
   }
   QStringList Messages() const { return Rig.FrontEnd.CallsStartingWith(u"message"_s); }
+  // The chat out of view and the program inactive; a slice begins with a
+  // public message of Anna's and a private one of Bob's.
+  void BeginSliceOutOfView() {
+    Rig.FrontEnd.Obscured = true;
+    Rig.FrontEnd.Active = false;
+    TReceiveDispatcher &d = Rig.Engine.Dispatcher();
+    d.BeginSlice();
+    d.Receive({PublicFrom("Anna", "one")});
+    d.Receive({PrivateFrom("Bob", "Me", "two")});
+  }
 };
 
 TEST_F(Ready, TheOwnMessageIsShownOnceWithinTwoSeconds) {
@@ -104,12 +114,8 @@ TEST_F(Ready, TheOwnMessageIsShownOnceWithinTwoSeconds) {
 // the last of them), the tray and the taskbar are asked for once, at the
 // slice's end.
 TEST_F(Ready, ASliceDrawsAttentionOnce) {
-  Rig.FrontEnd.Obscured = true;
-  Rig.FrontEnd.Active = false;
   TReceiveDispatcher &d = Rig.Engine.Dispatcher();
-  d.BeginSlice();
-  d.Receive({PublicFrom("Anna", "one")});
-  d.Receive({PrivateFrom("Bob", "Me", "two")});
+  BeginSliceOutOfView();
   d.Receive({PublicFrom("Anna", "three")});
   EXPECT_TRUE(Rig.FrontEnd.CallsStartingWith(u"popup"_s).isEmpty());
   d.EndSlice();
@@ -235,12 +241,8 @@ TEST_F(Ready, AttentionWhenTheChatIsNotInView) {
 // The unread count: others' messages that came while the chat was out of
 // view and the program inactive; not the own ones, not while in view.
 TEST_F(Ready, MessagesOutOfViewCountAsUnread) {
-  Rig.FrontEnd.Obscured = true;
-  Rig.FrontEnd.Active = false;
   TReceiveDispatcher &d = Rig.Engine.Dispatcher();
-  d.BeginSlice();
-  d.Receive({PublicFrom("Anna", "one")});
-  d.Receive({PrivateFrom("Bob", "Me", "two")});
+  BeginSliceOutOfView();
   d.EndSlice();
   EXPECT_EQ(Rig.FrontEnd.Unread, 2);
   Rig.Receive(PublicFrom("Me", "my own"));

@@ -18,7 +18,7 @@
 #include "stringids.h"
 #include "testhome.h"
 #include "translatorform.h"
-#include "xvfbserver.h"
+#include "x11testdesktop.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -339,25 +339,16 @@ private Q_SLOTS:
 };
 
 int main(int argc, char *argv[]) {
-  if (const QString missing = MissingProgram({u"Xvfb"_s, u"dbus-daemon"_s, u"gdbus"_s}); !missing.isEmpty()) {
-    std::printf("SKIP: the accessibility test needs %s (tools/deps.sh installs it)\n", qPrintable(missing));
+  if (TX11TestDesktop::Missing("the accessibility test", {u"Xvfb"_s, u"dbus-daemon"_s, u"gdbus"_s}))
     return 0;
-  }
   const QString launcher = u"/usr/libexec/at-spi-bus-launcher"_s;
   if (!QFileInfo::exists(launcher) || !QFileInfo::exists(u"/usr/lib/python3/dist-packages/pyatspi"_s)) {
     std::puts("SKIP: the accessibility test needs at-spi2-core and python3-pyatspi (tools/deps.sh installs them)");
     return 0;
   }
-  TPrivateSessionBus bus;
-  if (!bus.Start()) {
-    std::puts("FAIL: dbus-daemon did not start");
+  TX11TestDesktop desktop;
+  if (!desktop.Start({.SessionBus = true}))
     return 1;
-  }
-  TXvfbServer server;
-  if (!server.StartForQt(u"1280x800x24"_s)) {
-    std::puts("FAIL: Xvfb did not start");
-    return 1;
-  }
   // The accessibility bus, as a desktop session starts it; the chat finds
   // it through the session bus once it is there.
   QProcess accessibilityBus;

@@ -17,7 +17,7 @@
 #include "paramsdialog.h"
 #include "stringids.h"
 #include "translatorform.h"
-#include "xvfbserver.h"
+#include "x11testdesktop.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -168,27 +168,15 @@ private Q_SLOTS:
 };
 
 int main(int argc, char *argv[]) {
-  if (const QString missing = MissingProgram({u"Xvfb"_s, u"openbox"_s}); !missing.isEmpty()) {
-    std::printf("SKIP: the X11 desktop test needs %s (tools/deps.sh installs it)\n", qPrintable(missing));
+  if (TX11TestDesktop::Missing("the X11 desktop test", {u"Xvfb"_s, u"openbox"_s}))
     return 0;
-  }
-  TXvfbServer server;
-  if (!server.StartForQt(u"1280x800x24"_s)) {
-    std::puts("FAIL: Xvfb did not start");
+  TX11TestDesktop desktop;
+  if (!desktop.Start({.WindowManager = true}))
     return 1;
-  }
-  QProcess manager;
-  if (!StartOpenbox(manager)) {
-    std::puts("FAIL: openbox did not start");
-    return 1;
-  }
   qputenv("QT_SCALE_FACTOR", "2");
   QApplication app(argc, argv);
   DesktopX11Test test;
-  const int status = QTest::qExec(&test, argc, argv);
-  manager.terminate();
-  manager.waitForFinished(5000);
-  return status;
+  return QTest::qExec(&test, argc, argv);
 }
 
 #include "desktop_x11_test.moc"

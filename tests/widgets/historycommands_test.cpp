@@ -29,16 +29,22 @@ QString Choose(const THistoryCommands &commands, const QString &current) {
 class HistoryCommandsTest : public QObject {
   Q_OBJECT
 
+  // The commands over `dir` with a file dialog that notes what it was
+  // asked and answers `answer` (read when it is asked).
+  static THistoryCommands Commands(const QTemporaryDir &dir, TFileDialogRequest &asked, const QString &answer) {
+    return THistoryCommands([](int id) { return DefaultText(id); }, dir.path() + u'/',
+                            [&asked, &answer](const TFileDialogRequest &request, const TFileAnswer &reply) {
+                              asked = request;
+                              reply(answer);
+                            });
+  }
+
 private Q_SLOTS:
   void saveSession() {
     QTemporaryDir dir;
     TFileDialogRequest asked;
     QString answer;
-    THistoryCommands commands([](int id) { return DefaultText(id); }, dir.path() + u'/',
-                              [&](const TFileDialogRequest &request, const TFileAnswer &reply) {
-                                asked = request;
-                                reply(answer);
-                              });
+    THistoryCommands commands = Commands(dir, asked, answer);
     QTextDocument page;
     page.setPlainText(u"hello"_s);
     QString error;
@@ -77,11 +83,7 @@ private Q_SLOTS:
     QTemporaryDir dir;
     TFileDialogRequest asked;
     QString answer;
-    THistoryCommands commands([](int id) { return DefaultText(id); }, dir.path() + u'/',
-                              [&](const TFileDialogRequest &request, const TFileAnswer &reply) {
-                                asked = request;
-                                reply(answer);
-                              });
+    THistoryCommands commands = Commands(dir, asked, answer);
     answer = dir.filePath(u"new.history"_s);
     QCOMPARE(Choose(commands, u"/old.history"_s), answer);
     QCOMPARE(asked.Title, u"Select history file name"_s);

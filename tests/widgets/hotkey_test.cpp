@@ -5,7 +5,7 @@
 #include "globalhotkey.h"
 #include "shortcutcodes.h"
 #include "windowstack.h"
-#include "xvfbserver.h"
+#include "x11testdesktop.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -190,15 +190,11 @@ private Q_SLOTS:
 };
 
 int main(int argc, char *argv[]) {
-  if (const QString missing = MissingProgram({u"Xvfb"_s, u"xdotool"_s}); !missing.isEmpty()) {
-    std::printf("SKIP: the hotkey test needs %s (tools/deps.sh installs it)\n", qPrintable(missing));
+  if (TX11TestDesktop::Missing("the hotkey test", {u"Xvfb"_s, u"xdotool"_s}))
     return 0;
-  }
-  TXvfbServer server;
-  if (!server.StartForQt(u"640x480x24"_s)) {
-    std::puts("FAIL: Xvfb did not start");
+  TX11TestDesktop desktop;
+  if (!desktop.Start({.Screen = u"640x480x24"_s}))
     return 1;
-  }
   QGuiApplication app(argc, argv);
   HotkeyTest test;
   return QTest::qExec(&test, argc, argv);

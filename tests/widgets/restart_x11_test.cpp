@@ -8,7 +8,7 @@
 #include "chatwindow.h"
 #include "configtable.h"
 #include "mainframe.h"
-#include "xvfbserver.h"
+#include "x11testdesktop.h"
 
 #include <QAction>
 #include <QApplication>
@@ -115,20 +115,11 @@ int main(int argc, char *argv[]) {
     WithManager = false;
     --argc;
   }
-  if (const QString missing = MissingProgram({u"Xvfb"_s, u"openbox"_s, u"trayer"_s}); !missing.isEmpty()) {
-    std::printf("SKIP: the restart test needs %s (tools/deps.sh installs it)\n", qPrintable(missing));
+  if (TX11TestDesktop::Missing("the restart test", {u"Xvfb"_s, u"openbox"_s, u"trayer"_s}))
     return 0;
-  }
-  TXvfbServer server;
-  if (!server.StartForQt(u"1280x800x24"_s)) {
-    std::puts("FAIL: Xvfb did not start");
+  TX11TestDesktop desktop;
+  if (!desktop.Start({.WindowManager = WithManager}))
     return 1;
-  }
-  QProcess manager;
-  if (WithManager && !StartOpenbox(manager)) {
-    std::puts("FAIL: openbox did not start");
-    return 1;
-  }
   QProcess host;
   host.start(u"trayer"_s,
              {u"--edge"_s, u"top"_s, u"--align"_s, u"right"_s, u"--widthtype"_s, u"request"_s, u"--height"_s, u"24"_s});
@@ -141,10 +132,6 @@ int main(int argc, char *argv[]) {
   const int status = QTest::qExec(&test, argc, argv);
   host.terminate();
   host.waitForFinished(5000);
-  if (WithManager) {
-    manager.terminate();
-    manager.waitForFinished(5000);
-  }
   return status;
 }
 

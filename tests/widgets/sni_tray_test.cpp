@@ -15,7 +15,7 @@
 #include "programidentity.h"
 #include "sessionbus.h"
 #include "statuspanels.h"
-#include "xvfbserver.h"
+#include "x11testdesktop.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -257,25 +257,21 @@ int main(int argc, char *argv[]) {
   args.push_back(nullptr);
   argv = args.data();
 
-  if (const QString missing = MissingProgram({onWayland ? u"weston"_s : u"Xvfb"_s, u"dbus-daemon"_s});
-      !missing.isEmpty()) {
-    std::printf("SKIP: the D-Bus tray test needs %s (tools/deps.sh installs it)\n", qPrintable(missing));
+  if (TX11TestDesktop::Missing("the D-Bus tray test", {onWayland ? u"weston"_s : u"Xvfb"_s, u"dbus-daemon"_s}))
     return 0;
-  }
   if (onWayland && !TCompositor::QtCanSpeakWayland()) {
     std::puts(
         "SKIP: the D-Bus tray test on Wayland needs Qt's Wayland plugin, qt6-wayland (tools/deps.sh installs it)");
     return 0;
   }
+  // On X11 the test's own desktop; on Wayland a bus and weston.
+  TX11TestDesktop x11;
   TPrivateSessionBus bus;
-  if (!bus.Start()) {
-    std::puts("FAIL: dbus-daemon did not start");
-    return 1;
-  }
-  TXvfbServer server;
   TCompositor compositor;
-  if (onWayland ? !compositor.StartWestonForQt() : !server.StartForQt(u"800x600x24"_s)) {
-    std::printf("FAIL: %s did not start\n", onWayland ? "weston" : "Xvfb");
+  if (!onWayland && !x11.Start({.Screen = u"800x600x24"_s, .SessionBus = true}))
+    return 1;
+  if (onWayland && (!bus.Start() || !compositor.StartWestonForQt())) {
+    std::puts("FAIL: dbus-daemon or weston did not start");
     return 1;
   }
   QApplication app(argc, argv);

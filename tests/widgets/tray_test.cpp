@@ -5,7 +5,7 @@
 #include "configtable.h"
 #include "mainframe.h"
 #include "messageeditor.h"
-#include "xvfbserver.h"
+#include "x11testdesktop.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -144,15 +144,11 @@ private Q_SLOTS:
 };
 
 int main(int argc, char *argv[]) {
-  if (const QString missing = MissingProgram({u"Xvfb"_s, u"xdotool"_s, u"trayer"_s}); !missing.isEmpty()) {
-    std::printf("SKIP: the tray test needs %s (tools/deps.sh installs it)\n", qPrintable(missing));
+  if (TX11TestDesktop::Missing("the tray test", {u"Xvfb"_s, u"xdotool"_s, u"trayer"_s}))
     return 0;
-  }
-  TXvfbServer server;
-  if (!server.StartForQt(u"800x600x24"_s)) {
-    std::puts("FAIL: Xvfb did not start");
+  TX11TestDesktop desktop;
+  if (!desktop.Start({.Screen = u"800x600x24"_s}))
     return 1;
-  }
   // The tray host: a panel at the top right that is as wide as its icons.
   // It ends with the test, before the server.
   QProcess host;
