@@ -101,11 +101,12 @@ void TChatProgram::CreateNameEdit() {
   hooks.Strings = strings;
   hooks.DefaultHistoryFileName = defaultHistory;
   hooks.ChooseHistoryFile = chooseHistory;
-  hooks.ShowNick = [this](const QString &nick) { MainForm->Status().SetPanel(TStatusPanels::Nick, nick); };
   hooks.LoginName = [] { return LoginName(); };
   hooks.GenderIcons = {ContactIcon(0), ContactIcon(2), ContactIcon(4)};
   hooks.Place = [this](QDialog &dialog) { MainForm->PlaceDialog(dialog); };
   NameEdit = std::make_unique<TFormNameEdit>(Config, hooks, MainForm.get());
+  connect(NameEdit.get(), &TFormNameEdit::NickTyped, this,
+          [this](const QString &nick) { MainForm->Status().SetPanel(TStatusPanels::Nick, nick); });
   connect(NameEdit.get(), &QDialog::finished, this, &TChatProgram::RegistrationAnswered);
 }
 

@@ -94,7 +94,7 @@ TMainForm::TMainForm(TConfig &config, const TLangControl &lang, const TContactLi
   Links->setObjectName(u"LinkHandler"_s);
   BuildToolRow();
   Actions = new TMainActions(*this, *Edit, *Font, *Color, Layout->Tools());
-  ContactMenu = new TContactMenu(Contacts, (&Actions->Command(TCommand::UpdateClients)), this);
+  ContactMenu = new TContactMenu(Contacts, &Actions->Command(TCommand::UpdateClients), this);
   ConnectCommands();
 
   QMenu &tray = WindowFrame->Tray().Menu;
@@ -104,12 +104,12 @@ TMainForm::TMainForm(TConfig &config, const TLangControl &lang, const TContactLi
   showHide->setFont(bold);
   tray.setDefaultAction(showHide);
   tray.addSeparator();
-  tray.addActions({(&Actions->Command(TCommand::NewUser)), (&Actions->Command(TCommand::Preferences)),
-                   (&Actions->Command(TCommand::About))});
+  tray.addActions({&Actions->Command(TCommand::NewUser), &Actions->Command(TCommand::Preferences),
+                   &Actions->Command(TCommand::About)});
   tray.addSeparator();
-  tray.addAction((&Actions->Command(TCommand::Antiboss)));
+  tray.addAction(&Actions->Command(TCommand::Antiboss));
   tray.addSeparator();
-  tray.addAction((&Actions->Command(TCommand::Exit)));
+  tray.addAction(&Actions->Command(TCommand::Exit));
 
   ApplyTexts();
   Layout->UpdateLayout();
@@ -207,7 +207,7 @@ void TMainForm::ConnectCommands() {
   connect(&a.Command(TCommand::Exit), &QAction::triggered, this, &TMainForm::Exit);
   connect(&a.Command(TCommand::UpdateClients), &QAction::triggered, this, &TMainForm::UpdateClientsRequested);
   connect(&a.Command(TCommand::ShowNick), &QAction::triggered, this, [this] {
-    Config.SetBool(ChatCfg::show_nic_at_statusbar, (&Actions->Command(TCommand::ShowNick))->isChecked());
+    Config.SetBool(ChatCfg::show_nic_at_statusbar, Actions->Command(TCommand::ShowNick).isChecked());
     UpdateNickPanel();
   });
   connect(&a.Command(TCommand::SortByGender), &QAction::triggered, this, [this] {
@@ -291,7 +291,7 @@ void TMainForm::ApplyPreferences() {
   Layout->SendButton().setToolTip(c.GetInt(ChatCfg::send_key) != 0 ? u"(Enter)"_s : u"(Ctrl+Enter)"_s);
   WindowFrame->Tray().SetVisible(c.GetBool(ChatCfg::show_tray_icon));
   UpdateOpenHistory();
-  QAction *antiboss = (&Actions->Command(TCommand::Antiboss));
+  QAction *antiboss = &Actions->Command(TCommand::Antiboss);
   antiboss->setEnabled(c.GetBool(ChatCfg::antiboss_enabled));
   if (!c.GetBool(ChatCfg::antiboss_hotkey_enabled)) {
     antiboss->setShortcut({});
@@ -301,9 +301,9 @@ void TMainForm::ApplyPreferences() {
       antiboss->setShortcut(
           QKeySequence(ShortcutToKey(std::array<uint16_t, 3>{27, 123, 19}[static_cast<size_t>(key)])));
   }
-  (&Actions->Command(TCommand::ShowNick))->setChecked(c.GetBool(ChatCfg::show_nic_at_statusbar));
-  (c.GetBool(ChatCfg::contact_list_sort_by_gender) ? (&Actions->Command(TCommand::SortByGender))
-                                                   : (&Actions->Command(TCommand::SortByNick)))
+  Actions->Command(TCommand::ShowNick).setChecked(c.GetBool(ChatCfg::show_nic_at_statusbar));
+  (c.GetBool(ChatCfg::contact_list_sort_by_gender) ? &Actions->Command(TCommand::SortByGender)
+                                                   : &Actions->Command(TCommand::SortByNick))
       ->setChecked(true);
   UpdateNickPanel();
 
@@ -459,7 +459,7 @@ void TMainForm::ShowHistoryWindow() {
     THistoryWindowHooks hooks;
     hooks.Strings = [this](int id) { return Lang.GetString(id); };
     HistoryWindow = new THistoryWindow(std::move(hooks), this);
-    connect(HistoryWindow, &THistoryWindow::OpenInEditorRequested, (&Actions->Command(TCommand::OpenHistory)),
+    connect(HistoryWindow, &THistoryWindow::OpenInEditorRequested, &Actions->Command(TCommand::OpenHistory),
             &QAction::trigger);
     connect(HistoryWindow, &THistoryWindow::LinkOpenRequested, Links,
             [this](const QString &link) { Links->OpenAddress(link); });
@@ -479,8 +479,8 @@ QString TMainForm::HistoryFile() const { return ExpandHome(Config.GetStr(ChatCfg
 
 void TMainForm::UpdateOpenHistory() {
   const bool exists = QFileInfo::exists(HistoryFile());
-  (&Actions->Command(TCommand::History))->setEnabled(exists);
-  (&Actions->Command(TCommand::OpenHistory))->setEnabled(exists);
+  Actions->Command(TCommand::History).setEnabled(exists);
+  Actions->Command(TCommand::OpenHistory).setEnabled(exists);
 }
 
 void TMainForm::UpdateNickPanel() {

@@ -191,8 +191,8 @@ void TFormNameEdit::showEvent(QShowEvent *event) {
 
 void TFormNameEdit::NickChanged() {
   const QString nick = edNick->text().trimmed();
-  if (Config.GetBool(ChatCfg::show_nic_at_statusbar) && Hooks.ShowNick)
-    Hooks.ShowNick(nick);
+  if (Config.GetBool(ChatCfg::show_nic_at_statusbar))
+    Q_EMIT NickTyped(nick);
   btRegister->setEnabled(!nick.isEmpty());
   // A blank nick says why OK is off; typing clears an earlier word.
   lblNickHint->setText(nick.isEmpty() && Hooks.Strings ? Hooks.Strings(Str::EnterNickToRegister) : QString());

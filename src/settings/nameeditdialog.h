@@ -23,7 +23,6 @@ struct TNameEditHooks {
   std::function<QString()> DefaultHistoryFileName;
   // Asks, and answers later with the chosen path.
   std::function<void(const QString &current, std::function<void(const QString &)>)> ChooseHistoryFile;
-  std::function<void(const QString &)> ShowNick; // the status bar's nick panel
   std::function<QString()> LoginName;
   std::function<void()> Beep;
   std::function<void(QDialog &)> Place; // centres the dialog over the main window
@@ -53,6 +52,11 @@ public:
 
   // The hint under the nick: shown while it says something.
   QLabel *NickHint() const { return lblNickHint; }
+
+Q_SIGNALS:
+  // The nick as typed so far, for the status bar's nick panel (while
+  // `show_nic_at_statusbar` holds).
+  void NickTyped(const QString &nick);
 
 protected:
   void showEvent(QShowEvent *event) override;

@@ -39,12 +39,12 @@ private Q_SLOTS:
     hooks.DefaultHistoryFileName = [] { return u"/home/u/Documents/QuilloChat.history"_s; };
     hooks.LoginName = [] { return u"a_login_name_that_is_longer_than_32_characters"_s; };
     hooks.Beep = [this] { ++Beeps; };
-    hooks.ShowNick = [this](const QString &nick) { NickPanel.append(nick); };
     hooks.Place = [this](QDialog &dialog) {
       ++Placed;
       dialog.move(40, 30);
     };
     Dialog = std::make_unique<TFormNameEdit>(*Config, hooks);
+    connect(Dialog.get(), &TFormNameEdit::NickTyped, this, [this](const QString &nick) { NickPanel.append(nick); });
     Beeps = 0;
     Placed = 0;
     NickPanel.clear();
