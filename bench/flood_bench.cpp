@@ -496,7 +496,9 @@ int RunBench(const char *self, const std::string &only) {
 
     // One more nick with 2,000 in the list, and memory over fills and clears.
     (void)RollCall(program, peer, pinger, 2000);
-    TContactList &contacts = program.ContactList();
+    // The list alone is timed, past the network: the bench changes what
+    // the session shows the program read-only.
+    auto &contacts = const_cast<TContactList &>(program.ContactList());
     double worst = 0, total = 0;
     constexpr int Added = 200;
     for (int i = 0; i < Added; ++i) {
