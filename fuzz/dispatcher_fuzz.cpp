@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 1)
     return 0;
   TEngineRig rig;
-  rig.SetState(static_cast<uint8_t>(data[0] % 5));
+  rig.SetState(static_cast<TChatState>(data[0] % 5));
   rig.Contacts.AddContact("Anna", 1);
   rig.Contacts.AddContact("Me", 0);
   rig.FrontEnd.Obscured = (data[0] & 0x10) != 0;
