@@ -87,7 +87,7 @@ bool GetIsItalic(const TChatDatagram &datagram);
 uint16_t GetTextLen(const TChatDatagram &datagram);
 
 void SetMsgType(TChatDatagram &datagram, uint8_t type);
-void SetNick(TChatDatagram &datagram, QByteArrayView nick);            // cut to 32 bytes
+void SetNick(TChatDatagram &datagram, QByteArrayView nick);           // cut to 32 bytes
 void SetRecipient(TChatDatagram &datagram, QByteArrayView recipient); // cut to 32 bytes
 void SetPartMark(TChatDatagram &datagram, QByteArrayView mark);       // cut to 30 bytes
 void SetGender(TChatDatagram &datagram, uint8_t gender);
