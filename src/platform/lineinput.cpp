@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr char Prompt[] = "> ";
 // Readline's callback interface knows no context: the one editing input.
 TLineInput *EditingInput = nullptr;
 
@@ -35,7 +34,7 @@ void TLineInput::StartEditing() {
   rl_instream = ::fdopen(::dup(Fd), "r");
   rl_catch_signals = 0; // the program's own watcher takes SIGINT and SIGTERM
   rl_catch_sigwinch = 1;
-  rl_callback_handler_install(Prompt, [](char *line) { EditingInput->EditedLine(line); });
+  rl_callback_handler_install(Prompt.constData(), [](char *line) { EditingInput->EditedLine(line); });
 }
 
 void TLineInput::StopEditing() {
@@ -152,5 +151,14 @@ void TLineInput::EndQuestion() {
     return;
   Question.clear();
   if (Editing)
-    rl_set_prompt(Prompt);
+    rl_set_prompt(Prompt.constData());
+}
+
+void TLineInput::SetPrompt(const QString &prompt) {
+  Prompt = prompt.toUtf8();
+  if (!Editing || !Question.isEmpty())
+    return;
+  rl_set_prompt(Prompt.constData());
+  if (!Accepting) // else readline shows it after the handler
+    rl_forced_update_display();
 }

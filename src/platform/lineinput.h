@@ -29,6 +29,8 @@ public:
   // terminal in place of the usual prompt, until EndQuestion).
   void Ask(const QString &prompt);
   void EndQuestion();
+  // The usual prompt on a terminal ("> " until set).
+  void SetPrompt(const QString &prompt);
   bool IsTerminal() const;
   bool IsEditing() const { return Editing; }
 
@@ -59,4 +61,5 @@ private:
   QByteArray SavedText;
   int SavedPoint = 0;
   QByteArray Question; // the prompt while a question is open
+  QByteArray Prompt = "> ";
 };

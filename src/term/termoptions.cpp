@@ -12,6 +12,8 @@ using namespace Qt::StringLiterals;
 QString TermCommandsText() {
   return uR"(  text              a message to everybody (the conference)
   /p Nick: text     a private message to Nick
+  /q Nick           plain lines go to Nick alone (/query Nick too; /q alone:
+                    to everybody again); the prompt shows whom they go to
   /who              print who is present, marking who is hidden or ignored
   /ignore Nick      show nothing more from Nick (/unignore Nick undoes it)
   /help             print these commands

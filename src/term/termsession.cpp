@@ -99,6 +99,10 @@ void TTermSession::InputLine(const QString &line) {
       FrontEnd.Answer(command);
     return;
   }
+  if (line == u"/q" || line == u"/query" || line.startsWith(u"/q ") || line.startsWith(u"/query ")) {
+    Query(line.section(u' ', 1).trimmed());
+    return;
+  }
   if (line.startsWith(u"/ignore ") || line.startsWith(u"/unignore ")) {
     Ignore(line.section(u' ', 1).trimmed(), line.startsWith(u"/ignore "));
     return;
@@ -116,12 +120,10 @@ void TTermSession::InputLine(const QString &line) {
     Queue.push_back({TInput::Quit, {}});
   else if (line.startsWith(u"/p "))
     Queue.push_back({TInput::Private, line.mid(3)});
-  else if (line.startsWith(u"//"))
-    Queue.push_back({TInput::Public, line.mid(1)});
-  else if (line.startsWith(u'/'))
+  else if (line.startsWith(u'/') && !line.startsWith(u"//"))
     FrontEnd.Problem(u"quillo-term: unknown command "_s + line.section(u' ', 0, 0) + u" (see --help)"_s);
-  else if (!TrimBlanks(line).isEmpty())
-    Queue.push_back({TInput::Public, line});
+  else
+    QueueText(line.startsWith(u"//") ? line.mid(1) : line);
   Drain();
 }
 
@@ -245,6 +247,30 @@ void TTermSession::Ignore(const QString &nick, bool ignore) {
     return;
   }
   FrontEnd.Answer((ignore ? u"Ignoring %1"_s : u"No longer ignoring %1"_s).arg(nick));
+}
+
+void TTermSession::QueueText(const QString &text) {
+  if (TrimBlanks(text).isEmpty())
+    return;
+  if (QueryNick.isEmpty())
+    Queue.push_back({TInput::Public, text});
+  else
+    Queue.push_back({TInput::Private, QueryNick + u": "_s + text});
+}
+
+void TTermSession::Query(const QString &nick) {
+  if (nick.isEmpty()) {
+    QueryNick.clear();
+    FrontEnd.Answer(u"Lines go to everybody"_s);
+  } else if (Session.Contacts().FindByDisplayName(nick)) {
+    QueryNick = nick;
+    FrontEnd.Answer(u"Lines go to %1 alone (/q alone: to everybody)"_s.arg(nick));
+  } else {
+    FrontEnd.Problem(u"quillo-term: \"%1\" is not in the chat (/who lists who is)"_s.arg(nick));
+    return;
+  }
+  if (Input)
+    Input->SetPrompt(QueryNick.isEmpty() ? u"> "_s : QueryNick + u"> "_s);
 }
 
 void TTermSession::PrintContacts() {

@@ -49,6 +49,10 @@ private:
   void AnswerNick(const QString &line);
   void PrintContacts();
   void Ignore(const QString &nick, bool ignore);
+  // "/q Nick": plain lines go to Nick alone; "/q" alone: to everybody again.
+  void Query(const QString &nick);
+  // A plain line: to everybody, or to the person of "/q".
+  void QueueText(const QString &text);
   // Whether a private text names a present contact; says what is wrong if not.
   bool CanSendPrivately(const QString &text);
 
@@ -67,6 +71,7 @@ private:
   bool InputEnded = false;
   bool AskingNick = false;
   QString HintedWord; // "help" or "?" once, with a hint instead of sending it
+  QString QueryNick;  // whom plain lines go to (empty: everybody)
   bool Leaving = false;
   int PendingLeave = -1; // a leave waiting for a message that is going out
 };

@@ -421,3 +421,32 @@ TEST_F(TermProcess, TheHistoryIsTheUsersOwnAndNobodyElsesToRead) {
         << existed;
   }
 }
+
+// /q Nick: plain lines go to Nick alone until /q alone; a nick that is not
+// there is refused and nothing changes.
+TEST_F(TermProcess, AQueryTakesPlainLinesToOnePerson) {
+  StartTerm();
+  ASSERT_TRUE(WaitFor("<Me> entering chat..."));
+  for (const char *nick : {"Ann", "Bob"}) {
+    const TChatDatagram d = MakeCommand(dtEnter, QByteArrayView(nick), 1);
+    ASSERT_TRUE(SendRaw(WirePort, QByteArray(reinterpret_cast<const char *>(d.Bytes.data()), HeaderSize)));
+  }
+  ASSERT_TRUE(WaitFor("<Bob> entering chat..."));
+  Term.write("/q Bob\nhello there\n/query Ghost\n//slash for Bob\n/q\nall of you\n");
+  ASSERT_TRUE(WaitFor("<Me> all of you")) << Out.constData();
+  EXPECT_TRUE(Out.contains("Lines go to Bob alone")) << Out.constData();
+  EXPECT_TRUE(Out.contains(">Bob: hello there")) << Out.constData();
+  EXPECT_TRUE(Out.contains(">Bob: /slash for Bob")) << Out.constData();
+  EXPECT_TRUE(Out.contains("Lines go to everybody")) << Out.constData();
+  EXPECT_FALSE(Out.contains("<Me> hello there")) << Out.constData();
+  EXPECT_TRUE(WaitFor(Term, QProcess::StandardError, "\"Ghost\" is not in the chat"));
+}
+
+// On a terminal the prompt names whom plain lines go to.
+TEST_F(TermOnPty, ThePromptNamesTheQueriedPerson) {
+  ASSERT_TRUE(WaitFor("<Me> entering chat...")) << Screen.constData();
+  Type("/q Me\r");
+  ASSERT_TRUE(WaitUntil([&] { return Lines().constLast().trimmed() == "Me>"; })) << Screen.constData();
+  Type("/q\r");
+  ASSERT_TRUE(WaitUntil([&] { return Lines().constLast().trimmed() == ">"; })) << Screen.constData();
+}
