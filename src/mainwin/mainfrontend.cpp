@@ -16,7 +16,7 @@
 TMainFrontEnd::TMainFrontEnd(TMainForm &form, const TLangControl &lang) : Form(form), Lang(lang) {}
 
 void TMainFrontEnd::WriteLine(const TConsoleLine &line) {
-  Form.Writer().Write(Form.Page(line.Page), line);
+  Form.WriteLine(line);
   Announce(line);
 }
 
