@@ -273,8 +273,8 @@ private Q_SLOTS:
     // history, about.
     Named<QAction>(program.Form(), "miPreferences").trigger();
     QTRY_VERIFY(program.ParamsDialog().isVisible());
-    for (int page = 0; page < (&Named<QTabWidget>(program.ParamsDialog(), "pcPref"))->count(); ++page)
-      (&Named<QTabWidget>(program.ParamsDialog(), "pcPref"))->setCurrentIndex(page);
+    for (int page = 0; page < Named<QTabWidget>(program.ParamsDialog(), "pcPref").count(); ++page)
+      Named<QTabWidget>(program.ParamsDialog(), "pcPref").setCurrentIndex(page);
     program.NameEditDialog().open();
     Named<QAction>(program.Form(), "miHistory").trigger();
     Named<QAction>(program.Form(), "miAbout").trigger();
@@ -328,11 +328,11 @@ private Q_SLOTS:
     TChatProgram program(Program);
     QVERIFY(StartAndRegister(program, [&history](TFormNameEdit &dialog) {
       // On the box itself: the check box is as wide as its group.
-      QTest::mouseClick((&Named<QCheckBox>(dialog, "cbEnableHistory")), Qt::LeftButton, {},
-                        QPoint(6, (&Named<QCheckBox>(dialog, "cbEnableHistory"))->height() / 2));
-      (&Named<QLineEdit>(dialog, "edHistoryFileName"))->selectAll();
-      QTest::keyClicks((&Named<QLineEdit>(dialog, "edHistoryFileName")), history);
-      QTest::mouseClick((&Named<QPushButton>(dialog, "btRegister")), Qt::LeftButton);
+      QTest::mouseClick(&Named<QCheckBox>(dialog, "cbEnableHistory"), Qt::LeftButton, {},
+                        QPoint(6, Named<QCheckBox>(dialog, "cbEnableHistory").height() / 2));
+      Named<QLineEdit>(dialog, "edHistoryFileName").selectAll();
+      QTest::keyClicks(&Named<QLineEdit>(dialog, "edHistoryFileName"), history);
+      QTest::mouseClick(&Named<QPushButton>(dialog, "btRegister"), Qt::LeftButton);
     }));
     QFile file(history);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -455,11 +455,11 @@ private Q_SLOTS:
       Named<QAction>(program.Form(), "miPreferences").trigger();
       TFormParams &dialog = program.ParamsDialog();
       QTRY_VERIFY(dialog.isVisible());
-      if ((&Named<QCheckBox>(dialog, "cAutorun"))->isChecked() != on)
-        QTest::mouseClick((&Named<QCheckBox>(dialog, "cAutorun")), Qt::LeftButton, {},
-                          QPoint(6, (&Named<QCheckBox>(dialog, "cAutorun"))->height() / 2));
-      QCOMPARE((&Named<QCheckBox>(dialog, "cAutorun"))->isChecked(), on);
-      QTest::mouseClick((&Named<QPushButton>(dialog, "btOK")), Qt::LeftButton);
+      if (Named<QCheckBox>(dialog, "cAutorun").isChecked() != on)
+        QTest::mouseClick(&Named<QCheckBox>(dialog, "cAutorun"), Qt::LeftButton, {},
+                          QPoint(6, Named<QCheckBox>(dialog, "cAutorun").height() / 2));
+      QCOMPARE(Named<QCheckBox>(dialog, "cAutorun").isChecked(), on);
+      QTest::mouseClick(&Named<QPushButton>(dialog, "btOK"), Qt::LeftButton);
       QVERIFY(!dialog.isVisible());
       QCOMPARE(IsAutorunEnabled(), on);
     }
@@ -482,10 +482,10 @@ private Q_SLOTS:
     QTest::mouseClick(warning->button(QMessageBox::Ok), Qt::LeftButton);
     TFormNameEdit &dialog = program.NameEditDialog();
     QTRY_VERIFY(dialog.isVisible());
-    QVERIFY(!(&Named<QLineEdit>(dialog, "edHistoryFileName"))->isVisible()); // the short form
-    (&Named<QLineEdit>(dialog, "edNic"))->selectAll();
-    QTest::keyClicks((&Named<QLineEdit>(dialog, "edNic")), u"tester2"_s);
-    QTest::mouseClick((&Named<QPushButton>(dialog, "btRegister")), Qt::LeftButton);
+    QVERIFY(!Named<QLineEdit>(dialog, "edHistoryFileName").isVisible()); // the short form
+    Named<QLineEdit>(dialog, "edNic").selectAll();
+    QTest::keyClicks(&Named<QLineEdit>(dialog, "edNic"), u"tester2"_s);
+    QTest::mouseClick(&Named<QPushButton>(dialog, "btRegister"), Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(program.Form().Status().Panel(TStatusPanels::Nick), u"tester2"_s, 10000);
   }
@@ -876,7 +876,7 @@ private Q_SLOTS:
     for (int round = 0; round < 2; ++round) {
       Named<QAction>(program.Form(), "miPreferences").trigger();
       QTRY_VERIFY(dialog.isVisible());
-      QTabBar *tabs = (&Named<QTabWidget>(dialog, "pcPref"))->tabBar();
+      QTabBar *tabs = Named<QTabWidget>(dialog, "pcPref").tabBar();
       QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TFormParams::pgNetwork).center());
       auto &chooser = Named<QComboBox>(dialog, "cbCodePage");
       QVERIFY(chooser.isVisible());
@@ -891,7 +891,7 @@ private Q_SLOTS:
       QTest::keyClick(&chooser, Qt::Key_Down);
       QTest::keyClick(&chooser, Qt::Key_Down);
       QCOMPARE(chooser.currentText(), DefaultText(Str::CodePageCyrillic));
-      QTest::mouseClick((&Named<QPushButton>(dialog, "btOK")), Qt::LeftButton);
+      QTest::mouseClick(&Named<QPushButton>(dialog, "btOK"), Qt::LeftButton);
       QVERIFY(!dialog.isVisible());
     }
     dialog.reject();
@@ -921,14 +921,14 @@ private Q_SLOTS:
     TFormParams &dialog = program.ParamsDialog();
     Named<QAction>(program.Form(), "miPreferences").trigger();
     QTRY_VERIFY(dialog.isVisible());
-    QTabBar *tabs = (&Named<QTabWidget>(dialog, "pcPref"))->tabBar();
+    QTabBar *tabs = Named<QTabWidget>(dialog, "pcPref").tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TFormParams::pgNetwork).center());
     auto &chooser = Named<QComboBox>(dialog, "cbCodePage");
     chooser.setFocus();
     QTest::keyClick(&chooser, Qt::Key_Down);
     QTest::keyClick(&chooser, Qt::Key_Down);
     QCOMPARE(chooser.currentText(), DefaultText(Str::CodePageCyrillic));
-    QTest::mouseClick((&Named<QPushButton>(dialog, "btOK")), Qt::LeftButton);
+    QTest::mouseClick(&Named<QPushButton>(dialog, "btOK"), Qt::LeftButton);
     // Asked about the nick, which windows-1251 cannot carry whole: kept so.
     QDialog *question = nullptr;
     QTRY_VERIFY((question = dialog.findChild<QDialog *>(u"NickCodePageQuestion"_s)));

@@ -50,16 +50,16 @@ private Q_SLOTS:
       return program + u"Language/"_s + proposed + u".lng"_s;
     };
     TTranslatorForm form(tool, hooks);
-    QCOMPARE((&Named<QTableWidget>(form, "Grid"))->rowCount(), DefaultStringCount);
-    (&Named<QLineEdit>(form, "edLanguage"))->setText(u"Testish"_s);
+    QCOMPARE(Named<QTableWidget>(form, "Grid").rowCount(), DefaultStringCount);
+    Named<QLineEdit>(form, "edLanguage").setText(u"Testish"_s);
     QTest::mouseClick(&Named<TPathButton>(form, "btOutputFile"), Qt::LeftButton);
-    for (int row = 0; row < (&Named<QTableWidget>(form, "Grid"))->rowCount(); ++row) {
-      (&Named<QTableWidget>(form, "Grid"))->setCurrentCell(row, 0);
-      const QString original = (&Named<QPlainTextEdit>(form, "mOriginal"))->toPlainText();
-      (&Named<QPlainTextEdit>(form, "mTrans"))
-          ->setPlainText(row == 0   ? u"Testish"_s
-                         : row == 1 ? u"Testisch"_s
-                                    : u"["_s + original + u"]"_s);
+    for (int row = 0; row < Named<QTableWidget>(form, "Grid").rowCount(); ++row) {
+      Named<QTableWidget>(form, "Grid").setCurrentCell(row, 0);
+      const QString original = Named<QPlainTextEdit>(form, "mOriginal").toPlainText();
+      Named<QPlainTextEdit>(form, "mTrans")
+          .setPlainText(row == 0   ? u"Testish"_s
+                        : row == 1 ? u"Testisch"_s
+                                   : u"["_s + original + u"]"_s);
     }
     QTest::mouseClick(&Named<QToolButton>(form, "btGenerate"), Qt::LeftButton);
     QVERIFY(QFile::exists(program + u"Language/testish.lng"_s));

@@ -91,10 +91,10 @@ class GlossmithTest : public QObject {
     Start();
   }
   void Type(const QString &text) {
-    (&Named<QPlainTextEdit>(*Form, "mTrans"))->selectAll();
-    QTest::keyClicks((&Named<QPlainTextEdit>(*Form, "mTrans")), text);
+    Named<QPlainTextEdit>(*Form, "mTrans").selectAll();
+    QTest::keyClicks(&Named<QPlainTextEdit>(*Form, "mTrans"), text);
   }
-  QString Translation(int row) const { return (&Named<QTableWidget>(*Form, "Grid"))->item(row, 2)->text(); }
+  QString Translation(int row) const { return Named<QTableWidget>(*Form, "Grid").item(row, 2)->text(); }
   QString Header(const QString &language) const {
     return u"; %1 translation for Quillo Chat\r\n; %2\r\n; Creation date: %3\r\n; Translator: Anna Berg\r\n"
            "; anna@example.org\r\n; ------------------------------\r\n\r\n"_s.arg(
@@ -130,21 +130,21 @@ private Q_SLOTS:
     Start();
     QCOMPARE(Form->windowTitle(), u"Quillo Chat Translation Tool 1.0"_s);
     const QString shipped = QCoreApplication::applicationDirPath() + u"/quillochat.stt"_s;
-    QCOMPARE((&Named<TPathButton>(*Form, "btInputFile"))->text(), shipped);
-    QVERIFY((&Named<QTableWidget>(*Form, "Grid"))->rowCount() > 200);
-    QVERIFY((&Named<QPlainTextEdit>(*Form, "mTrans"))->hasFocus());
+    QCOMPARE(Named<TPathButton>(*Form, "btInputFile").text(), shipped);
+    QVERIFY(Named<QTableWidget>(*Form, "Grid").rowCount() > 200);
+    QVERIFY(Named<QPlainTextEdit>(*Form, "mTrans").hasFocus());
     QCOMPARE(Form->minimumSize(), QSize(450, 450));
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(area.contains(Form->frameGeometry()));
     QVERIFY2(Form->size().width() > 580 && Form->size().height() > 470, qPrintable(QString::number(Form->height())));
-    const int rows = (&Named<QTableWidget>(*Form, "Grid"))->viewport()->height() /
-                     (&Named<QTableWidget>(*Form, "Grid"))->rowHeight(0);
+    const int rows =
+        Named<QTableWidget>(*Form, "Grid").viewport()->height() / Named<QTableWidget>(*Form, "Grid").rowHeight(0);
     QVERIFY2(rows >= 10, qPrintable(QString::number(rows)));
-    QCOMPARE((&Named<TPathButton>(*Form, "btOutputFile"))->text(), u"Select output..."_s);
-    QVERIFY(!(&Named<QToolButton>(*Form, "btGenerate"))->isEnabled());
-    QCOMPARE((&Named<QTableWidget>(*Form, "Grid"))->horizontalHeaderItem(1)->text(), u" Original text"_s);
-    QVERIFY((&Named<QCheckBox>(*Form, "cSaveOnExit"))->isChecked());
-    QVERIFY((&Named<QCheckBox>(*Form, "cConfirm"))->isChecked());
+    QCOMPARE(Named<TPathButton>(*Form, "btOutputFile").text(), u"Select output..."_s);
+    QVERIFY(!Named<QToolButton>(*Form, "btGenerate").isEnabled());
+    QCOMPARE(Named<QTableWidget>(*Form, "Grid").horizontalHeaderItem(1)->text(), u" Original text"_s);
+    QVERIFY(Named<QCheckBox>(*Form, "cSaveOnExit").isChecked());
+    QVERIFY(Named<QCheckBox>(*Form, "cConfirm").isChecked());
     // Nothing to write to: closing writes no file.
     Form->close();
     QVERIFY(QDir(Dir.path()).entryList({u"*.lng"_s}).isEmpty());
@@ -157,7 +157,7 @@ private Q_SLOTS:
     StartWith(Dir.filePath(u"German.lng"_s));
     QCOMPARE(Form->windowTitle(), u"German.lng - Quillo Chat Translation Tool 1.0"_s);
     auto &find = Named<QLineEdit>(*Form, "edFind");
-    QTest::keyClick((&Named<QPlainTextEdit>(*Form, "mTrans")), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(&Named<QPlainTextEdit>(*Form, "mTrans"), Qt::Key_F, Qt::ControlModifier);
     QVERIFY(find.hasFocus());
     QTest::keyClicks(&find, u"42"_s);
     QCOMPARE(Form->CurrentRow(), 3);
@@ -173,20 +173,20 @@ private Q_SLOTS:
     QCOMPARE(Form->CurrentRow(), 3);
     QVERIFY(find.palette().color(QPalette::Text) != QApplication::palette(&find).color(QPalette::Text));
     QTest::keyClick(&find, Qt::Key_Escape);
-    QVERIFY((&Named<QPlainTextEdit>(*Form, "mTrans"))->hasFocus());
-    QCOMPARE((&Named<QPlainTextEdit>(*Form, "mOriginal"))->toPlainText(), u"Odd"_s);
+    QVERIFY(Named<QPlainTextEdit>(*Form, "mTrans").hasFocus());
+    QCOMPARE(Named<QPlainTextEdit>(*Form, "mOriginal").toPlainText(), u"Odd"_s);
   }
 
   void theTemplateFillsTheGridAndShowsTheFirstEntry() {
     StartWith(QString());
-    QCOMPARE((&Named<QTableWidget>(*Form, "Grid"))->rowCount(), 4);
-    QCOMPARE((&Named<QTableWidget>(*Form, "Grid"))->item(3, 0)->text(), u" 42"_s);
-    QCOMPARE((&Named<QTableWidget>(*Form, "Grid"))->item(1, 1)->text(), u"Conference"_s);
+    QCOMPARE(Named<QTableWidget>(*Form, "Grid").rowCount(), 4);
+    QCOMPARE(Named<QTableWidget>(*Form, "Grid").item(3, 0)->text(), u" 42"_s);
+    QCOMPARE(Named<QTableWidget>(*Form, "Grid").item(1, 1)->text(), u"Conference"_s);
     QCOMPARE(Form->CurrentRow(), 0);
-    QCOMPARE((&Named<QPlainTextEdit>(*Form, "mOriginal"))->toPlainText(), u"English"_s);
-    QCOMPARE((&Named<QPlainTextEdit>(*Form, "mComment"))->toPlainText(), u" The language's name."_s);
-    QCOMPARE((&Named<TPathButton>(*Form, "btInputFile"))->text(), TemplatePath);
-    QVERIFY((&Named<QPlainTextEdit>(*Form, "mTrans"))->hasFocus());
+    QCOMPARE(Named<QPlainTextEdit>(*Form, "mOriginal").toPlainText(), u"English"_s);
+    QCOMPARE(Named<QPlainTextEdit>(*Form, "mComment").toPlainText(), u" The language's name."_s);
+    QCOMPARE(Named<TPathButton>(*Form, "btInputFile").text(), TemplatePath);
+    QVERIFY(Named<QPlainTextEdit>(*Form, "mTrans").hasFocus());
   }
 
   // What the window shows is readable: the whole caption of every option,
@@ -201,12 +201,11 @@ private Q_SLOTS:
     Config->SetStr(template_file_name, path);
     Start();
     for (const auto &[row, comment] : {std::pair{1, u" The last comment."_s}, {0, u" The language's name."_s}}) {
-      QTest::mouseClick((&Named<QTableWidget>(*Form, "Grid"))->viewport(), Qt::LeftButton, {},
-                        (&Named<QTableWidget>(*Form, "Grid"))
-                            ->visualItemRect((&Named<QTableWidget>(*Form, "Grid"))->item(row, 1))
-                            .center());
+      QTest::mouseClick(
+          Named<QTableWidget>(*Form, "Grid").viewport(), Qt::LeftButton, {},
+          Named<QTableWidget>(*Form, "Grid").visualItemRect(Named<QTableWidget>(*Form, "Grid").item(row, 1)).center());
       QCOMPARE(Form->CurrentRow(), row);
-      QCOMPARE((&Named<QPlainTextEdit>(*Form, "mComment"))->toPlainText(), comment);
+      QCOMPARE(Named<QPlainTextEdit>(*Form, "mComment").toPlainText(), comment);
     }
   }
 
@@ -217,12 +216,11 @@ private Q_SLOTS:
     QVERIFY(QFile::copy(TemplatePath, path));
     Config->SetStr(template_file_name, path);
     Start();
-    QVERIFY((&Named<QCheckBox>(*Form, "cConfirm"))->width() >=
-            (&Named<QCheckBox>(*Form, "cConfirm"))->sizeHint().width());
-    QVERIFY((&Named<QPlainTextEdit>(*Form, "mOriginal"))->height() >=
-            2 * (&Named<QPlainTextEdit>(*Form, "mOriginal"))->fontMetrics().lineSpacing());
-    QCOMPARE((&Named<TPathButton>(*Form, "btInputFile"))->text(), path);
-    const QString shown = (&Named<TPathButton>(*Form, "btInputFile"))->ShownText();
+    QVERIFY(Named<QCheckBox>(*Form, "cConfirm").width() >= Named<QCheckBox>(*Form, "cConfirm").sizeHint().width());
+    QVERIFY(Named<QPlainTextEdit>(*Form, "mOriginal").height() >=
+            2 * Named<QPlainTextEdit>(*Form, "mOriginal").fontMetrics().lineSpacing());
+    QCOMPARE(Named<TPathButton>(*Form, "btInputFile").text(), path);
+    const QString shown = Named<TPathButton>(*Form, "btInputFile").ShownText();
     QVERIFY2(shown.endsWith(u"/quillochat.stt"_s) && shown.size() < path.size(), qPrintable(shown));
   }
 
@@ -257,20 +255,20 @@ private Q_SLOTS:
   void aNewOutputNamedAfterTheLanguageKeepsWhatWasTyped() {
     StartWith(QString());
     Type(u"Konferenz"_s);
-    (&Named<QLineEdit>(*Form, "edLanguage"))->setText(u"German"_s);
+    Named<QLineEdit>(*Form, "edLanguage").setText(u"German"_s);
     ChosenOutput = Dir.filePath(u"german.lng"_s);
     // The first output is proposed where the chat looks for the user's own
     // languages, and that folder is made.
     qputenv("XDG_DATA_HOME", QFile::encodeName(Dir.filePath(u"data"_s)));
-    QTest::mouseClick((&Named<TPathButton>(*Form, "btOutputFile")), Qt::LeftButton);
+    QTest::mouseClick(&Named<TPathButton>(*Form, "btOutputFile"), Qt::LeftButton);
     const QString userFolder = Dir.filePath(u"data/quillochat/Language/"_s);
     QCOMPARE(Asked, QStringList{u"output german in "_s + userFolder});
     QVERIFY(QFileInfo(userFolder).isDir());
     QCOMPARE(Translation(0), u"Konferenz"_s); // a new file takes nothing away
     QCOMPARE(Config->GetStr(target_language), u"German"_s);
-    QCOMPARE((&Named<QLineEdit>(*Form, "edLanguage"))->text(), u"German"_s);
-    QCOMPARE((&Named<TPathButton>(*Form, "btOutputFile"))->text(), ChosenOutput);
-    QVERIFY((&Named<QToolButton>(*Form, "btGenerate"))->isEnabled());
+    QCOMPARE(Named<QLineEdit>(*Form, "edLanguage").text(), u"German"_s);
+    QCOMPARE(Named<TPathButton>(*Form, "btOutputFile").text(), ChosenOutput);
+    QVERIFY(Named<QToolButton>(*Form, "btGenerate").isEnabled());
   }
 
   // An existing file chosen as the output after typing: its translations
@@ -283,11 +281,11 @@ private Q_SLOTS:
       QVERIFY(WriteAll(output, Utf16File(u"0000 \"Deutsch\"\r\n0003 \"Privat\"\r\n"_s)));
       StartWith(QString());
       Type(u"Neudeutsch"_s);
-      QTest::keyClick((&Named<QPlainTextEdit>(*Form, "mTrans")), Qt::Key_Return); // the next row
+      QTest::keyClick(&Named<QPlainTextEdit>(*Form, "mTrans"), Qt::Key_Return); // the next row
       Type(u"Konferenz"_s);
       ChosenOutput = output;
       KeepTyped = keepTyped;
-      QTest::mouseClick((&Named<TPathButton>(*Form, "btOutputFile")), Qt::LeftButton);
+      QTest::mouseClick(&Named<TPathButton>(*Form, "btOutputFile"), Qt::LeftButton);
       QCOMPARE(Asked.last(), u"keep existing.lng 1"_s);
       QCOMPARE(Translation(0), keepTyped ? u"Neudeutsch"_s : u"Deutsch"_s);
       QCOMPARE(Translation(1), u"Konferenz"_s);
@@ -304,8 +302,8 @@ private Q_SLOTS:
     QCOMPARE(Translation(1), QString());
     QCOMPARE(Translation(2), u"Privat"_s);
     QCOMPARE(Config->GetStr(target_language), u"Deutsch"_s);
-    QCOMPARE((&Named<QLineEdit>(*Form, "edLanguage"))->text(), u"Deutsch"_s); // storing the edit keeps it
-    QCOMPARE((&Named<QPlainTextEdit>(*Form, "mTrans"))->toPlainText(), u"Deutsch"_s);
+    QCOMPARE(Named<QLineEdit>(*Form, "edLanguage").text(), u"Deutsch"_s); // storing the edit keeps it
+    QCOMPARE(Named<QPlainTextEdit>(*Form, "mTrans").toPlainText(), u"Deutsch"_s);
     QVERIFY(Form->IsModified()); // loading is no edit, but nothing was generated yet
   }
 
@@ -326,7 +324,7 @@ private Q_SLOTS:
   void theWrittenFileHoldsTrimmedQuotedTranslations() {
     const QString output = Dir.filePath(u"german.lng"_s);
     StartWith(output);
-    (&Named<QLineEdit>(*Form, "edLanguage"))->setText(u"German"_s);
+    Named<QLineEdit>(*Form, "edLanguage").setText(u"German"_s);
     Type(u"  Deutsch  "_s);
     QCOMPARE(Translation(0), u"Deutsch"_s);
     QTest::mouseClick(&Named<QToolButton>(*Form, "btNext"), Qt::LeftButton);
@@ -377,10 +375,10 @@ private Q_SLOTS:
     Config->SetBool(confirm_on_rewrite, false);
     QVERIFY(WriteAll(output, "kept"));
     Start();
-    QCOMPARE((&Named<TPathButton>(*Form, "btOutputFile"))->text(), output);
+    QCOMPARE(Named<TPathButton>(*Form, "btOutputFile").text(), output);
     QTest::mouseClick(&Named<QToolButton>(*Form, "btGenerate"), Qt::LeftButton); // generated: Modified is off
-    (&Named<QTableWidget>(*Form, "Grid"))->setCurrentCell(2, 0);                 // merely selecting rows is no edit
-    (&Named<QTableWidget>(*Form, "Grid"))->setCurrentCell(1, 0);
+    Named<QTableWidget>(*Form, "Grid").setCurrentCell(2, 0);                     // merely selecting rows is no edit
+    Named<QTableWidget>(*Form, "Grid").setCurrentCell(1, 0);
     QVERIFY(!Form->IsModified());
     QVERIFY(WriteAll(output, "kept"));
     Form->close();
@@ -389,26 +387,26 @@ private Q_SLOTS:
 
   void enterAndTheArrowsMoveThroughTheEntries() {
     StartWith(Dir.filePath(u"german.lng"_s));
-    QTest::keyClick((&Named<QPlainTextEdit>(*Form, "mTrans")), Qt::Key_Return);
+    QTest::keyClick(&Named<QPlainTextEdit>(*Form, "mTrans"), Qt::Key_Return);
     QCOMPARE(Form->CurrentRow(), 1);
-    QCOMPARE((&Named<QPlainTextEdit>(*Form, "mOriginal"))->toPlainText(), u"Conference"_s);
-    QCOMPARE((&Named<QPlainTextEdit>(*Form, "mTrans"))->toPlainText(), QString()); // Enter puts no line break in
-    QTest::keyClick((&Named<QPlainTextEdit>(*Form, "mTrans")), Qt::Key_Down);
-    QTest::keyClick((&Named<QPlainTextEdit>(*Form, "mTrans")), Qt::Key_Down);
+    QCOMPARE(Named<QPlainTextEdit>(*Form, "mOriginal").toPlainText(), u"Conference"_s);
+    QCOMPARE(Named<QPlainTextEdit>(*Form, "mTrans").toPlainText(), QString()); // Enter puts no line break in
+    QTest::keyClick(&Named<QPlainTextEdit>(*Form, "mTrans"), Qt::Key_Down);
+    QTest::keyClick(&Named<QPlainTextEdit>(*Form, "mTrans"), Qt::Key_Down);
     QCOMPARE(Form->CurrentRow(), 3);
-    QTest::keyClick((&Named<QPlainTextEdit>(*Form, "mTrans")), Qt::Key_Return); // the last entry: it stays
+    QTest::keyClick(&Named<QPlainTextEdit>(*Form, "mTrans"), Qt::Key_Return); // the last entry: it stays
     QCOMPARE(Form->CurrentRow(), 3);
-    QTest::keyClick((&Named<QPlainTextEdit>(*Form, "mTrans")), Qt::Key_Up);
+    QTest::keyClick(&Named<QPlainTextEdit>(*Form, "mTrans"), Qt::Key_Up);
     QCOMPARE(Form->CurrentRow(), 2);
     QTest::mouseClick(&Named<QToolButton>(*Form, "btBack"), Qt::LeftButton);
     QTest::mouseClick(&Named<QToolButton>(*Form, "btBack"), Qt::LeftButton);
     QTest::mouseClick(&Named<QToolButton>(*Form, "btBack"), Qt::LeftButton); // the first entry: it stays
     QCOMPARE(Form->CurrentRow(), 0);
-    QTest::keyClick((&Named<QPlainTextEdit>(*Form, "mTrans")), Qt::Key_PageDown);
+    QTest::keyClick(&Named<QPlainTextEdit>(*Form, "mTrans"), Qt::Key_PageDown);
     QCOMPARE(Form->CurrentRow(), 3);
-    QCOMPARE((&Named<QPlainTextEdit>(*Form, "mOriginal"))->toPlainText(), u"Odd"_s);
+    QCOMPARE(Named<QPlainTextEdit>(*Form, "mOriginal").toPlainText(), u"Odd"_s);
 
-    QTest::keyClick((&Named<QPlainTextEdit>(*Form, "mTrans")), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(&Named<QPlainTextEdit>(*Form, "mTrans"), Qt::Key_S, Qt::ControlModifier);
     QVERIFY(QFile::exists(Dir.filePath(u"german.lng"_s)));
     QVERIFY(!Form->IsModified());
     QTest::mouseClick(&Named<QToolButton>(*Form, "btHomePage"), Qt::LeftButton);
@@ -417,7 +415,7 @@ private Q_SLOTS:
 
   void aPastedLineBreakStaysOnOneLine() {
     StartWith(Dir.filePath(u"german.lng"_s));
-    (&Named<QPlainTextEdit>(*Form, "mTrans"))->setPlainText(u"erste\nzweite"_s);
+    Named<QPlainTextEdit>(*Form, "mTrans").setPlainText(u"erste\nzweite"_s);
     QCOMPARE(Translation(0), u"erste zweite"_s);
   }
 
@@ -430,24 +428,22 @@ private Q_SLOTS:
     };
     // The left panel and the original keep at least the design's minimum,
     // more where their contents need it to show whole.
-    squeeze((&Named<QSplitter>(*Form, "SideSplitter")), 0);
-    QVERIFY((&Named<QWidget>(*Form, "IdentityPanel"))->minimumWidth() >= 160);
-    QCOMPARE((&Named<QWidget>(*Form, "IdentityPanel"))->width(),
-             (&Named<QWidget>(*Form, "IdentityPanel"))->minimumWidth());
-    squeeze((&Named<QSplitter>(*Form, "SideSplitter")), 1);
-    QCOMPARE((&Named<QWidget>(*Form, "MainPanel"))->width(), 160);
-    squeeze((&Named<QSplitter>(*Form, "GridSplitter")), 1);
-    QVERIFY((&Named<QSplitter>(*Form, "CommentSplitter"))->minimumHeight() >= 120);
-    QCOMPARE((&Named<QSplitter>(*Form, "CommentSplitter"))->height(),
-             (&Named<QSplitter>(*Form, "CommentSplitter"))->minimumHeight());
-    squeeze((&Named<QSplitter>(*Form, "GridSplitter")), 0);
-    QCOMPARE((&Named<QGroupBox>(*Form, "gbGrid"))->height(), 100);
-    squeeze((&Named<QSplitter>(*Form, "MemoSplitter")), 0);
-    QVERIFY((&Named<QGroupBox>(*Form, "gbOriginal"))->minimumHeight() >= 40);
-    QCOMPARE((&Named<QGroupBox>(*Form, "gbOriginal"))->height(),
-             (&Named<QGroupBox>(*Form, "gbOriginal"))->minimumHeight());
-    squeeze((&Named<QSplitter>(*Form, "CommentSplitter")), 1);
-    QCOMPARE((&Named<QGroupBox>(*Form, "gbComment"))->width(), 70);
+    squeeze(&Named<QSplitter>(*Form, "SideSplitter"), 0);
+    QVERIFY(Named<QWidget>(*Form, "IdentityPanel").minimumWidth() >= 160);
+    QCOMPARE(Named<QWidget>(*Form, "IdentityPanel").width(), Named<QWidget>(*Form, "IdentityPanel").minimumWidth());
+    squeeze(&Named<QSplitter>(*Form, "SideSplitter"), 1);
+    QCOMPARE(Named<QWidget>(*Form, "MainPanel").width(), 160);
+    squeeze(&Named<QSplitter>(*Form, "GridSplitter"), 1);
+    QVERIFY(Named<QSplitter>(*Form, "CommentSplitter").minimumHeight() >= 120);
+    QCOMPARE(Named<QSplitter>(*Form, "CommentSplitter").height(),
+             Named<QSplitter>(*Form, "CommentSplitter").minimumHeight());
+    squeeze(&Named<QSplitter>(*Form, "GridSplitter"), 0);
+    QCOMPARE(Named<QGroupBox>(*Form, "gbGrid").height(), 100);
+    squeeze(&Named<QSplitter>(*Form, "MemoSplitter"), 0);
+    QVERIFY(Named<QGroupBox>(*Form, "gbOriginal").minimumHeight() >= 40);
+    QCOMPARE(Named<QGroupBox>(*Form, "gbOriginal").height(), Named<QGroupBox>(*Form, "gbOriginal").minimumHeight());
+    squeeze(&Named<QSplitter>(*Form, "CommentSplitter"), 1);
+    QCOMPARE(Named<QGroupBox>(*Form, "gbComment").width(), 70);
   }
 
   // Each row shows what needs a look as it is typed, the status bar counts
@@ -462,9 +458,9 @@ private Q_SLOTS:
     const QLabel &status = Named<QLabel>(*Form, "lblChecks");
     QCOMPARE(status.text(), u"5 untranslated, 0 with a wrong %s, 0 with a missing or clashing &"_s);
     const auto typeInRow = [this](int row, const QString &text) {
-      QTest::mouseClick((&Named<QTableWidget>(*Form, "Grid"))->viewport(), Qt::LeftButton, {},
-                        (&Named<QTableWidget>(*Form, "Grid"))
-                            ->visualRect((&Named<QTableWidget>(*Form, "Grid"))->model()->index(row, 1))
+      QTest::mouseClick(Named<QTableWidget>(*Form, "Grid").viewport(), Qt::LeftButton, {},
+                        Named<QTableWidget>(*Form, "Grid")
+                            .visualRect(Named<QTableWidget>(*Form, "Grid").model()->index(row, 1))
                             .center());
       QCOMPARE(Form->CurrentRow(), row);
       Type(text);
@@ -474,14 +470,14 @@ private Q_SLOTS:
     typeInRow(2, u"&Einfuegen"_s);
     typeInRow(3, u"&Editor leeren"_s);
     typeInRow(4, u"Kann nicht oeffnen"_s);
-    const auto check = [this](int row) { return (&Named<QTableWidget>(*Form, "Grid"))->item(row, 3)->text(); };
+    const auto check = [this](int row) { return Named<QTableWidget>(*Form, "Grid").item(row, 3)->text(); };
     QCOMPARE(check(0), u"no &"_s);
     QCOMPARE(check(1), QString());
     QCOMPARE(check(2), u"& as in 0020"_s);
     QCOMPARE(check(3), u"& as in 0018"_s);
     QCOMPARE(check(4), u"%s lost"_s);
     QCOMPARE(status.text(), u"0 untranslated, 1 with a wrong %s, 3 with a missing or clashing &"_s);
-    QTest::mouseClick((&Named<QToolButton>(*Form, "btGenerate")), Qt::LeftButton);
+    QTest::mouseClick(&Named<QToolButton>(*Form, "btGenerate"), Qt::LeftButton);
     QVERIFY(QFile::exists(Dir.filePath(u"checked.lng"_s)));
     QCOMPARE(Asked.size(), 1);
     QVERIFY2(Asked[0].startsWith(u"warn The language file was written"_s), qPrintable(Asked[0]));
@@ -499,24 +495,23 @@ private Q_SLOTS:
   void thePanelsComeBackAsLeft() {
     StartWith(QString());
     Form->resize(780, 560); // frame and all on the 800 x 600 screen
-    const QList<int> sizes = (&Named<QSplitter>(*Form, "SideSplitter"))->sizes();
-    (&Named<QSplitter>(*Form, "SideSplitter"))->setSizes({230, sizes[0] + sizes[1] - 230});
+    const QList<int> sizes = Named<QSplitter>(*Form, "SideSplitter").sizes();
+    Named<QSplitter>(*Form, "SideSplitter").setSizes({230, sizes[0] + sizes[1] - 230});
     Form->close();
     Config = FreshConfig();
     QCOMPARE(Config->GetInt(window_width), 780);
     QCOMPARE(Config->GetInt(panel1_w), 230);
     Start();
     QCOMPARE(Form->size(), QSize(780, 560));
-    QCOMPARE((&Named<QWidget>(*Form, "IdentityPanel"))->width(), 230);
+    QCOMPARE(Named<QWidget>(*Form, "IdentityPanel").width(), 230);
     // The grid's columns share its width as the layout rules say, the
     // check column taking its few words first.
-    const int id = (&Named<QTableWidget>(*Form, "Grid"))->columnWidth(0),
-              check = (&Named<QTableWidget>(*Form, "Grid"))->columnWidth(3);
-    const int client = (&Named<QTableWidget>(*Form, "Grid"))->viewport()->width();
+    const int id = Named<QTableWidget>(*Form, "Grid").columnWidth(0),
+              check = Named<QTableWidget>(*Form, "Grid").columnWidth(3);
+    const int client = Named<QTableWidget>(*Form, "Grid").viewport()->width();
     QVERIFY(check > 0 && check <= client / 4);
-    QCOMPARE((&Named<QTableWidget>(*Form, "Grid"))->columnWidth(1), (client - id - check) / 2);
-    QCOMPARE((&Named<QTableWidget>(*Form, "Grid"))->columnWidth(1) +
-                 (&Named<QTableWidget>(*Form, "Grid"))->columnWidth(2),
+    QCOMPARE(Named<QTableWidget>(*Form, "Grid").columnWidth(1), (client - id - check) / 2);
+    QCOMPARE(Named<QTableWidget>(*Form, "Grid").columnWidth(1) + Named<QTableWidget>(*Form, "Grid").columnWidth(2),
              client - id - check - 2);
   }
 };

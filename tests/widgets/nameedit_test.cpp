@@ -71,19 +71,19 @@ private Q_SLOTS:
   void firstStartOfAUser() {
     Dialog->show();
     QCOMPARE(Dialog->windowTitle(), u"Network Registration"_s);
-    QCOMPARE((&Named<QLineEdit>(*Dialog, "edNic"))->text(),
+    QCOMPARE(Named<QLineEdit>(*Dialog, "edNic").text(),
              u"a_login_name_that_is_longer_than"_s); // the first 32 characters
-    QCOMPARE((&Named<QLineEdit>(*Dialog, "edNic"))->text().size(), 32);
-    QVERIFY((&Named<QRadioButton>(*Dialog, "rbMale"))->isChecked()); // user_gender defaults to 0
-    QVERIFY((&Named<QCheckBox>(*Dialog, "cbSaveSettings"))->isChecked());
-    QVERIFY((&Named<QCheckBox>(*Dialog, "cbEnableHistory"))->isChecked());
-    QCOMPARE((&Named<QLineEdit>(*Dialog, "edHistoryFileName"))->text(), u"/home/u/Documents/QuilloChat.history"_s);
-    QVERIFY((&Named<QGroupBox>(*Dialog, "gbHistory"))->isVisible());
+    QCOMPARE(Named<QLineEdit>(*Dialog, "edNic").text().size(), 32);
+    QVERIFY(Named<QRadioButton>(*Dialog, "rbMale").isChecked()); // user_gender defaults to 0
+    QVERIFY(Named<QCheckBox>(*Dialog, "cbSaveSettings").isChecked());
+    QVERIFY(Named<QCheckBox>(*Dialog, "cbEnableHistory").isChecked());
+    QCOMPARE(Named<QLineEdit>(*Dialog, "edHistoryFileName").text(), u"/home/u/Documents/QuilloChat.history"_s);
+    QVERIFY(Named<QGroupBox>(*Dialog, "gbHistory").isVisible());
     // Placed over the main window, wide enough for its caption and the path.
     QCOMPARE(Placed, 1);
     QCOMPARE(Dialog->pos(), QPoint(40, 30));
     QVERIFY(Dialog->width() > Dialog->fontMetrics().horizontalAdvance(Dialog->windowTitle()) + 100);
-    const QLineEdit *path = (&Named<QLineEdit>(*Dialog, "edHistoryFileName"));
+    const QLineEdit *path = &Named<QLineEdit>(*Dialog, "edHistoryFileName");
     QVERIFY(path->width() > path->fontMetrics().horizontalAdvance(path->text()));
   }
 
@@ -92,17 +92,17 @@ private Q_SLOTS:
   void escDoesNothing() {
     Config->SetStr(ChatCfg::user_name, u"Bob"_s);
     Dialog->show();
-    (&Named<QLineEdit>(*Dialog, "edNic"))->setText(u"Carl"_s);
-    QTest::keyClick((&Named<QLineEdit>(*Dialog, "edNic")), Qt::Key_Escape);
+    Named<QLineEdit>(*Dialog, "edNic").setText(u"Carl"_s);
+    QTest::keyClick(&Named<QLineEdit>(*Dialog, "edNic"), Qt::Key_Escape);
     QVERIFY(Dialog->isVisible());
     QCOMPARE(Config->GetStr(ChatCfg::user_name), u"Bob"_s);
   }
 
   void refusedCharactersBeep() {
     Dialog->show();
-    (&Named<QLineEdit>(*Dialog, "edNic"))->clear();
-    QTest::keyClicks((&Named<QLineEdit>(*Dialog, "edNic")), u"a,b<c>"_s);
-    QCOMPARE((&Named<QLineEdit>(*Dialog, "edNic"))->text(), u"abc"_s);
+    Named<QLineEdit>(*Dialog, "edNic").clear();
+    QTest::keyClicks(&Named<QLineEdit>(*Dialog, "edNic"), u"a,b<c>"_s);
+    QCOMPARE(Named<QLineEdit>(*Dialog, "edNic").text(), u"abc"_s);
     QCOMPARE(Beeps, 3);
     QVERIFY(Dialog->NickHint()->isVisible()); // and says why
     QCOMPARE(Dialog->NickHint()->text(), DefaultText(168));
@@ -112,18 +112,18 @@ private Q_SLOTS:
 
   void aBlankNickCannotLeave() {
     Dialog->show();
-    (&Named<QLineEdit>(*Dialog, "edNic"))->setText(u"   "_s);
-    QVERIFY(!(&Named<QPushButton>(*Dialog, "btRegister"))->isEnabled());
+    Named<QLineEdit>(*Dialog, "edNic").setText(u"   "_s);
+    QVERIFY(!Named<QPushButton>(*Dialog, "btRegister").isEnabled());
     QVERIFY(Dialog->NickHint()->isVisible()); // a word why OK is off
     QCOMPARE(Dialog->NickHint()->text(), DefaultText(169));
     Dialog->close();
     QVERIFY(Dialog->isVisible());
-    (&Named<QLineEdit>(*Dialog, "edNic"))->setText(u"  Anna  "_s);
-    QVERIFY((&Named<QPushButton>(*Dialog, "btRegister"))->isEnabled());
+    Named<QLineEdit>(*Dialog, "edNic").setText(u"  Anna  "_s);
+    QVERIFY(Named<QPushButton>(*Dialog, "btRegister").isEnabled());
     QVERIFY(!Dialog->NickHint()->isVisible());
-    (&Named<QRadioButton>(*Dialog, "rbFemale"))->setChecked(true);
-    (&Named<QCheckBox>(*Dialog, "cbSaveSettings"))->setChecked(false);
-    (&Named<QPushButton>(*Dialog, "btRegister"))->click();
+    Named<QRadioButton>(*Dialog, "rbFemale").setChecked(true);
+    Named<QCheckBox>(*Dialog, "cbSaveSettings").setChecked(false);
+    Named<QPushButton>(*Dialog, "btRegister").click();
     QVERIFY(!Dialog->isVisible());
     QCOMPARE(Config->GetStr(ChatCfg::user_name), u"Anna"_s);
     QCOMPARE(Config->GetInt(ChatCfg::user_gender), 1);
@@ -134,7 +134,7 @@ private Q_SLOTS:
     Config->SetInt(ChatCfg::user_gender, 7);
     Config->SetStr(ChatCfg::user_name, u"Bob"_s);
     Dialog->show();
-    QVERIFY((&Named<QRadioButton>(*Dialog, "rbUndefined"))->isChecked());
+    QVERIFY(Named<QRadioButton>(*Dialog, "rbUndefined").isChecked());
     Dialog->close(); // the close box stores as OK does
     QCOMPARE(Config->GetInt(ChatCfg::user_gender), 2);
   }
@@ -144,19 +144,19 @@ private Q_SLOTS:
     Config->SetBool(ChatCfg::history_enabled, false);
     Dialog->SetRegisteredOnce(true);
     Dialog->show();
-    QVERIFY(!(&Named<QGroupBox>(*Dialog, "gbHistory"))->isVisible());
-    QVERIFY(!(&Named<QCheckBox>(*Dialog, "cbSaveSettings"))->isVisible());
-    (&Named<QCheckBox>(*Dialog, "cbEnableHistory"))->setChecked(true); // hidden: not stored
-    (&Named<QPushButton>(*Dialog, "btRegister"))->click();
+    QVERIFY(!Named<QGroupBox>(*Dialog, "gbHistory").isVisible());
+    QVERIFY(!Named<QCheckBox>(*Dialog, "cbSaveSettings").isVisible());
+    Named<QCheckBox>(*Dialog, "cbEnableHistory").setChecked(true); // hidden: not stored
+    Named<QPushButton>(*Dialog, "btRegister").click();
     QVERIFY(!Config->GetBool(ChatCfg::history_enabled));
   }
 
   void historyControlsFollowTheirCheckBox() {
     Dialog->show();
-    (&Named<QCheckBox>(*Dialog, "cbEnableHistory"))->setChecked(false);
-    QVERIFY(!(&Named<QLineEdit>(*Dialog, "edHistoryFileName"))->isEnabled());
-    (&Named<QCheckBox>(*Dialog, "cbEnableHistory"))->setChecked(true);
-    QVERIFY((&Named<QLineEdit>(*Dialog, "edHistoryFileName"))->isEnabled());
+    Named<QCheckBox>(*Dialog, "cbEnableHistory").setChecked(false);
+    QVERIFY(!Named<QLineEdit>(*Dialog, "edHistoryFileName").isEnabled());
+    Named<QCheckBox>(*Dialog, "cbEnableHistory").setChecked(true);
+    QVERIFY(Named<QLineEdit>(*Dialog, "edHistoryFileName").isEnabled());
   }
 
   // A nick the code page cannot carry (a Cyrillic nick under windows-1252)
@@ -176,8 +176,8 @@ private Q_SLOTS:
     Config->SetStr(ChatCfg::user_name, u"Bob"_s);
     Config->SetStr(ChatCfg::wire_codepage, u"windows-1252"_s);
     Dialog->show();
-    (&Named<QLineEdit>(*Dialog, "edNic"))->setText(u"Борис"_s);
-    QTest::mouseClick((&Named<QPushButton>(*Dialog, "btRegister")), Qt::LeftButton);
+    Named<QLineEdit>(*Dialog, "edNic").setText(u"Борис"_s);
+    QTest::mouseClick(&Named<QPushButton>(*Dialog, "btRegister"), Qt::LeftButton);
     auto *question = Dialog->findChild<QDialog *>(u"NickCodePageQuestion"_s);
     QVERIFY(question && question->isVisible());
     QVERIFY(Dialog->isVisible()); // nothing stored yet

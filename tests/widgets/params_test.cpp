@@ -98,11 +98,11 @@ private Q_SLOTS:
 
   void captionsAndPages() {
     QCOMPARE(Dialog->windowTitle(), u"Quillo Chat Preferences"_s);
-    QCOMPARE((&Named<QTabWidget>(*Dialog, "pcPref"))->count(), 8);
-    QCOMPARE((&Named<QTabWidget>(*Dialog, "pcPref"))->tabText(7), u"Language"_s);
-    QCOMPARE((&Named<QPushButton>(*Dialog, "btOK"))->text(), u"OK"_s);
-    QCOMPARE((&Named<QTreeWidget>(*Dialog, "lvSoundFiles"))->topLevelItem(2)->text(0), u"Incoming private message"_s);
-    QCOMPARE((&Named<QComboBox>(*Dialog, "cbAntibossAction"))->itemText(1), u"Clear all messages"_s);
+    QCOMPARE(Named<QTabWidget>(*Dialog, "pcPref").count(), 8);
+    QCOMPARE(Named<QTabWidget>(*Dialog, "pcPref").tabText(7), u"Language"_s);
+    QCOMPARE(Named<QPushButton>(*Dialog, "btOK").text(), u"OK"_s);
+    QCOMPARE(Named<QTreeWidget>(*Dialog, "lvSoundFiles").topLevelItem(2)->text(0), u"Incoming private message"_s);
+    QCOMPARE(Named<QComboBox>(*Dialog, "cbAntibossAction").itemText(1), u"Clear all messages"_s);
   }
 
   void okWithoutChangesStoresTheSameValues() {
@@ -120,7 +120,7 @@ private Q_SLOTS:
     for (uint8_t id = 0; id < Config->Count(); ++id)
       before.append(Config->Entry(id));
 
-    QCOMPARE(Run((&Named<QPushButton>(*Dialog, "btOK"))), int(QDialog::Accepted));
+    QCOMPARE(Run(&Named<QPushButton>(*Dialog, "btOK")), int(QDialog::Accepted));
     QVERIFY(Dialog->SettingsStored());
     for (uint8_t id = 0; id < Config->Count(); ++id) {
       const TConfigValue &now = Config->Entry(id);
@@ -128,17 +128,17 @@ private Q_SLOTS:
                    now.StrValue == before[id].StrValue,
                now.Name.constData());
     }
-    QCOMPARE((&Named<THotKeyEdit>(*Dialog, "hkAppHotkey"))->text(),
+    QCOMPARE(Named<THotKeyEdit>(*Dialog, "hkAppHotkey").text(),
              QKeySequence(u"Ctrl+Alt+Q"_s).toString(QKeySequence::NativeText));
     QCOMPARE(StoredLanguages, (QList<std::pair<int, QString>>{{1, u"Deutsch (German)"_s}}));
   }
 
   void cancelStoresNothing() {
     QTimer::singleShot(0, Dialog.get(), [this] {
-      (&Named<QSpinBox>(*Dialog, "sePort"))->setValue(1);
-      (&Named<QCheckBox>(*Dialog, "cTrayIcon"))->setChecked(false);
-      (&Named<QListWidget>(*Dialog, "lbLanguage"))->setCurrentRow(0);
-      (&Named<QPushButton>(*Dialog, "btCancel"))->click();
+      Named<QSpinBox>(*Dialog, "sePort").setValue(1);
+      Named<QCheckBox>(*Dialog, "cTrayIcon").setChecked(false);
+      Named<QListWidget>(*Dialog, "lbLanguage").setCurrentRow(0);
+      Named<QPushButton>(*Dialog, "btCancel").click();
     });
     QCOMPARE(Dialog->exec(), int(QDialog::Rejected));
     QVERIFY(!Dialog->SettingsStored());
@@ -155,11 +155,11 @@ private Q_SLOTS:
     const struct {
       QSpinBox *spin;
       qint64 factor; // what the value is multiplied by where it is used
-    } fields[] = {{(&Named<QSpinBox>(*Dialog, "seTimesToBlink")), 2},
-                  {(&Named<QSpinBox>(*Dialog, "seThreshold")), 1},
-                  {(&Named<QSpinBox>(*Dialog, "seTimeToShowPopup")), 1000},
-                  {(&Named<QSpinBox>(*Dialog, "sePort")), 1},
-                  {(&Named<QSpinBox>(*Dialog, "seFileSizeLimit")), 1024}};
+    } fields[] = {{&Named<QSpinBox>(*Dialog, "seTimesToBlink"), 2},
+                  {&Named<QSpinBox>(*Dialog, "seThreshold"), 1},
+                  {&Named<QSpinBox>(*Dialog, "seTimeToShowPopup"), 1000},
+                  {&Named<QSpinBox>(*Dialog, "sePort"), 1},
+                  {&Named<QSpinBox>(*Dialog, "seFileSizeLimit"), 1024}};
     for (const auto &f : fields) {
       f.spin->setEnabled(true);
       f.spin->setFocus();
@@ -170,8 +170,7 @@ private Q_SLOTS:
       QTest::keyClicks(f.spin, u"99999999999"_s);
       QVERIFY2(qint64(f.spin->value()) * f.factor <= std::numeric_limits<int>::max(), qPrintable(f.spin->objectName()));
     }
-    QVERIFY((&Named<QSpinBox>(*Dialog, "sePort"))->minimum() >= 1 &&
-            (&Named<QSpinBox>(*Dialog, "sePort"))->maximum() <= 65535);
+    QVERIFY(Named<QSpinBox>(*Dialog, "sePort").minimum() >= 1 && Named<QSpinBox>(*Dialog, "sePort").maximum() <= 65535);
   }
 
   void enablingRules_data() {
@@ -196,29 +195,29 @@ private Q_SLOTS:
     QFETCH(QString, box);
     QFETCH(QStringList, dependents);
     const QHash<QString, QWidget *> controls{
-        {u"cTrayIcon"_s, (&Named<QCheckBox>(*Dialog, "cTrayIcon"))},
-        {u"cNoButtonOnTaskbar"_s, (&Named<QCheckBox>(*Dialog, "cNoButtonOnTaskbar"))},
-        {u"cBlink"_s, (&Named<QCheckBox>(*Dialog, "cBlink"))},
-        {u"seTimesToBlink"_s, (&Named<QSpinBox>(*Dialog, "seTimesToBlink"))},
-        {u"cSnap"_s, (&Named<QCheckBox>(*Dialog, "cSnap"))},
-        {u"seThreshold"_s, (&Named<QSpinBox>(*Dialog, "seThreshold"))},
-        {u"cPopups"_s, (&Named<QCheckBox>(*Dialog, "cPopups"))},
-        {u"cPopupOnPrivate"_s, (&Named<QCheckBox>(*Dialog, "cPopupOnPrivate"))},
-        {u"seTimeToShowPopup"_s, (&Named<QSpinBox>(*Dialog, "seTimeToShowPopup"))},
-        {u"cAnimatedPopups"_s, (&Named<QCheckBox>(*Dialog, "cAnimatedPopups"))},
-        {u"cEnableSounds"_s, (&Named<QCheckBox>(*Dialog, "cEnableSounds"))},
-        {u"cSoundIfInactive"_s, (&Named<QCheckBox>(*Dialog, "cSoundIfInactive"))},
-        {u"lvSoundFiles"_s, (&Named<QTreeWidget>(*Dialog, "lvSoundFiles"))},
-        {u"btSelectSoundFile"_s, (&Named<QPushButton>(*Dialog, "btSelectSoundFile"))},
-        {u"cHistory"_s, (&Named<QCheckBox>(*Dialog, "cHistory"))},
-        {u"edHistoryFile"_s, (&Named<QLineEdit>(*Dialog, "edHistoryFile"))},
-        {u"btHistoryFileSelect"_s, (&Named<QToolButton>(*Dialog, "btHistoryFileSelect"))},
-        {u"cHistoryLimit"_s, (&Named<QCheckBox>(*Dialog, "cHistoryLimit"))},
-        {u"seFileSizeLimit"_s, (&Named<QSpinBox>(*Dialog, "seFileSizeLimit"))},
-        {u"cAntiboss"_s, (&Named<QCheckBox>(*Dialog, "cAntiboss"))},
-        {u"cbAntibossAction"_s, (&Named<QComboBox>(*Dialog, "cbAntibossAction"))},
-        {u"cAntibossHotkey"_s, (&Named<QCheckBox>(*Dialog, "cAntibossHotkey"))},
-        {u"cbAntibossHotkey"_s, (&Named<QComboBox>(*Dialog, "cbAntibossHotkey"))},
+        {u"cTrayIcon"_s, &Named<QCheckBox>(*Dialog, "cTrayIcon")},
+        {u"cNoButtonOnTaskbar"_s, &Named<QCheckBox>(*Dialog, "cNoButtonOnTaskbar")},
+        {u"cBlink"_s, &Named<QCheckBox>(*Dialog, "cBlink")},
+        {u"seTimesToBlink"_s, &Named<QSpinBox>(*Dialog, "seTimesToBlink")},
+        {u"cSnap"_s, &Named<QCheckBox>(*Dialog, "cSnap")},
+        {u"seThreshold"_s, &Named<QSpinBox>(*Dialog, "seThreshold")},
+        {u"cPopups"_s, &Named<QCheckBox>(*Dialog, "cPopups")},
+        {u"cPopupOnPrivate"_s, &Named<QCheckBox>(*Dialog, "cPopupOnPrivate")},
+        {u"seTimeToShowPopup"_s, &Named<QSpinBox>(*Dialog, "seTimeToShowPopup")},
+        {u"cAnimatedPopups"_s, &Named<QCheckBox>(*Dialog, "cAnimatedPopups")},
+        {u"cEnableSounds"_s, &Named<QCheckBox>(*Dialog, "cEnableSounds")},
+        {u"cSoundIfInactive"_s, &Named<QCheckBox>(*Dialog, "cSoundIfInactive")},
+        {u"lvSoundFiles"_s, &Named<QTreeWidget>(*Dialog, "lvSoundFiles")},
+        {u"btSelectSoundFile"_s, &Named<QPushButton>(*Dialog, "btSelectSoundFile")},
+        {u"cHistory"_s, &Named<QCheckBox>(*Dialog, "cHistory")},
+        {u"edHistoryFile"_s, &Named<QLineEdit>(*Dialog, "edHistoryFile")},
+        {u"btHistoryFileSelect"_s, &Named<QToolButton>(*Dialog, "btHistoryFileSelect")},
+        {u"cHistoryLimit"_s, &Named<QCheckBox>(*Dialog, "cHistoryLimit")},
+        {u"seFileSizeLimit"_s, &Named<QSpinBox>(*Dialog, "seFileSizeLimit")},
+        {u"cAntiboss"_s, &Named<QCheckBox>(*Dialog, "cAntiboss")},
+        {u"cbAntibossAction"_s, &Named<QComboBox>(*Dialog, "cbAntibossAction")},
+        {u"cAntibossHotkey"_s, &Named<QCheckBox>(*Dialog, "cAntibossHotkey")},
+        {u"cbAntibossHotkey"_s, &Named<QComboBox>(*Dialog, "cbAntibossHotkey")},
     };
     Dialog->show(); // every box is ticked by default
     auto *check = qobject_cast<QCheckBox *>(controls.value(box));
@@ -244,8 +243,8 @@ private Q_SLOTS:
 
   void aDisabledTickIsStored() {
     Config->SetBool(show_tray_icon, false);
-    QCOMPARE(Run((&Named<QPushButton>(*Dialog, "btOK"))), int(QDialog::Accepted));
-    QVERIFY(!(&Named<QCheckBox>(*Dialog, "cNoButtonOnTaskbar"))->isEnabled());
+    QCOMPARE(Run(&Named<QPushButton>(*Dialog, "btOK")), int(QDialog::Accepted));
+    QVERIFY(!Named<QCheckBox>(*Dialog, "cNoButtonOnTaskbar").isEnabled());
     QVERIFY(Config->GetBool(no_button_on_taskbar));
   }
 
@@ -254,14 +253,14 @@ private Q_SLOTS:
     Config->SetBool(history_limited, false);
     Config->SetStr(history_file_name, QString());
     Dialog->show();
-    QVERIFY(!(&Named<QSpinBox>(*Dialog, "seFileSizeLimit"))->isEnabled());
-    QCOMPARE((&Named<QLineEdit>(*Dialog, "edHistoryFile"))->text(), QString());
-    (&Named<QCheckBox>(*Dialog, "cHistory"))->click();
+    QVERIFY(!Named<QSpinBox>(*Dialog, "seFileSizeLimit").isEnabled());
+    QCOMPARE(Named<QLineEdit>(*Dialog, "edHistoryFile").text(), QString());
+    Named<QCheckBox>(*Dialog, "cHistory").click();
     // Ticking fills a blank name; the size field still follows its own box.
-    QCOMPARE((&Named<QLineEdit>(*Dialog, "edHistoryFile"))->text(), u"/home/u/QuilloChat.history"_s);
-    QVERIFY(!(&Named<QSpinBox>(*Dialog, "seFileSizeLimit"))->isEnabled());
-    (&Named<QCheckBox>(*Dialog, "cHistoryLimit"))->click();
-    QVERIFY((&Named<QSpinBox>(*Dialog, "seFileSizeLimit"))->isEnabled());
+    QCOMPARE(Named<QLineEdit>(*Dialog, "edHistoryFile").text(), u"/home/u/QuilloChat.history"_s);
+    QVERIFY(!Named<QSpinBox>(*Dialog, "seFileSizeLimit").isEnabled());
+    Named<QCheckBox>(*Dialog, "cHistoryLimit").click();
+    QVERIFY(Named<QSpinBox>(*Dialog, "seFileSizeLimit").isEnabled());
   }
 
   void defaultPortAndAdapters() {
@@ -269,23 +268,23 @@ private Q_SLOTS:
     Config->SetStr(broadcast_ip, u"10.9.9.9"_s); // no adapter has it: the first is selected
     Adapters.Selected = 0;
     Dialog->show();
-    QCOMPARE((&Named<QComboBox>(*Dialog, "cbAdapters"))->count(), 2);
-    QCOMPARE((&Named<QComboBox>(*Dialog, "cbAdapters"))->currentIndex(), 0);
-    QCOMPARE((&Named<TAddressListEdit>(*Dialog, "edIP"))->Text(), u"10.9.9.9"_s);
+    QCOMPARE(Named<QComboBox>(*Dialog, "cbAdapters").count(), 2);
+    QCOMPARE(Named<QComboBox>(*Dialog, "cbAdapters").currentIndex(), 0);
+    QCOMPARE(Named<TAddressListEdit>(*Dialog, "edIP").Text(), u"10.9.9.9"_s);
     // The port as a firewall sees it, beside the setting, as it changes.
     auto *onTheWire = Dialog->findChild<QLabel *>(u"lblWirePort"_s);
     QVERIFY(onTheWire);
     QVERIFY(onTheWire->text().contains(u" 40975 "_s)); // 4000 = 0x0FA0 -> 0xA00F
-    (&Named<QPushButton>(*Dialog, "btDefPort"))->click();
-    QCOMPARE((&Named<QSpinBox>(*Dialog, "sePort"))->value(), 9567);
+    Named<QPushButton>(*Dialog, "btDefPort").click();
+    QCOMPARE(Named<QSpinBox>(*Dialog, "sePort").value(), 9567);
     QCOMPARE(onTheWire->text(), u"UDP port 24357 on the network and in firewall rules"_s);
-    (&Named<QPushButton>(*Dialog, "btDefIP"))->click();
-    QCOMPARE((&Named<TAddressListEdit>(*Dialog, "edIP"))->Text(), u"10.1.255.255"_s);
+    Named<QPushButton>(*Dialog, "btDefIP").click();
+    QCOMPARE(Named<TAddressListEdit>(*Dialog, "edIP").Text(), u"10.1.255.255"_s);
     // Choosing another adapter puts its broadcast address into the field.
-    (&Named<QComboBox>(*Dialog, "cbAdapters"))->setFocus();
-    QTest::keyClick((&Named<QComboBox>(*Dialog, "cbAdapters")), Qt::Key_Down);
-    QCOMPARE((&Named<TAddressListEdit>(*Dialog, "edIP"))->Text(), u"10.2.0.255"_s);
-    (&Named<QPushButton>(*Dialog, "btOK"))->click();
+    Named<QComboBox>(*Dialog, "cbAdapters").setFocus();
+    QTest::keyClick(&Named<QComboBox>(*Dialog, "cbAdapters"), Qt::Key_Down);
+    QCOMPARE(Named<TAddressListEdit>(*Dialog, "edIP").Text(), u"10.2.0.255"_s);
+    Named<QPushButton>(*Dialog, "btOK").click();
     QCOMPARE(Config->GetStr(broadcast_ip), u"10.2.0.255"_s);
     QCOMPARE(Config->GetInt(udp_port), 9567);
   }
@@ -296,13 +295,13 @@ private Q_SLOTS:
     Config->SetStr(user_name, u"Борис"_s);
     Config->SetStr(wire_codepage, u"windows-1251"_s);
     Dialog->show();
-    (&Named<QTabWidget>(*Dialog, "pcPref"))->setCurrentIndex(TFormParams::pgNetwork);
+    Named<QTabWidget>(*Dialog, "pcPref").setCurrentIndex(TFormParams::pgNetwork);
     auto &chooser = *Dialog->findChild<QComboBox *>(u"cbCodePage"_s);
     chooser.setFocus();
     QTest::keyClick(&chooser, Qt::Key_Home);
     QCOMPARE(chooser.currentData().toString(), u"windows-1252"_s);
     for (const char *button : {"btBack", "btUse"}) {
-      QTest::mouseClick((&Named<QPushButton>(*Dialog, "btOK")), Qt::LeftButton);
+      QTest::mouseClick(&Named<QPushButton>(*Dialog, "btOK"), Qt::LeftButton);
       auto *question = Dialog->findChild<QDialog *>(u"NickCodePageQuestion"_s);
       QVERIFY(question && question->isVisible());
       QVERIFY(Dialog->isVisible());
@@ -322,10 +321,10 @@ private Q_SLOTS:
     Config->SetStr(broadcast_ip, u"10.9.9.9, 192.168.7.255"_s);
     Adapters.Selected = 0;
     Dialog->show();
-    (&Named<QTabWidget>(*Dialog, "pcPref"))->setCurrentIndex(TFormParams::pgNetwork);
+    Named<QTabWidget>(*Dialog, "pcPref").setCurrentIndex(TFormParams::pgNetwork);
     QListWidget *list = &Named<QListWidget>(*Dialog, "lvAddresses");
     QCOMPARE(list->count(), 2);
-    (&Named<QPushButton>(*Dialog, "btDefIP"))->click();
+    Named<QPushButton>(*Dialog, "btDefIP").click();
     QCOMPARE(list->item(0)->text(), u"10.1.255.255"_s);
     QTest::mouseClick(&Named<QPushButton>(*Dialog, "btAddAddress"), Qt::LeftButton);
     auto *editor = list->viewport()->findChild<QLineEdit *>(); // the new row opens for typing
@@ -344,7 +343,7 @@ private Q_SLOTS:
     QTRY_VERIFY(list->viewport()->findChild<QLineEdit *>());
     QTest::keyClick(list->viewport()->findChild<QLineEdit *>(), Qt::Key_Return);
     QTRY_VERIFY(!list->viewport()->findChild<QLineEdit *>());
-    (&Named<QPushButton>(*Dialog, "btOK"))->click();
+    Named<QPushButton>(*Dialog, "btOK").click();
     QCOMPARE(Config->GetStr(broadcast_ip), u"10.1.255.255, 10.2.0.255"_s);
   }
 
@@ -352,25 +351,25 @@ private Q_SLOTS:
     Adapters = {};
     Config->SetStr(broadcast_ip, u"10.9.9.9"_s);
     Dialog->show();
-    QCOMPARE((&Named<QComboBox>(*Dialog, "cbAdapters"))->count(), 0);
-    QCOMPARE((&Named<TAddressListEdit>(*Dialog, "edIP"))->Text(), u"10.9.9.9"_s);
-    (&Named<QPushButton>(*Dialog, "btDefIP"))->click();
-    QCOMPARE((&Named<TAddressListEdit>(*Dialog, "edIP"))->Text(), u"255.255.255.255"_s);
+    QCOMPARE(Named<QComboBox>(*Dialog, "cbAdapters").count(), 0);
+    QCOMPARE(Named<TAddressListEdit>(*Dialog, "edIP").Text(), u"10.9.9.9"_s);
+    Named<QPushButton>(*Dialog, "btDefIP").click();
+    QCOMPARE(Named<TAddressListEdit>(*Dialog, "edIP").Text(), u"255.255.255.255"_s);
   }
 
   void anUnusableHistoryNameKeepsTheDialogOpen() {
     Config->SetStr(history_file_name, u"/no/such/folder/h.txt"_s);
     Dialog->show();
-    (&Named<QPushButton>(*Dialog, "btOK"))->click();
+    Named<QPushButton>(*Dialog, "btOK").click();
     QVERIFY(Dialog->isVisible());
     QVERIFY(!Dialog->SettingsStored());
     QCOMPARE(Warnings, QStringList{u"Incorrect File Name|Incorrect history file name\n/no/such/folder/h.txt\n"
                                    u"The folder /no/such/folder does not exist.\nPlease reenter"_s});
-    QCOMPARE((&Named<QTabWidget>(*Dialog, "pcPref"))->currentIndex(), int(TFormParams::pgHistory));
-    QCOMPARE(Dialog->focusWidget(), (&Named<QLineEdit>(*Dialog, "edHistoryFile")));
+    QCOMPARE(Named<QTabWidget>(*Dialog, "pcPref").currentIndex(), int(TFormParams::pgHistory));
+    QCOMPARE(Dialog->focusWidget(), &Named<QLineEdit>(*Dialog, "edHistoryFile"));
     // With history off, any name is accepted and stored.
-    (&Named<QCheckBox>(*Dialog, "cHistory"))->click();
-    (&Named<QPushButton>(*Dialog, "btOK"))->click();
+    Named<QCheckBox>(*Dialog, "cHistory").click();
+    Named<QPushButton>(*Dialog, "btOK").click();
     QVERIFY(!Dialog->isVisible());
     QCOMPARE(Warnings.size(), 1);
     QCOMPARE(Config->GetStr(history_file_name), u"/no/such/folder/h.txt"_s);
@@ -382,24 +381,24 @@ private Q_SLOTS:
     Config->SetStr(sound_file_incoming_msg, u"/snd/msg.wav"_s);
     Dialog->show();
     ChosenSound = u"/snd/new.wav"_s;
-    (&Named<QPushButton>(*Dialog, "btSelectSoundFile"))->click(); // no row selected: the first
+    Named<QPushButton>(*Dialog, "btSelectSoundFile").click(); // no row selected: the first
     QCOMPARE(SoundDialogs.last(), u"Select sound file|Sound files (*.wav)|"_s + ProgramFolder() + u"Sounds/"_s);
-    QCOMPARE((&Named<QTreeWidget>(*Dialog, "lvSoundFiles"))->topLevelItem(0)->text(1), u"/snd/new.wav"_s);
-    (&Named<QTreeWidget>(*Dialog, "lvSoundFiles"))
-        ->setCurrentItem((&Named<QTreeWidget>(*Dialog, "lvSoundFiles"))->topLevelItem(1));
+    QCOMPARE(Named<QTreeWidget>(*Dialog, "lvSoundFiles").topLevelItem(0)->text(1), u"/snd/new.wav"_s);
+    Named<QTreeWidget>(*Dialog, "lvSoundFiles")
+        .setCurrentItem(Named<QTreeWidget>(*Dialog, "lvSoundFiles").topLevelItem(1));
     ChosenSound.clear(); // the user cancels
-    (&Named<QPushButton>(*Dialog, "btSelectSoundFile"))->click();
+    Named<QPushButton>(*Dialog, "btSelectSoundFile").click();
     QVERIFY(SoundDialogs.last().endsWith(u"|/snd/msg.wav"_s));
-    QCOMPARE((&Named<QTreeWidget>(*Dialog, "lvSoundFiles"))->topLevelItem(1)->text(1), u"/snd/msg.wav"_s);
+    QCOMPARE(Named<QTreeWidget>(*Dialog, "lvSoundFiles").topLevelItem(1)->text(1), u"/snd/msg.wav"_s);
     // The play button plays the chosen row's file, and nothing for a row without one.
-    QTest::mouseClick((&Named<QPushButton>(*Dialog, "btPlaySound")), Qt::LeftButton);
+    QTest::mouseClick(&Named<QPushButton>(*Dialog, "btPlaySound"), Qt::LeftButton);
     QCOMPARE(Played, QStringList{u"/snd/msg.wav"_s});
-    (&Named<QTreeWidget>(*Dialog, "lvSoundFiles"))
-        ->setCurrentItem((&Named<QTreeWidget>(*Dialog, "lvSoundFiles"))->topLevelItem(2));
-    QTest::mouseClick((&Named<QPushButton>(*Dialog, "btPlaySound")), Qt::LeftButton);
+    Named<QTreeWidget>(*Dialog, "lvSoundFiles")
+        .setCurrentItem(Named<QTreeWidget>(*Dialog, "lvSoundFiles").topLevelItem(2));
+    QTest::mouseClick(&Named<QPushButton>(*Dialog, "btPlaySound"), Qt::LeftButton);
     QCOMPARE(Played.size(), 1);
-    (&Named<QTreeWidget>(*Dialog, "lvSoundFiles"))->topLevelItem(2)->setCheckState(0, Qt::Unchecked);
-    (&Named<QPushButton>(*Dialog, "btOK"))->click();
+    Named<QTreeWidget>(*Dialog, "lvSoundFiles").topLevelItem(2)->setCheckState(0, Qt::Unchecked);
+    Named<QPushButton>(*Dialog, "btOK").click();
     QCOMPARE(Config->GetStr(sound_file_new_contact), u"/snd/new.wav"_s);
     QVERIFY(!Config->GetBool(sound_enabled_incoming_private_msg));
   }
@@ -419,14 +418,14 @@ private Q_SLOTS:
       dialog.show();
       QVERIFY(QTest::qWaitForWindowExposed(&dialog));
       const QString where = LanguageName(file);
-      for (int page = 0; page < (&Named<QTabWidget>(dialog, "pcPref"))->count(); ++page) {
-        (&Named<QTabWidget>(dialog, "pcPref"))->setCurrentIndex(page);
+      for (int page = 0; page < Named<QTabWidget>(dialog, "pcPref").count(); ++page) {
+        Named<QTabWidget>(dialog, "pcPref").setCurrentIndex(page);
         QApplication::processEvents();
         // The pages scroll sideways only where the screen is too narrow.
-        if ((&Named<QScrollArea>(dialog, "Scroll"))->horizontalScrollBar()->isVisible() &&
+        if (Named<QScrollArea>(dialog, "Scroll").horizontalScrollBar()->isVisible() &&
             dialog.width() < dialog.screen()->availableGeometry().width() - 64)
           cut << u"%1, page %2: scrolls sideways at %3 pixels"_s.arg(where).arg(page).arg(dialog.width());
-        cut << TextsCutIn(*(&Named<QTabWidget>(dialog, "pcPref"))->widget(page), u"%1, page %2"_s.arg(where).arg(page));
+        cut << TextsCutIn(*Named<QTabWidget>(dialog, "pcPref").widget(page), u"%1, page %2"_s.arg(where).arg(page));
       }
     }
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
@@ -450,19 +449,19 @@ private Q_SLOTS:
     hooks.Strings = [](int id) { return DefaultText(id); };
     Config->SetStr(sound_file_new_contact, u"/snd/ring.wav"_s);
     TFormParams dialog(*Config, hooks);
-    QWidget *page = (&Named<QPushButton>(dialog, "btPlaySound"));
-    while (page && (&Named<QTabWidget>(dialog, "pcPref"))->indexOf(page) < 0)
+    QWidget *page = &Named<QPushButton>(dialog, "btPlaySound");
+    while (page && Named<QTabWidget>(dialog, "pcPref").indexOf(page) < 0)
       page = page->parentWidget();
     QVERIFY(page);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    (&Named<QTabWidget>(dialog, "pcPref"))->setCurrentWidget(page);
-    QVERIFY((&Named<QPushButton>(dialog, "btPlaySound"))->isVisible() &&
-            (&Named<QPushButton>(dialog, "btPlaySound"))->isEnabled());
-    QVERIFY(!(&Named<QLabel>(dialog, "lblSoundProblem"))->isVisible());
-    QTest::mouseClick((&Named<QPushButton>(dialog, "btPlaySound")), Qt::LeftButton);
-    QTRY_VERIFY((&Named<QLabel>(dialog, "lblSoundProblem"))->isVisible());
-    QCOMPARE((&Named<QLabel>(dialog, "lblSoundProblem"))->text(), DefaultText(problem));
+    Named<QTabWidget>(dialog, "pcPref").setCurrentWidget(page);
+    QVERIFY(Named<QPushButton>(dialog, "btPlaySound").isVisible() &&
+            Named<QPushButton>(dialog, "btPlaySound").isEnabled());
+    QVERIFY(!Named<QLabel>(dialog, "lblSoundProblem").isVisible());
+    QTest::mouseClick(&Named<QPushButton>(dialog, "btPlaySound"), Qt::LeftButton);
+    QTRY_VERIFY(Named<QLabel>(dialog, "lblSoundProblem").isVisible());
+    QCOMPARE(Named<QLabel>(dialog, "lblSoundProblem").text(), DefaultText(problem));
   }
 
   void languageNotOnOfferGoesBackToDefault() {
@@ -472,8 +471,8 @@ private Q_SLOTS:
     hooks.StoreLanguage = [this](int selected, const QString &name) { StoredLanguages.append({selected, name}); };
     TFormParams dialog(*Config, hooks);
     dialog.show();
-    QCOMPARE((&Named<QListWidget>(dialog, "lbLanguage"))->currentItem(), nullptr);
-    (&Named<QPushButton>(dialog, "btOK"))->click();
+    QCOMPARE(Named<QListWidget>(dialog, "lbLanguage").currentItem(), nullptr);
+    Named<QPushButton>(dialog, "btOK").click();
     QCOMPARE(StoredLanguages, (QList<std::pair<int, QString>>{{-1, QString()}}));
   }
 
@@ -522,13 +521,13 @@ private Q_SLOTS:
   void enterAndEscReachTheButtons() {
     const int hotkey = Config->GetInt(hot_key);
     QTimer::singleShot(0, Dialog.get(), [this] {
-      (&Named<THotKeyEdit>(*Dialog, "hkAppHotkey"))->setFocus();
-      QTest::keyClick((&Named<THotKeyEdit>(*Dialog, "hkAppHotkey")), Qt::Key_Escape);
+      Named<THotKeyEdit>(*Dialog, "hkAppHotkey").setFocus();
+      QTest::keyClick(&Named<THotKeyEdit>(*Dialog, "hkAppHotkey"), Qt::Key_Escape);
     });
     QCOMPARE(Dialog->exec(), int(QDialog::Rejected));
     QTimer::singleShot(0, Dialog.get(), [this] {
-      (&Named<THotKeyEdit>(*Dialog, "hkAppHotkey"))->setFocus();
-      QTest::keyClick((&Named<THotKeyEdit>(*Dialog, "hkAppHotkey")), Qt::Key_Return);
+      Named<THotKeyEdit>(*Dialog, "hkAppHotkey").setFocus();
+      QTest::keyClick(&Named<THotKeyEdit>(*Dialog, "hkAppHotkey"), Qt::Key_Return);
     });
     QCOMPARE(Dialog->exec(), int(QDialog::Accepted));
     QCOMPARE(Config->GetInt(hot_key), hotkey);
