@@ -40,12 +40,9 @@ void TChatCore::Attach(QTabWidget *pageControl, TMessageEditor *editor) {
   connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageChanged(); });
   // The editor's keys come here first: the send key never reaches it.
   Editor->installEventFilter(this);
-  for (TPageState &state : Pages) {
-    state.Input = {};
-    state.Blinking = false;
-  }
+  Pages.clear();
   Editor->clear();
-  LastPage = static_cast<TPage>(PageControl->currentIndex());
+  LastPage = PageControl->currentWidget();
   BlinkTimer.start();
 }
 
@@ -63,22 +60,36 @@ void TChatCore::Restore(const TEditorInput &input) {
   Editor->setTextCursor(cursor);
 }
 
+const QWidget *TChatCore::Widget(TPage page) const {
+  return PageControl ? PageControl->widget(static_cast<int>(page)) : nullptr;
+}
+
+const TChatCore::TPageState &TChatCore::State(const QWidget *page) const {
+  static const TPageState none;
+  const auto it = Pages.find(page);
+  return it == Pages.end() ? none : it->second;
+}
+
 void TChatCore::PageChanged() {
-  const auto page = static_cast<TPage>(PageControl->currentIndex());
-  if (page == LastPage)
+  const QWidget *page = PageControl->currentWidget();
+  if (page == LastPage || !page)
     return;
-  Store(State(LastPage).Input);
-  Restore(State(page).Input);
+  if (LastPage)
+    Store(State(LastPage).Input);
+  TPageState &state = State(page);
+  Restore(state.Input);
   LastPage = page;
-  State(page).Blinking = false;
-  SetPicture(page, -1);
+  state.Blinking = false;
+  SetPicture(page, state, -1);
   Editor->setFocus();
 }
 
-void TChatCore::ShowPage(TPage page) {
-  if (PageControl->currentIndex() == static_cast<int>(page))
+void TChatCore::ShowPage(TPage page) { ShowPage(PageControl->widget(static_cast<int>(page))); }
+
+void TChatCore::ShowPage(QWidget *page) {
+  if (!page || PageControl->currentWidget() == page)
     return;
-  PageControl->setCurrentIndex(static_cast<int>(page)); // currentChanged runs PageChanged
+  PageControl->setCurrentWidget(page); // currentChanged runs PageChanged
 }
 
 bool TChatCore::eventFilter(QObject *watched, QEvent *event) {
@@ -119,15 +130,23 @@ bool TChatCore::EditorKeyDown(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 void TChatCore::Send() {
-  if (PageControl->currentIndex() == static_cast<int>(TPage::Private)) {
-    Q_EMIT SendPrivateRequested();
-  } else {
+  switch (PageControl->currentIndex()) {
+  case static_cast<int>(TPage::Conference):
     Q_EMIT SendConferenceRequested();
+    break;
+  case static_cast<int>(TPage::Private):
+    Q_EMIT SendPrivateRequested();
+    break;
+  default:
+    Q_EMIT SendOnPageRequested(PageControl->currentWidget());
+    break;
   }
 }
 
-void TChatCore::BlinkTab(TPage page) {
-  if (!Config.GetBool(ChatCfg::blink_inactive_tab_on_msg) || PageControl->currentIndex() == static_cast<int>(page))
+void TChatCore::BlinkTab(TPage page) { BlinkTab(Widget(page)); }
+
+void TChatCore::BlinkTab(const QWidget *page) {
+  if (!page || !Config.GetBool(ChatCfg::blink_inactive_tab_on_msg) || PageControl->currentWidget() == page)
     return;
   TPageState &state = State(page);
   state.Blinking = true;
@@ -135,32 +154,33 @@ void TChatCore::BlinkTab(TPage page) {
   state.BlinksLeft = 2 * std::clamp(Config.GetInt(ChatCfg::blink_tab_count), 0, std::numeric_limits<int>::max() / 2);
 }
 
-void TChatCore::Tick(TPage page) {
-  TPageState &state = State(page);
+void TChatCore::Tick(const QWidget *page, TPageState &state) {
   if (state.Blinking) {
     if (state.Picture < 0) {
-      SetPicture(page, 0);
+      SetPicture(page, state, 0);
       return;
     }
-    SetPicture(page, 1 - state.Picture);
+    SetPicture(page, state, 1 - state.Picture);
     if (state.BlinksLeft > 0 && --state.BlinksLeft == 0)
       state.Blinking = false;
   } else if (state.Picture >= 0) {
-    SetPicture(page, -1);
+    SetPicture(page, state, -1);
   }
 }
 
 void TChatCore::AdvanceBlinking() {
-  for (TPage page : {TPage::Conference, TPage::Private})
-    Tick(page);
+  for (auto &[page, state] : Pages)
+    Tick(page, state);
 }
 
-void TChatCore::SetPicture(TPage page, int picture) {
-  State(page).Picture = picture;
+void TChatCore::SetPicture(const QWidget *page, TPageState &state, int picture) {
+  state.Picture = picture;
   if (!PageControl)
     return;
   // Drawn when a page first blinks, not while the window is being made.
   if (picture >= 0 && BlinkImages[picture].isNull())
     BlinkImages[picture] = BlinkImage(picture);
-  PageControl->setTabIcon(static_cast<int>(page), picture < 0 ? QIcon() : BlinkImages[picture]);
+  const int index = PageControl->indexOf(page);
+  if (index >= 0)
+    PageControl->setTabIcon(index, picture < 0 ? QIcon() : BlinkImages[picture]);
 }

@@ -8,8 +8,8 @@
 #include <QString>
 #include <QTimer>
 
-#include <array>
 #include <functional>
+#include <map>
 
 class QTabWidget;
 class TConfig;
@@ -22,9 +22,11 @@ struct TEditorInput {
   int InputSelLength = 0;
 };
 
-// Makes the one message editor serve both pages (each keeps its own
+// Makes the one message editor serve every page (each keeps its own
 // unfinished input), decides which key sends, hands a send to the page in
 // front, and blinks the tab of a page that got a message while hidden.
+// The Conference and Private pages are the first two tabs; any page after
+// them is one of the program's own, whose send it is told by the page.
 class TChatCore : public QObject {
   Q_OBJECT
 
@@ -36,25 +38,32 @@ public:
   void PageChanged();
   // Brings a page to the front from program code.
   void ShowPage(TPage page);
+  void ShowPage(QWidget *page);
   void Send();
 
   // A message came to `page`: its tab blinks unless it is in front.
   void BlinkTab(TPage page);
+  void BlinkTab(const QWidget *page);
   // One step of the blinking, every 500 ms.
   void AdvanceBlinking();
 
   // What the editor held for `page` while another page was in front.
-  const TEditorInput &StoredInput(TPage page) const { return State(page).Input; }
-  bool IsBlinking(TPage page) const { return State(page).Blinking; }
+  const TEditorInput &StoredInput(TPage page) const { return State(Widget(page)).Input; }
+  const TEditorInput &StoredInput(const QWidget *page) const { return State(page).Input; }
+  bool IsBlinking(TPage page) const { return State(Widget(page)).Blinking; }
+  bool IsBlinking(const QWidget *page) const { return State(page).Blinking; }
   // Changes of picture left (0: for as long as the page is not seen).
-  int BlinksLeft(TPage page) const { return State(page).BlinksLeft; }
+  int BlinksLeft(TPage page) const { return State(Widget(page)).BlinksLeft; }
   // The picture a tab shows: -1 none, 0 or 1.
-  int TabPicture(TPage page) const { return State(page).Picture; }
+  int TabPicture(TPage page) const { return State(Widget(page)).Picture; }
+  int TabPicture(const QWidget *page) const { return State(page).Picture; }
 
 Q_SIGNALS:
   // The send key or button, on the Conference or the Private page.
   void SendConferenceRequested();
   void SendPrivateRequested();
+  // The send key or button on a page after the first two.
+  void SendOnPageRequested(QWidget *page);
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
@@ -68,19 +77,22 @@ private:
   };
   // A key pressed in the editor; true when it was the send key (consumed).
   bool EditorKeyDown(int key, Qt::KeyboardModifiers modifiers);
-  TPageState &State(TPage page) { return Pages[static_cast<size_t>(page)]; }
-  const TPageState &State(TPage page) const { return Pages[static_cast<size_t>(page)]; }
+  const QWidget *Widget(TPage page) const;
+  TPageState &State(const QWidget *page) { return Pages[page]; }
+  const TPageState &State(const QWidget *page) const;
   void Store(TEditorInput &input) const;
   void Restore(const TEditorInput &input);
-  void Tick(TPage page);
-  void SetPicture(TPage page, int picture);
+  void Tick(const QWidget *page, TPageState &state);
+  void SetPicture(const QWidget *page, TPageState &state, int picture);
 
   const TConfig &Config;
   QTabWidget *PageControl = nullptr;
   TMessageEditor *Editor = nullptr;
   QTimer BlinkTimer;
-  std::array<TPageState, 2> Pages; // by TPage, in the order of the tabs
-  TPage LastPage = TPage::Conference;
+  // By page; a page is never destroyed while the tabs live (a closed one
+  // is only hidden).
+  std::map<const QWidget *, TPageState> Pages;
+  const QWidget *LastPage = nullptr;
   QIcon BlinkImages[2];
 };
 

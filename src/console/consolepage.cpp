@@ -3,6 +3,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -99,4 +100,12 @@ void TConsolePage::ClearPage() {
   clear();
   ScanEnd = 0;
   InvalidateRowCount();
+}
+
+QList<TConsolePage *> ConsolePages(const QTabWidget &tabs) {
+  QList<TConsolePage *> pages;
+  for (int i = 0; i < tabs.count(); ++i)
+    if (auto *page = qobject_cast<TConsolePage *>(tabs.widget(i)))
+      pages.append(page);
+  return pages;
 }

@@ -51,3 +51,8 @@ private:
   int ScanEnd = 0;
   mutable int CachedRows = -1;
 };
+
+class QTabWidget;
+// The console pages among `tabs`' pages, hidden ones included, in the
+// order of the tabs.
+QList<TConsolePage *> ConsolePages(const QTabWidget &tabs);

@@ -12,10 +12,8 @@
 
 using namespace Qt::StringLiterals;
 
-TEditCommands::TEditCommands(QTabWidget *pageControl, TMessageEditor *editor, TConsolePage *conference,
-                             TConsolePage *priv, QObject *parent)
-    : QObject(parent), PageControl(pageControl), Editor(editor), Conference(conference), Private(priv),
-      Current(editor) {
+TEditCommands::TEditCommands(QTabWidget *pageControl, TMessageEditor *editor, QObject *parent)
+    : QObject(parent), PageControl(pageControl), Editor(editor), Current(editor) {
   auto make = [this](const QString &caption, const QKeySequence &shortcut, void (TEditCommands::*slot)()) {
     auto *action = new QAction(caption, this);
     action->setShortcut(shortcut);
@@ -40,12 +38,16 @@ TEditCommands::TEditCommands(QTabWidget *pageControl, TMessageEditor *editor, TC
   ContextMenu.addActions({ActClearWindow, ActSaveSession});
   connect(&ContextMenu, &QMenu::aboutToShow, this, &TEditCommands::UpdateEditCommands);
 
-  for (QTextEdit *control :
-       {static_cast<QTextEdit *>(Editor), static_cast<QTextEdit *>(Conference), static_cast<QTextEdit *>(Private)})
-    connect(control, &QTextEdit::selectionChanged, this, &TEditCommands::UpdateEditCommands);
+  for (TConsolePage *page : ConsolePages(*PageControl))
+    WatchPage(*page);
+  connect(Editor, &QTextEdit::selectionChanged, this, &TEditCommands::UpdateEditCommands);
   connect(Editor, &QTextEdit::textChanged, this, &TEditCommands::UpdateEditCommands);
   connect(qApp, &QApplication::focusChanged, this, &TEditCommands::UpdateEditCommands);
   UpdateEditCommands();
+}
+
+void TEditCommands::WatchPage(TConsolePage &page) {
+  connect(&page, &QTextEdit::selectionChanged, this, &TEditCommands::UpdateEditCommands);
 }
 
 void TEditCommands::SetCaptions(const std::function<QString(int)> &strings) {
@@ -66,12 +68,11 @@ void TEditCommands::UpdateEditCommands() {
   for (QAction *a : {ActSelectAll, ActCut, ActCopy, ActPaste})
     a->setEnabled(false);
   Current = nullptr;
-  for (QTextEdit *control :
-       {static_cast<QTextEdit *>(Editor), static_cast<QTextEdit *>(Conference), static_cast<QTextEdit *>(Private)}) {
-    if (control->hasFocus()) {
-      Current = control;
-      break;
-    }
+  if (Editor->hasFocus())
+    Current = Editor;
+  for (TConsolePage *page : ConsolePages(*PageControl)) {
+    if (!Current && page->hasFocus())
+      Current = page;
   }
   if (!Current) {
     Current = Editor;
@@ -115,14 +116,15 @@ void TEditCommands::ClearEditor() {
 }
 
 void TEditCommands::ClearCurrentPage() {
-  (PageControl->currentIndex() == 1 ? Private : Conference)->ClearPage();
+  if (auto *page = qobject_cast<TConsolePage *>(PageControl->currentWidget()))
+    page->ClearPage();
   Editor->setFocus();
 }
 
 void TEditCommands::ClearAll() {
   ClearEditor();
-  Conference->ClearPage();
-  Private->ClearPage();
+  for (TConsolePage *page : ConsolePages(*PageControl))
+    page->ClearPage();
   Editor->setFocus();
 }
 

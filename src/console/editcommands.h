@@ -12,15 +12,17 @@ class QTextEdit;
 class TConsolePage;
 class TMessageEditor;
 
-// The edit commands on the two pages and the message editor, with the
+// The edit commands on the console pages and the message editor, with the
 // enabled states that follow the focus, the selection and the clipboard,
-// and the context menu the three share.
+// and the context menu they share.
 class TEditCommands : public QObject {
   Q_OBJECT
 
 public:
-  TEditCommands(QTabWidget *pageControl, TMessageEditor *editor, TConsolePage *conference, TConsolePage *priv,
-                QObject *parent = nullptr);
+  // The console pages among `pageControl`'s pages are the commands' pages;
+  // one added later is made known by WatchPage.
+  TEditCommands(QTabWidget *pageControl, TMessageEditor *editor, QObject *parent = nullptr);
+  void WatchPage(TConsolePage &page);
 
   // The control the commands act on: the editor or a page.
   QTextEdit *CurrentEditor() const { return Current; }
@@ -47,7 +49,5 @@ public:
 private:
   QTabWidget *PageControl = nullptr;
   TMessageEditor *Editor = nullptr;
-  TConsolePage *Conference = nullptr;
-  TConsolePage *Private = nullptr;
   QTextEdit *Current = nullptr;
 };

@@ -104,8 +104,8 @@ void ApplyFontSizeToPage(QTextEdit &page, int pointSize) {
   ReturnTo(page, place);
 }
 
-TFontCommands::TFontCommands(QTextEdit *editor, TConsolePage *conference, TConsolePage *priv, QObject *parent)
-    : QObject(parent), Editor(editor), Conference(conference), Private(priv) {
+TFontCommands::TFontCommands(QTextEdit *editor, const QTabWidget *pages, QObject *parent)
+    : QObject(parent), Editor(editor), Pages(pages) {
   ActFont = new QAction(u"Select &Font..."_s, this);
   ActFont->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
   ActFontSizePlus = new QAction(u"&Increase Font Size"_s, this);
@@ -150,8 +150,8 @@ void TFontCommands::ChooseFont() {
 
 void TFontCommands::ApplyChosenFont(const QFont &font) {
   Editor->setFont(font);
-  ApplyFontToPage(*Conference, font);
-  ApplyFontToPage(*Private, font);
+  for (TConsolePage *page : ConsolePages(*Pages))
+    ApplyFontToPage(*page, font);
   Q_EMIT EditorFontChanged();
   UpdateSizeCommands();
 }
@@ -161,9 +161,8 @@ void TFontCommands::ChangeSize(int delta) {
   font.setPointSize(font.pointSize() + delta);
   Editor->setFont(font);
   UpdateSizeCommands();
-  for (TConsolePage *page : {Conference, Private}) {
+  for (TConsolePage *page : ConsolePages(*Pages))
     ApplyFontSizeToPage(*page, font.pointSize());
-  }
   Q_EMIT EditorFontChanged();
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 class QAction;
+class QTabWidget;
 class QTextEdit;
 class TConsolePage;
 
@@ -26,7 +27,8 @@ public:
   static constexpr int MinSize = 7;
   static constexpr int MaxSize = 20;
 
-  TFontCommands(QTextEdit *editor, TConsolePage *conference, TConsolePage *priv, QObject *parent = nullptr);
+  // `pages`: the console pages among them take the font as the editor does.
+  TFontCommands(QTextEdit *editor, const QTabWidget *pages, QObject *parent = nullptr);
 
   void ChooseFont();
   void FontSizePlus();
@@ -50,6 +52,5 @@ private:
   void ApplyChosenFont(const QFont &font);
 
   QTextEdit *Editor = nullptr;
-  TConsolePage *Conference = nullptr;
-  TConsolePage *Private = nullptr;
+  const QTabWidget *Pages = nullptr;
 };

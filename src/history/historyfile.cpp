@@ -241,6 +241,13 @@ bool LongEntryContains(QByteArrayView entry, const QString &text, const TCodePag
 
 } // namespace
 
+QString AddressedTo(const QString &text) {
+  // A recipient is a nick: short, and never holding ": " itself.
+  constexpr qsizetype MaxRecipientChars = 64;
+  const qsizetype colon = text.left(MaxRecipientChars + 2).indexOf(u": "_s);
+  return colon > 0 ? text.left(colon) : QString();
+}
+
 THistoryLine ReadShownEntry(QByteArrayView entry, bool continued, const TCodePage &codePage,
                             const QStringList &privateMarks) {
   THistoryLine line = ReadHistoryEntry(Head(entry, MaxShownBytes), continued, codePage, privateMarks);
@@ -256,7 +263,11 @@ bool PassesFilters(const THistoryLine &line, QDate date, const THistoryQuery &qu
     return line.Kind == THistoryKind::Marker; // a session's start or end stays in sight; continued lines go with theirs
   if (query.PrivateOnly && !line.IsPrivate)
     return false;
-  return query.Nick.isEmpty() || line.Nick.contains(query.Nick, Qt::CaseInsensitive);
+  if (query.Nick.isEmpty() || line.Nick.contains(query.Nick, Qt::CaseInsensitive))
+    return true;
+  // Private messages of one nick are a conversation: the user's own lines
+  // to it ("<Me> (private) Bob: text") are part of it.
+  return query.PrivateOnly && AddressedTo(line.Text).contains(query.Nick, Qt::CaseInsensitive);
 }
 
 bool MatchesText(const THistoryLine &line, const QString &text) {

@@ -68,6 +68,10 @@ constexpr qsizetype MaxShownBytes = 4096;
 THistoryLine ReadShownEntry(QByteArrayView entry, bool continued, const TCodePage &codePage,
                             const QStringList &privateMarks);
 
+// The recipient a private message's text begins with ("Bob" of
+// "Bob: text", as the user's own private lines are kept); empty for none.
+QString AddressedTo(const QString &text);
+
 // The date at the start of a marker line, in the user's short date format
 // or a common one; invalid where none reads.
 QDate MarkerDate(const QString &markerLine);

@@ -31,6 +31,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QToolButton>
 
@@ -224,6 +225,16 @@ void THistoryWindow::Open(const QString &path, const QString &codePage, const QS
   ShowMatch();
   Loader->Open(path);
   ShowLoading();
+}
+
+void THistoryWindow::ShowConversation(const QString &nick) {
+  {
+    const QSignalBlocker quietNick(edNick);
+    const QSignalBlocker quietPrivate(cPrivateOnly);
+    edNick->setText(nick);
+    cPrivateOnly->setChecked(true);
+  }
+  StartSearch();
 }
 
 void THistoryWindow::Loaded(std::shared_ptr<const THistorySnapshot> snapshot) {

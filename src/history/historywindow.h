@@ -46,6 +46,9 @@ public:
   // Opens `path` in `codePage` and shows its end.
   void Open(const QString &path, const QString &codePage, const QStringList &privateMarks);
   void ApplyTexts();
+  // The conversation with `nick`: the sender filter set to the nick, with
+  // private messages only.
+  void ShowConversation(const QString &nick);
 
   int MatchCount() const { return static_cast<int>(Matches.size()); }
   int CurrentMatch() const { return Current; } // -1: none

@@ -8,7 +8,7 @@
 namespace {
 
 // The named ids cover the table, the last one last.
-static_assert(Str::A11yClose == DefaultStringCount - 1);
+static_assert(Str::PersonNowCalled == DefaultStringCount - 1);
 
 constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "English",                                                                                  // 0
@@ -256,6 +256,17 @@ constexpr std::array<std::string_view, DefaultStringCount> DefaultStrings{
     "Private message from %s",                                                                          // 240
     "Clear the search",                                                                                 // 241
     "Close",                                                                                            // 242
+    "Private messages:",                                                                                // 243
+    "on one page",                                                                                      // 244
+    "a page for each person as well",                                                                   // 245
+    "&Private Message",                                                                                 // 246
+    "&History with %s",                                                                                 // 247
+    "&Close Page",                                                                                      // 248
+    "%s is not in the chat: the message stays in the editor.",                                          // 249
+    "Conversation with %s",                                                                             // 250
+    "%s is hidden now.",                                                                                // 251
+    "%s is visible again.",                                                                             // 252
+    "Now in the chat as %s.",                                                                           // 253
 };
 
 static_assert(DefaultStrings[107].find(ProductHomePage) != std::string_view::npos, "string 107 names the home page");

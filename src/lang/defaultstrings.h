@@ -9,7 +9,7 @@
 // translation tool's header line and its home page button all use it.
 inline constexpr char ProductHomePage[] = "https://quillochat.example.org/";
 
-inline constexpr int DefaultStringCount = 243;
+inline constexpr int DefaultStringCount = 254;
 
 // The built-in English texts, by string id; "&" marks an accelerator and
 // "%s" a value filled in where the text is shown. Ids outside the table

@@ -62,6 +62,8 @@ TChatProgram::TChatProgram(const QString &programFolder)
   TMainForm *form = MainForm.get();
   connect(form, &TMainForm::SendConferenceRequested, this, [this] { EditorSend->SendConference(); });
   connect(form, &TMainForm::SendPrivateRequested, this, [this] { EditorSend->SendPrivate(); });
+  connect(form, &TMainForm::SendToPersonRequested, this,
+          [this](const QString &nick) { EditorSend->SendToPerson(nick); });
   connect(&form->Notifier(), &TMessageNotifier::ReplyRequested, this,
           [this](const QString &nick, const QString &text) { EditorSend->Reply(nick, text); });
   connect(form, &TMainForm::UpdateClientsRequested, this, [this] {

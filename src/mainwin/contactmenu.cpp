@@ -8,6 +8,14 @@ using namespace Qt::StringLiterals;
 TContactMenu::TContactMenu(const TContactList &contacts, QAction *updateClients, QWidget *parent)
     : QMenu(parent), Contacts(contacts) {
   setObjectName(u"ContactMenu"_s);
+  mipPrivate = addAction(QString());
+  mipPrivate->setObjectName(u"mipPrivate"_s);
+  connect(mipPrivate, &QAction::triggered, this, [this] {
+    if (const TContactInfo *contact = Target.isEmpty() ? nullptr : Contacts.FindContact(Target))
+      Q_EMIT ConversationRequested(Contacts.DisplayName(*contact));
+    else
+      Q_EMIT Done();
+  });
   mipIgnore = addAction(QString());
   mipIgnore->setObjectName(u"mipIgnore"_s);
   mipIgnore->setCheckable(true);
@@ -24,9 +32,13 @@ TContactMenu::TContactMenu(const TContactList &contacts, QAction *updateClients,
 void TContactMenu::ShowFor(const QPoint &globalPos, const QByteArray &nick) {
   const TContactInfo *contact = nick.isEmpty() ? nullptr : Contacts.FindContact(nick);
   Target = contact ? nick : QByteArray();
+  mipPrivate->setEnabled(contact != nullptr);
   mipIgnore->setEnabled(contact != nullptr);
   mipIgnore->setChecked(contact && contact->Ignored);
   popup(globalPos);
 }
 
-void TContactMenu::SetIgnoreText(const QString &text) { mipIgnore->setText(text); }
+void TContactMenu::SetTexts(const QString &privateMessage, const QString &ignore) {
+  mipPrivate->setText(privateMessage);
+  mipIgnore->setText(ignore);
+}

@@ -149,6 +149,13 @@ void TContactView::mousePressEvent(QMouseEvent *event) {
   event->accept();
 }
 
+void TContactView::mouseDoubleClickEvent(QMouseEvent *event) {
+  const QListWidgetItem *hit = itemAt(event->position().toPoint());
+  if (event->button() == Qt::LeftButton && hit && !(event->modifiers() & Qt::KeyboardModifierMask))
+    Q_EMIT ConversationRequested(hit->text());
+  event->accept();
+}
+
 void TContactView::changeEvent(QEvent *event) {
   QListWidget::changeEvent(event);
   if (event->type() != QEvent::PaletteChange)
@@ -168,11 +175,12 @@ void TContactView::keyPressEvent(QKeyEvent *event) {
   const bool menu =
       event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
   if (enter && current) {
-    // As a click: Enter addresses the contact, Ctrl+Enter quotes its nick.
+    // Enter opens the conversation, as a double click does; Ctrl+Enter
+    // quotes the nick, as a click with Ctrl does.
     if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
       Q_EMIT QuoteRequested(current->text());
     else
-      Q_EMIT AddressRequested(current->text());
+      Q_EMIT ConversationRequested(current->text());
   } else if (menu) {
     // The menu opens at the contact in hand, or at the list's corner.
     const QRect at = current ? visualItemRect(current) : QRect();

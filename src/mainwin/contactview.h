@@ -39,10 +39,13 @@ public:
   void ContactsCleared() override;
 
 Q_SIGNALS:
-  // A plain click on a contact (or Enter on the contact in hand), and one
-  // with Shift, Ctrl or Alt held.
+  // A plain click on a contact, and one with Shift, Ctrl or Alt held (or
+  // Ctrl+Enter on the contact in hand).
   void AddressRequested(const QString &nick);
   void QuoteRequested(const QString &nick);
+  // A double click on a contact, or Enter on the contact in hand: the
+  // conversation with it.
+  void ConversationRequested(const QString &nick);
   // The right button (or the Menu key, Shift+F10): the context menu at a
   // point of the screen, for the contact under the pointer or in hand
   // (empty for none).
@@ -53,6 +56,7 @@ protected:
   void keyPressEvent(QKeyEvent *event) override;
   void focusInEvent(QFocusEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
+  void mouseDoubleClickEvent(QMouseEvent *event) override;
   void mouseMoveEvent(QMouseEvent *event) override;
 
 private:

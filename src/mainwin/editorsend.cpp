@@ -11,6 +11,7 @@
 #include "mainform.h"
 #include "mainframe.h"
 #include "messageeditor.h"
+#include "personpages.h"
 #include "recipienthint.h"
 #include "textformat.h"
 
@@ -115,14 +116,26 @@ void TEditorSend::SendPrivate() {
   WhenSendable([this] { SendPrivateNow(); });
 }
 
+void TEditorSend::SendToPerson(const QString &nick) {
+  if (!Session.IsReady()) {
+    Waiting = [this, nick] { SendToPerson(nick); };
+    Form.statusBar()->showMessage(Lang.GetString(Str::SendWaitsForReady));
+    return;
+  }
+  WhenSendable([this, nick] { SendToPersonNow(nick); });
+}
+
 void TEditorSend::Reply(const QString &nick, const QString &text) {
   if (Session.IsReady() && CodePage.Unsendable(text).isEmpty() &&
       Session.SendPrivate(nick, text, Style()) == TSendOutcome::Sent)
     return;
-  // The Private page first: each page keeps the editor's text of its own.
+  // The page first: each page keeps the editor's text of its own.
   Form.Frame().ShowOnPage(TPage::Private);
+  const bool ownPage = Form.People().PageOf(nick) != nullptr;
+  if (ownPage)
+    Form.OpenConversation(nick);
   const QString held = Form.Editor().toPlainText();
-  SetEditorText((held.isEmpty() ? QString() : held + u'\n') + nick + u": "_s + text);
+  SetEditorText((held.isEmpty() ? QString() : held + u'\n') + (ownPage ? QString() : nick + u": "_s) + text);
   Form.Editor().setFocus();
 }
 
@@ -155,6 +168,23 @@ void TEditorSend::SendPrivateNow() {
     if (!Hint)
       Hint = std::make_unique<TRecipientHint>();
     Hint->ShowOver(Form.Editor(), Lang.GetString(Str::YouHaveToSelectRecipient));
+    break;
+  case TSendOutcome::Empty:
+  case TSendOutcome::NotNow:
+    break;
+  }
+}
+
+void TEditorSend::SendToPersonNow(const QString &nick) {
+  switch (Session.SendPrivate(nick, Form.Editor().toPlainText(), Style())) {
+  case TSendOutcome::Sent:
+    SetEditorText(QString());
+    Form.Editor().setFocus();
+    break;
+  case TSendOutcome::NoRecipient:
+    // Gone: the text stays for the user to send elsewhere or later.
+    Form.People().WriteAbout(nick, SeenLine(TLineKind::Failure, TPage::Private,
+                                            FillPlaceholder(Lang.GetString(Str::PersonNotInChat), nick)));
     break;
   case TSendOutcome::Empty:
   case TSendOutcome::NotNow:

@@ -28,10 +28,15 @@ public:
 
   void SendConference();
   void SendPrivate();
+  // What the editor holds, to `nick` alone (on the page of the
+  // conversation with them: no "Nick: " is typed there). When the person
+  // has left, their page says so and the text stays.
+  void SendToPerson(const QString &nick);
   // An answer typed into a notification: it goes at once where it can go
   // as it is (the chat ready, the person present, the code page carrying
-  // it); else it waits in the editor, the window up on the Private page,
-  // below whatever the editor held.
+  // it); else it waits in the editor, the window up on the person's page
+  // (the Private page, addressed, where the person has none), below
+  // whatever the editor held.
   void Reply(const QString &nick, const QString &text);
   // The chat's state changed: a send that waited goes once it is ready.
   void ChatReady(bool ready);
@@ -45,6 +50,7 @@ private:
   void WhenSendable(std::function<void()> send);
   void SendConferenceNow();
   void SendPrivateNow();
+  void SendToPersonNow(const QString &nick);
 
   TMainForm &Form;
   TChatSession &Session;

@@ -30,6 +30,7 @@
 #include "mainlayout.h"
 #include "messageeditor.h"
 #include "messagenotifier.h"
+#include "personpages.h"
 #include "plaintext.h"
 #include "portalshortcut.h"
 #include "programfolder.h"
@@ -41,7 +42,9 @@
 #include "windowfit.h"
 #include "windowstack.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -67,7 +70,14 @@ TMainForm::TMainForm(TConfig &config, const TLangControl &lang, const TContactLi
   resize(Config.GetInt(ChatCfg::window_width), Config.GetInt(ChatCfg::window_height));
   new TFitOnShow(*this);
   WindowFrame = new TMainFrame(*this, Config, Lang);
-  connect(WindowFrame, &TMainFrame::PageRequested, this, [this](TPage page) { ChatCore.ShowPage(page); });
+  connect(WindowFrame, &TMainFrame::PageRequested, this, [this](TPage page) {
+    // A click on a private message's notification or popup: the page of
+    // the person who wrote it, where there is one.
+    if (page == TPage::Private && PersonPages->PageOf(PersonPages->LastWriter()))
+      PersonPages->Open(PersonPages->LastWriter());
+    else
+      ChatCore.ShowPage(page);
+  });
   MessageNotifier = new TMessageNotifier(Config, Lang, *WindowFrame, [this](const QString &nick) {
     const TContactInfo *contact = Contacts.FindByDisplayName(nick);
     return ContactIcon(contact ? IconIndex(*contact) : 0);
@@ -86,16 +96,20 @@ TMainForm::TMainForm(TConfig &config, const TLangControl &lang, const TContactLi
   ConsoleWriter.Attach(*general);
   ConsoleWriter.Attach(*priv);
   ChatCore.Attach(&Layout->Pages(), editor);
-  Edit = new TEditCommands(&Layout->Pages(), editor, general, priv, this);
+  Edit = new TEditCommands(&Layout->Pages(), editor, this);
   Edit->setObjectName(u"EditCommands"_s);
-  Font = new TFontCommands(editor, general, priv, this);
+  Font = new TFontCommands(editor, &Layout->Pages(), this);
   Font->setObjectName(u"FontCommands"_s);
   Links = new TLinkHandler(editor, this);
   Links->setObjectName(u"LinkHandler"_s);
   BuildToolRow();
   Actions = new TMainActions(*this, *Edit, *Font, *Color, Layout->Tools());
   ContactMenu = new TContactMenu(Contacts, &Actions->Command(TCommand::UpdateClients), this);
+  PersonPages = new TPersonPages(
+      Config, Layout->Pages(), ConsoleWriter, ChatCore, [&lang](int id) { return lang.GetString(id); }, this);
+  PersonPages->setObjectName(u"PersonPages"_s);
   ConnectCommands();
+  ConnectPersonPages();
 
   QMenu &tray = WindowFrame->Tray().Menu;
   QAction *showHide = tray.addAction(u"Show/Hide Quillo Chat"_s, this, [this] { WindowFrame->ToggleFromTray(); });
@@ -126,9 +140,21 @@ TMainForm::~TMainForm() {
 
 TConsolePage &TMainForm::Page(TPage page) const { return Layout->Page(page); }
 
-TPage TMainForm::CurrentPage() const { return static_cast<TPage>(Layout->Pages().currentIndex()); }
+TPage TMainForm::CurrentPage() const {
+  return Layout->Pages().currentIndex() == 0 ? TPage::Conference : TPage::Private;
+}
 
-void TMainForm::WriteLine(const TConsoleLine &line) { ConsoleWriter.Write(Page(line.Page), line); }
+TConsolePage &TMainForm::CurrentConsolePage() const {
+  auto *page = qobject_cast<TConsolePage *>(Layout->Pages().currentWidget());
+  return page ? *page : Page(CurrentPage());
+}
+
+void TMainForm::WriteLine(const TConsoleLine &line) {
+  ConsoleWriter.Write(Page(line.Page), line);
+  PersonPages->Route(line);
+}
+
+void TMainForm::OpenConversation(const QString &nick) { PersonPages->Open(nick); }
 TMessageEditor &TMainForm::Editor() const { return Layout->Editor(); }
 QMenu &TMainForm::LanguageMenu() const { return Actions->LanguageMenu(); }
 
@@ -230,8 +256,14 @@ void TMainForm::ConnectCommands() {
   connect(ContactMenu, &TContactMenu::Done, this, [this] { Editor().setFocus(); });
   connect(ContactMenu, &TContactMenu::IgnoreRequested, this, &TMainForm::IgnoreRequested);
   connect(&list, &TContactView::AddressRequested, this, [this](const QString &nick) {
+    RememberBeforeAddress();
     Links->IsPresent(nick) ? Links->OpenClickedLink(nick, Qt::LeftButton) : void();
   });
+  connect(&list, &TContactView::ConversationRequested, this, [this](const QString &nick) {
+    UndoAddressOfDoubleClick();
+    OpenConversation(nick);
+  });
+  connect(ContactMenu, &TContactMenu::ConversationRequested, this, &TMainForm::OpenConversation);
   connect(&list, &TContactView::QuoteRequested, this, [this](const QString &nick) {
     TMessageEditor &editor = Editor();
     QTextCursor cursor = editor.textCursor();
@@ -239,6 +271,52 @@ void TMainForm::ConnectCommands() {
     editor.setTextCursor(cursor);
     editor.setFocus();
   });
+}
+
+void TMainForm::ConnectPersonPages() {
+  connect(PersonPages, &TPersonPages::PageMade, this, &TMainForm::ConnectPage);
+  connect(&ChatCore, &TChatCore::SendOnPageRequested, this, [this](QWidget *page) {
+    const QString nick = PersonPages->PersonOf(page);
+    if (!nick.isEmpty())
+      Q_EMIT SendToPersonRequested(nick);
+  });
+  connect(PersonPages, &TPersonPages::HistoryRequested, this, [this](const QString &nick) {
+    ShowHistoryWindow();
+    if (HistoryWindow)
+      HistoryWindow->ShowConversation(nick);
+  });
+  // Ctrl+W closes the page of a person; the other pages stay.
+  auto *close = new QAction(this);
+  close->setObjectName(u"actClosePage"_s);
+  close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+  connect(close, &QAction::triggered, PersonPages, &TPersonPages::CloseCurrent);
+  addAction(close);
+}
+
+void TMainForm::ConnectPage(TConsolePage &page) {
+  ApplyFontToPage(page, Editor().font());
+  Edit->WatchPage(page);
+  connect(&page, &TLinkTextEdit::LinkClicked, this,
+          [this](const QString &link, Qt::MouseButton button) { Links->OpenClickedLink(link, button); });
+  connect(&page, &TLinkTextEdit::ContextMenuRequested, this, [this](const QPoint &at) { Edit->ShowContextMenu(at); });
+}
+
+void TMainForm::RememberBeforeAddress() {
+  const QTextCursor cursor = Editor().textCursor();
+  BeforeAddress =
+      TBeforeAddress{Editor().toPlainText(), cursor.anchor(), cursor.position(), QDateTime::currentMSecsSinceEpoch()};
+}
+
+void TMainForm::UndoAddressOfDoubleClick() {
+  const std::optional<TBeforeAddress> before = std::exchange(BeforeAddress, std::nullopt);
+  if (!before || QDateTime::currentMSecsSinceEpoch() - before->At > QApplication::doubleClickInterval())
+    return;
+  TMessageEditor &editor = Editor();
+  editor.setPlainText(before->Text);
+  QTextCursor cursor = editor.textCursor();
+  cursor.setPosition(before->Start);
+  cursor.setPosition(before->End, QTextCursor::KeepAnchor);
+  editor.setTextCursor(cursor);
 }
 
 void TMainForm::ApplyImages() {
@@ -319,8 +397,8 @@ void TMainForm::ApplyPreferences() {
   font.setUnderline(c.GetBool(ChatCfg::font_is_underline));
   Editor().setFont(font);
   SetMessageColor(OwnColor);
-  ApplyFontToPage(Page(TPage::Conference), font);
-  ApplyFontToPage(Page(TPage::Private), font);
+  for (TConsolePage *page : ConsolePages(Layout->Pages()))
+    ApplyFontToPage(*page, font);
   Font->UpdateSizeCommands();
   if (ImagesApplied)
     Color->ShowColorOnButton(OwnColor);
@@ -369,7 +447,8 @@ void TMainForm::ApplyTexts() {
   Actions->ApplyTexts(s);
   if (HistoryWindow)
     HistoryWindow->ApplyTexts();
-  ContactMenu->SetIgnoreText(s(Str::Ignore));
+  ContactMenu->SetTexts(s(Str::PrivateMessageItem), s(Str::Ignore));
+  PersonPages->ApplyTexts();
   btEmoticons->setToolTip(PlainToolTip(s(Str::InsertEmoticon)));
   btColor->setToolTip(PlainToolTip(s(Str::MessageColorHint)));
   // What a screen reader calls the parts that show no text of their own.
@@ -411,13 +490,24 @@ void TMainForm::RestoreLayout() {
 }
 
 void TMainForm::keyPressEvent(QKeyEvent *event) {
-  if (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ControlModifier)) {
-    QTabWidget &pages = Layout->Pages();
-    pages.setCurrentIndex(1 - pages.currentIndex());
+  if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && (event->modifiers() & Qt::ControlModifier)) {
+    StepPage(event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier) ? -1 : 1);
     event->accept();
     return;
   }
   QMainWindow::keyPressEvent(event);
+}
+
+void TMainForm::StepPage(int by) {
+  QTabWidget &pages = Layout->Pages();
+  const int count = pages.count();
+  for (int step = 1; step < count; ++step) {
+    const int index = ((pages.currentIndex() + by * step) % count + count) % count;
+    if (pages.isTabVisible(index)) {
+      pages.setCurrentIndex(index);
+      return;
+    }
+  }
 }
 
 void TMainForm::showEvent(QShowEvent *event) {
@@ -451,7 +541,7 @@ void TMainForm::ReportOpenFailure(const QString &target, TOpenFailure why, int w
                      : why == TOpenFailure::NoHandler ? whatToInstall
                                                       : Str::OpenerFailed;
   const QString line = FillPlaceholder(Lang.GetString(Str::CannotOpen), target) + u": "_s + Lang.GetString(reason);
-  WriteLine(SeenLine(TLineKind::Failure, CurrentPage(), line));
+  ConsoleWriter.Write(CurrentConsolePage(), SeenLine(TLineKind::Failure, CurrentPage(), line));
 }
 
 void TMainForm::ShowHistoryWindow() {
@@ -506,12 +596,12 @@ void TMainForm::Antiboss() {
 }
 
 void TMainForm::SaveSession() {
-  const TPage current = CurrentPage();
-  const bool conference = current == TPage::Conference;
+  const bool conference = CurrentPage() == TPage::Conference;
+  TConsolePage &page = CurrentConsolePage();
   // The page saved becomes the control the edit commands work on.
-  Page(current).setFocus();
+  page.setFocus();
   Edit->UpdateEditCommands();
-  HistoryCommands.SaveSession(*Page(current).document(), conference, [this](bool, const QString &error) {
+  HistoryCommands.SaveSession(*page.document(), conference, [this](bool, const QString &error) {
     if (error.isEmpty())
       return;
     auto *box = new QMessageBox(QMessageBox::Warning, u"Quillo Chat"_s, error, QMessageBox::Ok, this);

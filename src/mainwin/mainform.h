@@ -29,6 +29,7 @@ class TMainFrame;
 class TMainLayout;
 class TMessageNotifier;
 class TMessageEditor;
+class TPersonPages;
 class TStatusPanels;
 
 // The chat program's main window. It composes its panels (TMainLayout),
@@ -56,10 +57,16 @@ public:
   TConsoleWriter &Writer() { return ConsoleWriter; }
   TChatCore &Core() { return ChatCore; }
   TConsolePage &Page(TPage page) const;
-  // The page in front.
+  // The page in front: Conference, Private, or a person's (as Private).
   TPage CurrentPage() const;
-  // Writes a line into its page.
+  TConsolePage &CurrentConsolePage() const;
+  // Writes a line into its page, and a private message into its person's
+  // page as well.
   void WriteLine(const TConsoleLine &line);
+  // The conversations with single persons.
+  TPersonPages &People() const { return *PersonPages; }
+  // Brings up the page of the conversation with `nick`.
+  void OpenConversation(const QString &nick);
   TMessageEditor &Editor() const;
   TEditCommands &EditCommands() const { return *Edit; }
   TStatusPanels &Status() const { return *StatusPanels; }
@@ -72,6 +79,8 @@ Q_SIGNALS:
   // Commands that reach the chat engine and the program.
   void SendConferenceRequested();
   void SendPrivateRequested();
+  // The send key or button on the page of the conversation with `nick`.
+  void SendToPersonRequested(const QString &nick);
   void UpdateClientsRequested();
   void ChangeUserRequested();
   // The contact menu's "Ignore" for the contact with `nick`.
@@ -121,6 +130,15 @@ protected:
 
 private:
   void ConnectCommands();
+  void ConnectPersonPages();
+  // Makes a page take the font, link clicks and context menu of the others.
+  void ConnectPage(TConsolePage &page);
+  // The contact list's double click comes after its first click addressed
+  // the contact in the editor: that addressing is taken back.
+  void RememberBeforeAddress();
+  void UndoAddressOfDoubleClick();
+  // Ctrl+Tab, Ctrl+Shift+Tab: the next or previous page that shows.
+  void StepPage(int by);
   void BuildToolRow();
   void ApplyImages();
   // The history file the settings name, "~" expanded.
@@ -152,6 +170,14 @@ private:
   TLinkHandler *Links = nullptr;
   TDesktopOpener *Opener = nullptr; // the history file in the desktop's editor
   TContactMenu *ContactMenu = nullptr;
+  TPersonPages *PersonPages = nullptr;
+  struct TBeforeAddress {
+    QString Text;
+    int Start = 0;
+    int End = 0;
+    qint64 At = 0; // ms since the epoch
+  };
+  std::optional<TBeforeAddress> BeforeAddress;
   THistoryWindow *HistoryWindow = nullptr;
   class QToolButton *btEmoticons = nullptr;
   class QToolButton *btColor = nullptr;

@@ -140,7 +140,8 @@ TMainLayout::TMainLayout(const TConfig &config, const TContactList &contacts, QS
 bool TMainLayout::ContactListCollapsed() const { return sbUnhideCL->isVisible(); }
 
 void TMainLayout::SaveSizes(TConfig &config) const {
-  config.SetInt(ChatCfg::active_page, PageCtrlMessages->currentIndex());
+  // A person's page is the Private page's after a restart: it is not kept.
+  config.SetInt(ChatCfg::active_page, std::min(PageCtrlMessages->currentIndex(), 1));
   config.SetInt(ChatCfg::msg_editor_height, TabCtrlMsgEdit->height());
   config.SetBool(ChatCfg::contact_list_hidden, ContactListCollapsed());
   config.SetInt(ChatCfg::contact_list_width, PanelClients->width());

@@ -74,6 +74,9 @@ inline constexpr TSetting<QString> wire_codepage{58, "wire_codepage", u""};
 // the sliding popup elsewhere), 1 the sliding popup, 2 the desktop's
 // notifications.
 inline constexpr TSetting<int32_t> notification_style{59, "notification_style", 0};
+// Where private messages show: 0 on the Private page alone, 1 also on a
+// page of each person's own, opened by the person's message.
+inline constexpr TSetting<int32_t> private_pages{60, "private_pages", 1};
 inline constexpr TSettingInfo Table[] = {
     Describe(window_x),
     Describe(window_y),
@@ -135,6 +138,7 @@ inline constexpr TSettingInfo Table[] = {
     Describe(antiboss_hotkey),
     Describe(wire_codepage),
     Describe(notification_style),
+    Describe(private_pages),
 };
 inline constexpr int Count = static_cast<int>(std::size(Table));
 static_assert(IdsInOrder(Table));

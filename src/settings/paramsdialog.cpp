@@ -175,6 +175,7 @@ void TFormParams::NameControls() {
                                                           {btCancel, u"btCancel"},
                                                           {hkAppHotkey, u"hkAppHotkey"},
                                                           {cbSendMsgKey, u"cbSendMsgKey"},
+                                                          {cbPrivatePages, u"cbPrivatePages"},
                                                           {cSaveUserSettings, u"cSaveUserSettings"},
                                                           {cAutorun, u"cAutorun"},
                                                           {cTrayIcon, u"cTrayIcon"},
@@ -243,6 +244,12 @@ QWidget *TFormParams::BuildGeneral() {
   cbSendMsgKey = new QComboBox;
   cbSendMsgKey->addItems({u"<Ctrl>+<Enter>"_s, u"<Enter>"_s});
   lblSendMsgKey->setBuddy(cbSendMsgKey);
+  lblPrivatePages = new QLabel;
+  lblPrivatePages->setTextFormat(Qt::PlainText);
+  cbPrivatePages = new QComboBox;
+  cbPrivatePages->addItems({QString(), QString()});                 // by the setting's value
+  cbPrivatePages->setSizeAdjustPolicy(QComboBox::AdjustToContents); // its texts change with the language
+  lblPrivatePages->setBuddy(cbPrivatePages);
   cSaveUserSettings = new QCheckBox;
   cAutorun = new QCheckBox;
   cTrayIcon = new QCheckBox;
@@ -258,6 +265,8 @@ QWidget *TFormParams::BuildGeneral() {
   b.Add(lblHotkeyNote, 1, 2);
   b.Add(lblSendMsgKey, 1, 16);
   b.Add(cbSendMsgKey, 1, 4, 200);
+  b.Add(lblPrivatePages, 1, 16);
+  b.Add(cbPrivatePages, 1, 4, 330);
   b.Add(cSaveUserSettings, 1, 16);
   b.Add(cAutorun, 1, 8);
   b.Add(cTrayIcon, 1, 8);
@@ -500,6 +509,7 @@ void TFormParams::BuildBindings() {
   Bindings = {
       {hkAppHotkey, hot_key, Str::AppHotkey, lblHotkeyToRestore},
       {cbSendMsgKey, send_key, Str::SendMessageBy, lblSendMsgKey},
+      {cbPrivatePages, private_pages, Str::PrivateMessagesShown, lblPrivatePages},
       {cSaveUserSettings, save_settings, Str::DontShowRegistrationDialog},
       {cAutorun, autorun_chat, Str::AutorunWithWindows},
       {cTrayIcon, show_tray_icon, Str::ShowTrayIcon},
@@ -557,6 +567,8 @@ void TFormParams::ApplyTexts() {
   edIP->SetListName(spoken(Str::BroadcastIP).remove(u':').trimmed());
   cbAntibossAction->setItemText(0, Text(Str::MinimizeChat));
   cbAntibossAction->setItemText(1, Text(Str::ClearAllMessages));
+  cbPrivatePages->setItemText(0, Text(Str::PrivateOnOnePage));
+  cbPrivatePages->setItemText(1, Text(Str::PrivatePagePerPerson));
   const int styles[] = {Str::AsTheDesktopSuits, Str::SlidingPopup, Str::DesktopNotifications};
   for (int i = 0; i < 3; ++i)
     cbNotificationStyle->setItemText(i, Text(styles[i]));

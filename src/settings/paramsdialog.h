@@ -124,6 +124,8 @@ private:
   // General
   THotKeyEdit *hkAppHotkey = nullptr;
   QComboBox *cbSendMsgKey = nullptr;
+  QLabel *lblPrivatePages = nullptr;
+  QComboBox *cbPrivatePages = nullptr;
   QCheckBox *cSaveUserSettings = nullptr, *cAutorun = nullptr, *cTrayIcon = nullptr, *cNoButtonOnTaskbar = nullptr;
   // Window
   QCheckBox *cBlink = nullptr, *cSnap = nullptr, *cMoveInsideDesktop = nullptr, *cMinimizeOnClose = nullptr;

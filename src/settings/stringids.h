@@ -249,4 +249,15 @@ inline constexpr int A11yHistoryLines = 239;
 inline constexpr int A11yPrivateFrom = 240;
 inline constexpr int A11yClearSearch = 241;
 inline constexpr int A11yClose = 242;
+inline constexpr int PrivateMessagesShown = 243;
+inline constexpr int PrivateOnOnePage = 244;
+inline constexpr int PrivatePagePerPerson = 245;
+inline constexpr int PrivateMessageItem = 246;
+inline constexpr int HistoryWith = 247;
+inline constexpr int ClosePage = 248;
+inline constexpr int PersonNotInChat = 249;
+inline constexpr int A11yConversationWith = 250;
+inline constexpr int PersonHidden = 251;
+inline constexpr int PersonVisible = 252;
+inline constexpr int PersonNowCalled = 253;
 } // namespace Str

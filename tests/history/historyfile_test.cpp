@@ -109,6 +109,32 @@ TEST_F(HistoryFile, SearchesTextAndFilters) {
   EXPECT_TRUE(SearchHistory(Index, Bytes, Query(u"alice"_s), Cyrillic, Marks, Cancel).Cancelled);
 }
 
+// With private messages only, a nick's filter shows the conversation: the
+// user's own private lines to the nick as well, kept as "<Me> (private)
+// Alice: text". Without it, only what the nick sent.
+TEST_F(HistoryFile, PrivateOnlyAndANickShowTheConversation) {
+  const QByteArray bytes = Cyrillic.Encode(u"14.12.2026 18:09:33 New session started\r\n"
+                                           u"[18:09:40] <Alice> (private) hi\r\n"
+                                           u"[18:09:41] <Me> (private) Alice: hello Alice\r\n"
+                                           u"[18:09:42] <Me> (private) Bob: hello Bob\r\n"
+                                           u"[18:09:43] <Bob> (private) hi\r\n"
+                                           u"[18:09:44] <Alice> in public\r\n"
+                                           u"[18:09:45] <Me> Alice: addressed in public\r\n"_s);
+  THistoryIndex index;
+  index.Rebuild(bytes);
+  const struct {
+    THistoryQuery query;
+    std::vector<int32_t> shown;
+  } cases[] = {
+      {Query({}, u"Alice"_s, true), {0, 1, 2}},
+      {Query({}, u"bob"_s, true), {0, 3, 4}},
+      {Query({}, u"Alice"_s), {0, 1, 5}},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(SearchHistory(index, bytes, c.query, Cyrillic, Marks, Cancel).Shown, c.shown)
+        << c.query.Nick.toStdString();
+}
+
 TEST_F(HistoryFile, FollowsAppendsAndSeesATrim) {
   // A line being written waits for its end; a continuation joins its message.
   QByteArray more = Bytes + Cyrillic.Encode(u"[09:01:00] <Alice> one\r\ntwo\r\n[09:01:"_s);

@@ -50,7 +50,7 @@ private Q_SLOTS:
             [this] { Sent.append(u"conference: "_s + Editor->toPlainText()); });
     connect(Core.get(), &TChatCore::SendPrivateRequested, this,
             [this] { Sent.append(u"private: "_s + Editor->toPlainText()); });
-    Commands = std::make_unique<TEditCommands>(Tabs, Editor, Conference, Private);
+    Commands = std::make_unique<TEditCommands>(Tabs, Editor);
     Window->show();
     Window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(Window.get()));

@@ -17,17 +17,20 @@
 #include "namedchild.h"
 #include "nameeditdialog.h"
 #include "paramsdialog.h"
+#include "personpages.h"
 #include "popupmsg.h"
 #include "programsonpath.h"
 #include "statuspanels.h"
 #include "stringids.h"
 #include "testfiles.h"
 #include "testhome.h"
+#include "textformat.h"
 #include "typetext.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QEventLoop>
@@ -99,11 +102,53 @@ void CollectTexts(QObject *root, QStringList &texts) {
 
 // The ids whose texts the language step puts into the three windows.
 const QList<int> AppliedIds = {
-    2,   3,   5,   6,   7,   8,   9,  10, 11,  12,  13,  14, 15,  16,  17,  18,  19,  20,  21,  22,  23,  24,  25,
-    85,  86,  26,  27,  28,  29,  30, 31, 32,  33,  167, 73, 74,  75,  76,  77,  78,  79,  80,  81,  82,  83,  84,
-    87,  88,  163, 89,  90,  91,  92, 93, 165, 100, 43,  4,  34,  35,  36,  37,  38,  39,  40,  41,  42,  44,  45,
-    51,  52,  53,  149, 150, 151, 46, 54, 55,  56,  57,  58, 152, 144, 145, 166, 146, 147, 148, 153, 154, 155, 158,
-    156, 157, 164, 159, 160, 47,  59, 60, 61,  62,  48,  64, 49,  65,  66,  68,  69,  70,  50,  71,  72};
+    243, 244, 245, 246, 2,   3,   5,   6,  7,  8,  9,   10,  11, 12,  13,  14,  15,  16,  17,  18,  19,  20,  21,  22,
+    23,  24,  25,  85,  86,  26,  27,  28, 29, 30, 31,  32,  33, 167, 73,  74,  75,  76,  77,  78,  79,  80,  81,  82,
+    83,  84,  87,  88,  163, 89,  90,  91, 92, 93, 165, 100, 43, 4,   34,  35,  36,  37,  38,  39,  40,  41,  42,  44,
+    45,  51,  52,  53,  149, 150, 151, 46, 54, 55, 56,  57,  58, 152, 144, 145, 166, 146, 147, 148, 153, 154, 155, 158,
+    156, 157, 164, 159, 160, 47,  59,  60, 61, 62, 48,  64,  49, 65,  66,  68,  69,  70,  50,  71,  72};
+
+// Hears what the chat broadcasts on 127.255.255.255 at `wirePort`.
+class TEar {
+public:
+  explicit TEar(uint16_t wirePort) : Fd(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)) {
+    const int reuse = 1;
+    ::setsockopt(Fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(wirePort);
+    Bound = ::bind(Fd, reinterpret_cast<sockaddr *>(&at), sizeof at) == 0;
+    Notifier = std::make_unique<QSocketNotifier>(Fd, QSocketNotifier::Read);
+    QObject::connect(Notifier.get(), &QSocketNotifier::activated, Notifier.get(), [this] {
+      TChatDatagram d;
+      while (::recv(Fd, d.Bytes.data(), d.Bytes.size(), 0) > 0) {
+        Heard.push_back(d);
+        d = {};
+      }
+    });
+  }
+  ~TEar() {
+    Notifier.reset();
+    ::close(Fd);
+  }
+  TEar(const TEar &) = delete;
+  TEar &operator=(const TEar &) = delete;
+  bool IsBound() const { return Bound; }
+  // The private datagrams the chat sent, as they went.
+  std::vector<TChatDatagram> Private(const QByteArray &from) const {
+    std::vector<TChatDatagram> found;
+    for (const TChatDatagram &d : Heard)
+      if (GetMsgType(d) == dtPrivateMsg && GetNick(d) == from)
+        found.push_back(d);
+    return found;
+  }
+
+private:
+  int Fd;
+  bool Bound = false;
+  std::unique_ptr<QSocketNotifier> Notifier;
+  std::vector<TChatDatagram> Heard;
+};
 
 } // namespace
 
@@ -587,7 +632,8 @@ private Q_SLOTS:
 
   // Everything by the keyboard alone, each key to whatever has the focus:
   // Tab to the pages' tabs and the Private page, back to the contacts,
-  // the arrows to Bob, Enter addresses him, a private message goes; the
+  // the arrows to Bob, Enter opens his page, a private message goes, Ctrl+W
+  // closes the page and Ctrl+Tab goes round the rest; the
   // Menu key's twin Shift+F10 opens his menu, where Ignore is chosen; Ctrl+H
   // opens the history, its search finds the message, Esc closes it; Ctrl+P
   // opens the preferences, Ctrl+Tab turns to the second page, Tab reaches a
@@ -634,12 +680,25 @@ private Q_SLOTS:
     QVERIFY(press(Qt::Key_Down));
     QCOMPARE(contacts.currentItem()->text(), u"Bob"_s);
     QVERIFY(contacts.currentItem()->isSelected()); // it shows
+    // Enter opens the conversation with him: his page, the editor empty.
     QVERIFY(press(Qt::Key_Return));
     QTRY_VERIFY(window.Editor().hasFocus());
-    QCOMPARE(window.Editor().toPlainText(), u"Bob: "_s);
+    auto &pages = Named<QTabWidget>(window, "PageCtrlMessages");
+    QVERIFY(window.People().PageOf(u"Bob"_s));
+    QCOMPARE(pages.currentWidget(), window.People().PageOf(u"Bob"_s));
+    QCOMPARE(window.Editor().toPlainText(), QString());
     QTest::keyClicks(QApplication::focusWidget(), u"psst"_s);
     QVERIFY(press(Qt::Key_Return, Qt::ControlModifier));
     QTRY_VERIFY_WITH_TIMEOUT(window.Page(TPage::Private).toPlainText().contains(u">Bob: psst"_s), 10000);
+    QVERIFY(window.People().PageOf(u"Bob"_s)->toPlainText().contains(u">Bob: psst"_s));
+    // Ctrl+W closes his page; Ctrl+Tab goes round the pages that show.
+    QVERIFY(press(Qt::Key_W, Qt::ControlModifier));
+    QCOMPARE(pages.currentIndex(), 1);
+    QVERIFY(!window.People().IsShown(u"Bob"_s));
+    QVERIFY(press(Qt::Key_Tab, Qt::ControlModifier));
+    QCOMPARE(pages.currentIndex(), 0);
+    QVERIFY(press(Qt::Key_Tab, Qt::ControlModifier));
+    QCOMPARE(pages.currentIndex(), 1);
 
     // Bob's menu, from the keyboard, and Ignore in it.
     QVERIFY(press(Qt::Key_Tab));
@@ -648,7 +707,8 @@ private Q_SLOTS:
     QCOMPARE(contacts.currentItem()->text(), u"Bob"_s);
     QVERIFY(press(Qt::Key_F10, Qt::ShiftModifier));
     QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
-    QVERIFY(press(Qt::Key_Down));
+    QVERIFY(press(Qt::Key_Down)); // "Private Message"
+    QVERIFY(press(Qt::Key_Down)); // "Ignore"
     QVERIFY(press(Qt::Key_Return));
     QTRY_VERIFY(!QApplication::activePopupWidget());
     QVERIFY(program.ContactList().FindContact("Bob") && program.ContactList().FindContact("Bob")->Ignored);
@@ -750,16 +810,163 @@ private Q_SLOTS:
 
     Notifications.Click(Notifications.Notes[1].Id);
     QTRY_VERIFY(window.isVisible());
-    QCOMPARE(Named<QTabWidget>(window, "PageCtrlMessages").currentIndex(), 1);
+    QCOMPARE(Named<QTabWidget>(window, "PageCtrlMessages").currentWidget(), window.People().PageOf(u"Bob"_s));
     QCOMPARE(qgetenv("XDG_ACTIVATION_TOKEN"), QByteArray("test-token"));
+  }
+
+  // Two people write privately at once: each has a page of their own
+  // beside the Private page, which still shows everything; the tabs count
+  // what is unread and the title counts it all; a click on the notification
+  // opens the page of the one who wrote last; an answer typed there goes to
+  // that person alone, as the same answer addressed on the Private page
+  // goes, byte for byte; a closed page comes back with the session's lines.
+  void aConversationWithEachPerson() {
+    QTemporaryDir documents;
+    const QString history = documents.filePath(u"chat.history"_s);
+    Seed([&history](TConfig &c) {
+      c.SetInt(notification_style, 2);
+      c.SetStr(broadcast_ip, u"127.255.255.255"_s);
+      c.SetBool(history_enabled, true);
+      c.SetStr(history_file_name, history);
+    });
+    TEar ear(WirePort);
+    QVERIFY(ear.IsBound());
+    TChatProgram program(Program);
+    program.Start(false);
+    TMainForm &window = program.Form();
+    QTRY_COMPARE_WITH_TIMEOUT(window.Status().Panel(TStatusPanels::State), DefaultText(Str::Ready), 10000);
+    for (const char *nick : {"Anna", "Bob", "Carol"})
+      QVERIFY(SendRaw(WirePort, MakeCommand(dtEnter, nick, 0)));
+    QTRY_VERIFY_WITH_TIMEOUT(window.Page(TPage::Conference).toPlainText().contains(u"<Carol> entering chat..."_s),
+                             10000);
+    window.hide(); // as in the tray
+    QApplication::setActiveWindow(nullptr);
+    Notifications.Notes.clear();
+    const auto whisper = [this](const QByteArray &from, const QByteArray &to, const QByteArray &text) {
+      return SendRaw(WirePort, MakeMessage(dtPrivateMsg, {from, 0, 0, false, false, to}, text, false));
+    };
+    QVERIFY(whisper("Anna", "tester", "anna one"));
+    QVERIFY(whisper("Bob", "tester", "bob one"));
+    QVERIFY(whisper("Carol", "Anna", "not for us"));
+    QVERIFY(whisper("Anna", "tester", "anna two"));
+    QVERIFY(whisper("Bob", "tester", "bob two"));
+    QTRY_VERIFY_WITH_TIMEOUT(window.Page(TPage::Private).toPlainText().contains(u"bob two"_s), 10000);
+    const QString all = window.Page(TPage::Private).toPlainText();
+    for (const QString &text : {u"anna one"_s, u"bob one"_s, u"anna two"_s})
+      QVERIFY(all.contains(text));
+    TConsolePage *anna = window.People().PageOf(u"Anna"_s);
+    TConsolePage *bob = window.People().PageOf(u"Bob"_s);
+    QVERIFY(anna && bob);
+    QVERIFY(!window.People().PageOf(u"Carol"_s));
+    QCOMPARE(anna->toPlainText().count(u"<Anna>"_s), 2);
+    QVERIFY(!anna->toPlainText().contains(u"bob"_s));
+    QCOMPARE(bob->toPlainText().count(u"<Bob>"_s), 2);
+    QVERIFY(!bob->toPlainText().contains(u"anna"_s));
+    for (TConsolePage *page : {anna, bob, &window.Page(TPage::Conference), &window.Page(TPage::Private)})
+      QVERIFY(!page->toPlainText().contains(u"not for us"_s));
+    QTabWidget &tabs = Named<QTabWidget>(window, "PageCtrlMessages");
+    QCOMPARE(tabs.tabText(tabs.indexOf(anna)), u"Anna (2)"_s);
+    QCOMPARE(tabs.tabText(tabs.indexOf(bob)), u"Bob (2)"_s);
+    QCOMPARE(window.windowTitle(), u"(4) Quillo Chat"_s);
+    QVERIFY(window.Core().IsBlinking(bob));
+
+    // The notification on screen is Bob's: its click opens his page.
+    QTRY_VERIFY_WITH_TIMEOUT(!Notifications.Notes.isEmpty() && Notifications.Notes.last().Body == u"bob two"_s, 10000);
+    Notifications.Click(Notifications.Notes.last().Id);
+    QTRY_VERIFY(window.isVisible());
+    QCOMPARE(tabs.currentWidget(), bob);
+    QCOMPARE(tabs.tabText(tabs.indexOf(bob)), u"Bob"_s);
+    QCOMPARE(tabs.tabText(tabs.indexOf(anna)), u"Anna (2)"_s);
+    QApplication::setActiveWindow(&window);
+    QTRY_COMPARE(window.windowTitle(), u"Quillo Chat"_s);
+
+    // An answer typed on Bob's page, and the same addressed on the Private page.
+    window.Editor().setFocus();
+    QTest::keyClicks(&window.Editor(), u"see you"_s);
+    QTest::keyClick(&window.Editor(), Qt::Key_Return, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(bob->toPlainText().contains(u">Bob: see you"_s), 10000);
+    QCOMPARE(window.Editor().toPlainText(), QString());
+    QVERIFY(window.Page(TPage::Private).toPlainText().contains(u">Bob: see you"_s));
+    QVERIFY(!anna->toPlainText().contains(u"see you"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(ear.Private("tester").size(), size_t(1), 10000);
+    const TChatDatagram fromPage = ear.Private("tester")[0];
+    QCOMPARE(GetRecipient(fromPage), QByteArray("Bob"));
+    QCOMPARE(GetText(fromPage), QByteArray("see you"));
+    tabs.setCurrentIndex(1);
+    window.Editor().setPlainText(u"Bob: see you"_s);
+    QTest::keyClick(&window.Editor(), Qt::Key_Return, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(ear.Private("tester").size(), size_t(2), 10000);
+    const TChatDatagram addressed = ear.Private("tester")[1];
+    QVERIFY(fromPage.Bytes == addressed.Bytes);
+
+    // Closed by a middle click on its tab, Bob's page comes back with his
+    // next message and what was said before it.
+    QTabBar *bar = tabs.tabBar();
+    QTest::mouseClick(bar, Qt::MiddleButton, {}, bar->tabRect(tabs.indexOf(bob)).center());
+    QVERIFY(!window.People().IsShown(u"Bob"_s));
+    QVERIFY(whisper("Bob", "tester", "bob three"));
+    QTRY_VERIFY_WITH_TIMEOUT(window.People().IsShown(u"Bob"_s), 10000);
+    QTRY_VERIFY(bob->toPlainText().contains(u"bob three"_s));
+    QVERIFY(bob->toPlainText().contains(u"bob one"_s));
+    QCOMPARE(tabs.tabText(tabs.indexOf(bob)), u"Bob (1)"_s);
+
+    // Bob leaves: what is typed to him stays, and his page says why.
+    tabs.setCurrentWidget(bob);
+    QVERIFY(SendRaw(WirePort, MakeCommand(dtLeave, "Bob", 0)));
+    QTRY_VERIFY_WITH_TIMEOUT(window.Page(TPage::Conference).toPlainText().contains(u"<Bob> leaving chat..."_s), 10000);
+    window.Editor().setPlainText(u"are you there?"_s);
+    QTest::keyClick(&window.Editor(), Qt::Key_Return, Qt::ControlModifier);
+    QTRY_VERIFY(bob->toPlainText().contains(FillPlaceholder(DefaultText(Str::PersonNotInChat), u"Bob"_s)));
+    QCOMPARE(window.Editor().toPlainText(), u"are you there?"_s);
+    QCOMPARE(ear.Private("tester").size(), size_t(2));
+
+    // His page's menu: the history of the conversation with him.
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), bar->mapToGlobal(QPoint()));
+    QApplication::sendEvent(bar, &menuKey);
+    auto *menu = window.findChild<QMenu *>(u"PersonPageMenu"_s);
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->isVisible());
+    auto *withBob = menu->findChild<QAction *>(u"miHistoryWith"_s);
+    QVERIFY(withBob);
+    QCOMPARE(withBob->text(), u"&History with Bob"_s);
+    withBob->trigger();
+    menu->hide();
+    auto *historyWindow = window.findChild<THistoryWindow *>(u"HistoryWindow"_s);
+    QVERIFY(historyWindow);
+    QCOMPARE(Named<QLineEdit>(*historyWindow, "edNick").text(), u"Bob"_s);
+    QVERIFY(Named<QCheckBox>(*historyWindow, "cPrivateOnly").isChecked());
+    const auto shownMessages = [historyWindow] {
+      QStringList texts;
+      const THistoryModel &rows = historyWindow->Model();
+      for (int i = 0; i < rows.rowCount(); ++i)
+        if (rows.PlainText(i).startsWith(u'['))
+          texts.append(rows.PlainText(i));
+      return texts;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(shownMessages().size(), 5, 10000); // two, two answers, one more
+    for (const QString &line : shownMessages())
+      QVERIFY2(line.contains(u"Bob"_s) && !line.contains(u"anna"_s), qPrintable(line));
+    historyWindow->close();
   }
 
   // Where the service takes answers, a private message's notification
   // answers the sender in place; where the answer cannot go (the sender
-  // has left), it waits in the editor, below what was typed there, with
-  // the window up on the Private page.
+  // has left), it waits in the editor, with the window up on the sender's
+  // page, or addressed on the Private page below what was typed there
+  // where private messages keep to one page.
+  void aPrivateNotificationIsAnsweredInPlace_data() {
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QString>("waiting");
+    QTest::newRow("a page for each person") << 1 << u"a walk"_s;
+    QTest::newRow("one page") << 0 << u"half typed\nBob: a walk"_s;
+  }
   void aPrivateNotificationIsAnsweredInPlace() {
-    Seed([](TConfig &c) { c.SetInt(notification_style, 2); });
+    QFETCH(int, pages);
+    QFETCH(QString, waiting);
+    Seed([pages](TConfig &c) {
+      c.SetInt(notification_style, 2);
+      c.SetInt(private_pages, pages);
+    });
     TChatProgram program(Program);
     program.Start(false);
     TMainForm &window = program.Form();
@@ -801,8 +1008,15 @@ private Q_SLOTS:
     Named<QTabWidget>(window, "PageCtrlMessages").setCurrentIndex(0);
     Notifications.Reply(second, u"a walk"_s);
     QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 10000);
-    QCOMPARE(window.Editor().toPlainText(), u"half typed\nBob: a walk"_s);
-    QCOMPARE(Named<QTabWidget>(window, "PageCtrlMessages").currentIndex(), 1);
+    QCOMPARE(window.Editor().toPlainText(), waiting);
+    QTabWidget &tabs = Named<QTabWidget>(window, "PageCtrlMessages");
+    if (pages == 0) {
+      QCOMPARE(tabs.currentIndex(), 1);
+      QCOMPARE(tabs.count(), 2);
+    } else {
+      QCOMPARE(tabs.currentWidget(), window.People().PageOf(u"Bob"_s));
+      QCOMPARE(window.Core().StoredInput(TPage::Private).InputText, u"half typed"_s); // kept on its page
+    }
   }
 
   // A peer that writes and goes at once (a script) leaves its message's

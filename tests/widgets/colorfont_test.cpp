@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -186,11 +187,14 @@ private Q_SLOTS:
 
   void sizeCommands() {
     TMessageEditor editor;
-    TConsolePage conference, priv;
+    QTabWidget tabs;
+    auto &conference = *new TConsolePage;
+    tabs.addTab(&conference, QString());
+    tabs.addTab(new TConsolePage, QString());
     QFont font(u"Arial"_s);
     font.setPointSize(19);
     editor.setFont(font);
-    TFontCommands commands(&editor, &conference, &priv);
+    TFontCommands commands(&editor, &tabs);
     int stored = 0;
     connect(&commands, &TFontCommands::EditorFontChanged, this, [&] { ++stored; });
     QVERIFY(commands.ActFontSizePlus->isEnabled());
@@ -214,9 +218,11 @@ private Q_SLOTS:
     TEmoticonStorage emoticons;
     TConsoleWriter writer(emoticons, [](int id) { return DefaultText(id); });
     TMessageEditor editor;
-    TConsolePage conference, priv;
+    QTabWidget tabs;
+    auto &conference = *new TConsolePage;
+    tabs.addTab(&conference, QString());
     writer.Write(conference, MessageLine(false, 0x0000FF, u"Alice"_s, QString(), u"hi :-) www.example.invalid"_s));
-    TFontCommands commands(&editor, &conference, &priv);
+    TFontCommands commands(&editor, &tabs);
     QFont chosen(u"Courier"_s);
     chosen.setPointSize(15);
     chosen.setBold(true);

@@ -27,6 +27,7 @@
 #include "mainlayout.h"
 #include "messageeditor.h"
 #include "namedchild.h"
+#include "personpages.h"
 #include "popupmsg.h"
 #include "programsonpath.h"
 #include "recipienthint.h"
@@ -193,11 +194,12 @@ private Q_SLOTS:
     QTest::mouseClick(list.viewport(), Qt::RightButton, {}, carl);
     QMenu *menu = nullptr;
     for (QMenu *m : Form->findChildren<QMenu *>()) {
-      if (m->isVisible() && !m->actions().isEmpty() && m->actions().first()->text() == u"&Ignore"_s)
+      if (m->isVisible() && m->findChild<QAction *>(u"mipIgnore"_s))
         menu = m;
     }
     QVERIFY(menu);
-    QAction *ignore = menu->actions().first();
+    QAction *ignore = menu->findChild<QAction *>(u"mipIgnore"_s);
+    QCOMPARE(ignore->text(), u"&Ignore"_s);
     QVERIFY(ignore->isEnabled());
     QVERIFY(!ignore->isChecked());
     ignore->trigger();
@@ -215,6 +217,37 @@ private Q_SLOTS:
     QVERIFY(!ignore->isEnabled());
     QVERIFY(!ignore->isChecked());
     menu->hide();
+  }
+
+  // A double click on a contact, or the menu's "Private Message", opens
+  // the page of the conversation with it; the double click's first click
+  // leaves no address behind in the editor of the page it came from.
+  void aContactsPageOpensFromTheList() {
+    Contacts->AddContact("Carl", 0);
+    Contacts->AddContact("Dora", 1);
+    TContactView &list = Named<TContactView>(*Form, "lvClients");
+    auto &tabs = Named<QTabWidget>(*Form, "PageCtrlMessages");
+    tabs.setCurrentIndex(0);
+    Form->Editor().setPlainText(u"half a thought"_s);
+    QListWidgetItem *carlItem = list.findItems(u"Carl"_s, Qt::MatchExactly).value(0);
+    QVERIFY(carlItem);
+    const QPoint carl = list.visualItemRect(carlItem).center();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, carl);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, carl);
+    QCOMPARE(tabs.currentWidget(), Form->People().PageOf(u"Carl"_s));
+    QCOMPARE(tabs.tabText(tabs.currentIndex()), u"Carl"_s);
+    QCOMPARE(Form->Editor().toPlainText(), QString());
+    QCOMPARE(Form->Core().StoredInput(TPage::Conference).InputText, u"half a thought"_s);
+
+    QListWidgetItem *doraItem = list.findItems(u"Dora"_s, Qt::MatchExactly).value(0);
+    QTest::mouseClick(list.viewport(), Qt::RightButton, {}, list.visualItemRect(doraItem).center());
+    auto *open = Form->findChild<QAction *>(u"mipPrivate"_s);
+    QVERIFY(open && open->isEnabled());
+    QCOMPARE(open->text(), u"&Private Message"_s);
+    open->trigger();
+    QCOMPARE(tabs.currentWidget(), Form->People().PageOf(u"Dora"_s));
+    QCOMPARE(tabs.count(), 4);
+    Form->findChild<QMenu *>(u"ContactMenu"_s)->hide();
   }
 
   // The sort commands are in no menu, but their keys work: the mark moves

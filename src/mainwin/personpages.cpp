@@ -1,0 +1,225 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "personpages.h"
+
+#include "chatcore.h"
+#include "config.h"
+#include "configtable.h"
+#include "consolepage.h"
+#include "consolewriter.h"
+#include "stringids.h"
+#include "textformat.h"
+#include "visibletext.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The first two tabs: the Conference and Private pages.
+constexpr int OwnTabs = 2;
+
+// A nick as a tab or menu shows it: one line, turning nothing round
+// around it, with no "&" taken for a shortcut letter.
+QString ShownNick(const QString &nick) { return Isolated(OneLine(nick)).replace(u'&', u"&&"_s); }
+
+} // namespace
+
+TPersonPages::TPersonPages(const TConfig &config, QTabWidget &tabs, TConsoleWriter &writer, TChatCore &core,
+                           std::function<QString(int)> strings, QObject *parent)
+    : QObject(parent), Config(config), Tabs(tabs), Writer(writer), Core(core), Strings(std::move(strings)) {
+  // Only a person's tab can be closed: the first two lose their button.
+  QTabBar *bar = Tabs.tabBar();
+  Tabs.setTabsClosable(true);
+  const auto side = static_cast<QTabBar::ButtonPosition>(
+      bar->style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, bar));
+  for (int i = 0; i < std::min(OwnTabs, Tabs.count()); ++i)
+    bar->setTabButton(i, side, nullptr);
+  connect(&Tabs, &QTabWidget::tabCloseRequested, this, [this](int index) { Close(Tabs.widget(index)); });
+  connect(&Tabs, &QTabWidget::currentChanged, this, &TPersonPages::Seen);
+  bar->installEventFilter(this);
+}
+
+TPersonPages::TPerson *TPersonPages::Find(const QString &nick) {
+  const auto it = std::find_if(People.begin(), People.end(), [&](const TPerson &p) { return p.Nick == nick; });
+  return it == People.end() ? nullptr : &*it;
+}
+
+const TPersonPages::TPerson *TPersonPages::Find(const QString &nick) const {
+  return const_cast<TPersonPages *>(this)->Find(nick);
+}
+
+TPersonPages::TPerson *TPersonPages::FindByPage(const QWidget *page) {
+  const auto it = std::find_if(People.begin(), People.end(), [&](const TPerson &p) { return p.Page == page; });
+  return it == People.end() ? nullptr : &*it;
+}
+
+TPersonPages::TPerson &TPersonPages::Make(const QString &nick) {
+  auto *page = new TConsolePage;
+  page->setObjectName(u"PersonPage"_s);
+  People.push_back({nick, page, 0});
+  const TPerson &person = People.back();
+  Tabs.addTab(page, QString());
+  ShowTabText(person);
+  page->setAccessibleName(FillPlaceholder(Strings(Str::A11yConversationWith), OneLine(nick)));
+  Writer.Attach(*page);
+  Q_EMIT PageMade(*page);
+  return People.back();
+}
+
+void TPersonPages::Show(const TPerson &person) {
+  const int index = Tabs.indexOf(person.Page);
+  if (index >= 0 && !Tabs.isTabVisible(index))
+    Tabs.setTabVisible(index, true);
+}
+
+void TPersonPages::ShowTabText(const TPerson &person) {
+  const int index = Tabs.indexOf(person.Page);
+  if (index < 0)
+    return;
+  QString text = ShownNick(person.Nick);
+  if (person.Unread > 0)
+    text += u" ("_s + QString::number(person.Unread) + u')';
+  Tabs.setTabText(index, text);
+  Tabs.setTabToolTip(index, FillPlaceholder(Strings(Str::A11yConversationWith), OneLine(person.Nick)));
+}
+
+void TPersonPages::Route(const TConsoleLine &line) {
+  if (line.Kind != TLineKind::Message || !line.IsPrivate)
+    return;
+  const QString &partner = line.IsOwn ? line.Recipient : line.Nick;
+  if (partner.isEmpty())
+    return;
+  TPerson *person = Find(partner);
+  if (!person) {
+    // One page only, as the user chose; or as many as a tab bar can hold.
+    if (Config.GetInt(ChatCfg::private_pages) == 0 || Count() >= MaxPages)
+      return;
+    person = &Make(partner);
+  }
+  Show(*person);
+  Writer.Write(*person->Page, line);
+  if (line.IsOwn)
+    return;
+  LastFrom = partner;
+  if (Tabs.currentWidget() == person->Page)
+    return;
+  // A message in parts counts once.
+  if (!line.IsContinuation) {
+    ++person->Unread;
+    ShowTabText(*person);
+  }
+  Core.BlinkTab(person->Page);
+}
+
+void TPersonPages::WriteAbout(const QString &nick, const TConsoleLine &line) {
+  if (const TPerson *person = Find(nick))
+    Writer.Write(*person->Page, line);
+}
+
+void TPersonPages::Open(const QString &nick) {
+  if (nick.isEmpty())
+    return;
+  TPerson *person = Find(nick);
+  if (!person)
+    person = &Make(nick);
+  Show(*person);
+  Core.ShowPage(person->Page);
+}
+
+void TPersonPages::Close(QWidget *page) {
+  const int index = Tabs.indexOf(page);
+  if (index < OwnTabs || !FindByPage(page))
+    return;
+  // The page in front goes: the Private page comes instead of a neighbour.
+  if (Tabs.currentIndex() == index)
+    Core.ShowPage(TPage::Private);
+  Tabs.setTabVisible(index, false);
+}
+
+void TPersonPages::CloseCurrent() { Close(Tabs.currentWidget()); }
+
+QString TPersonPages::PersonOf(const QWidget *page) const {
+  const auto it = std::find_if(People.begin(), People.end(), [&](const TPerson &p) { return p.Page == page; });
+  return it == People.end() ? QString() : it->Nick;
+}
+
+TConsolePage *TPersonPages::PageOf(const QString &nick) const {
+  const TPerson *person = Find(nick);
+  return person ? person->Page : nullptr;
+}
+
+bool TPersonPages::IsShown(const QString &nick) const {
+  const TPerson *person = Find(nick);
+  return person && Tabs.isTabVisible(Tabs.indexOf(person->Page));
+}
+
+int TPersonPages::Unread(const QString &nick) const {
+  const TPerson *person = Find(nick);
+  return person ? person->Unread : 0;
+}
+
+void TPersonPages::Seen() {
+  TPerson *person = FindByPage(Tabs.currentWidget());
+  if (!person || person->Unread == 0)
+    return;
+  person->Unread = 0;
+  ShowTabText(*person);
+}
+
+void TPersonPages::ApplyTexts() {
+  for (const TPerson &person : People) {
+    ShowTabText(person);
+    person.Page->setAccessibleName(FillPlaceholder(Strings(Str::A11yConversationWith), OneLine(person.Nick)));
+  }
+}
+
+bool TPersonPages::eventFilter(QObject *watched, QEvent *event) {
+  QTabBar *bar = Tabs.tabBar();
+  if (watched != bar)
+    return QObject::eventFilter(watched, event);
+  if (event->type() == QEvent::MouseButtonRelease) {
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() == Qt::MiddleButton) {
+      Close(Tabs.widget(bar->tabAt(mouse->position().toPoint())));
+      return true;
+    }
+  } else if (event->type() == QEvent::ContextMenu) {
+    const auto *menu = static_cast<QContextMenuEvent *>(event);
+    const bool byKey = menu->reason() == QContextMenuEvent::Keyboard;
+    const int tab = byKey ? bar->currentIndex() : bar->tabAt(menu->pos());
+    const QPoint at = byKey ? bar->mapToGlobal(bar->tabRect(tab).center()) : menu->globalPos();
+    if (FindByPage(Tabs.widget(tab))) {
+      ShowMenu(tab, at);
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void TPersonPages::ShowMenu(int tab, const QPoint &globalPos) {
+  const TPerson *person = FindByPage(Tabs.widget(tab));
+  if (!person)
+    return;
+  if (!Menu) {
+    Menu = new QMenu(&Tabs);
+    Menu->setObjectName(u"PersonPageMenu"_s);
+  }
+  Menu->clear();
+  const QString nick = person->Nick;
+  QWidget *page = person->Page;
+  QAction *history = Menu->addAction(FillPlaceholder(Strings(Str::HistoryWith), ShownNick(nick)), this,
+                                     [this, nick] { Q_EMIT HistoryRequested(nick); });
+  history->setObjectName(u"miHistoryWith"_s);
+  // The window's Ctrl+W does it; the menu only shows the key.
+  QAction *close = Menu->addAction(Strings(Str::ClosePage) + u"\tCtrl+W"_s, this, [this, page] { Close(page); });
+  close->setObjectName(u"miClosePage"_s);
+  Menu->popup(globalPos);
+}
