@@ -36,6 +36,12 @@ struct TConsoleLine {
   bool IsContinuation = false;
   // Error lines: the errno value.
   int Error = 0;
+  // The person a line of their coming, going or hiding is about: a page of
+  // theirs shows it too. With OnlyAbout it is for that page alone (what the
+  // Conference page tells otherwise, as a nick change it shows as a leave
+  // and an enter).
+  QString About;
+  bool OnlyAbout = false;
 };
 
 // A line of `kind` that is its text alone, brought into view: a notice, a

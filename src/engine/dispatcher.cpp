@@ -24,7 +24,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 constexpr qint64 DuplicateWindowMs = 2000;
-}
+// A change of nick is a leave and an enter: the registration between them
+// takes half a second.
+constexpr qint64 NickChangeWindowMs = 10000;
+} // namespace
 
 TReceiveDispatcher::TReceiveDispatcher(TChatContext &context, TPresence &presence, TNotificationPolicy &policy)
     : Ctx(context), Presence(presence), Policy(policy) {}
@@ -64,7 +67,10 @@ void TReceiveDispatcher::Receive(const TReceivedDatagram &received) {
     Ctx.WriteError(Str::DataReceiveError, received.Error, false);
     return;
   }
-  Dispatch(ReadChatMessage(received.Datagram, Ctx.CodePage));
+  TChatMessage m = ReadChatMessage(received.Datagram, Ctx.CodePage);
+  m.From = received.From;
+  m.FromPort = received.FromPort;
+  Dispatch(m);
 }
 
 // Messages in the Ready state: only from present contacts, without the second
@@ -133,10 +139,8 @@ void TReceiveDispatcher::DispatchInSlice(const TChatMessage &m) {
     Leaving(m);
     break;
   case dtHidden:
-    Ctx.Contacts.SetHidden(m.Nick, true);
-    break;
   case dtVisible:
-    Ctx.Contacts.SetHidden(m.Nick, false);
+    Hiding(m, m.Type == dtHidden);
     break;
   case dtQueryUpdate:
     if (Presence.ChatState() != TChatState::Registering) {
@@ -179,14 +183,30 @@ void TReceiveDispatcher::PresenceLine(const TChatMessage &m, int textId) {
   TConsoleLine line;
   // The nick turns nothing round in the line around it.
   line.Text = FillPlaceholder(Ctx.String(textId), Isolated(nick));
+  line.About = nick;
   Ctx.Write(line);
   Policy.PresenceShown(IsOwnNick(m.Nick), nick, line.Text);
 }
 
+void TReceiveDispatcher::AboutLine(const QString &nick, int textId, const QString &argument) {
+  TConsoleLine line;
+  line.Text = FillPlaceholder(Ctx.String(textId), Isolated(argument));
+  line.About = nick;
+  line.OnlyAbout = true;
+  Ctx.Write(line);
+}
+
 void TReceiveDispatcher::Entering(const TChatMessage &m) {
   Policy.ContactEntering(IsOwnNick(m.Nick));
-  if (Ctx.Contacts.AddContact(m.Nick, m.Gender))
-    PresenceLine(m, Str::EnteringChat);
+  if (!Ctx.Contacts.AddContact(m.Nick, m.Gender))
+    return;
+  PresenceLine(m, Str::EnteringChat);
+  // A leave and an enter from the same copy of the chat, moments apart: a
+  // new nick.
+  const bool sameCopy = LastLeave && m.From != 0 && m.From == LastLeave->From && m.FromPort == LastLeave->FromPort;
+  if (sameCopy && LastLeave->Nick != m.Nick && std::abs(LastLeave->At.msecsTo(Ctx.Now())) < NickChangeWindowMs)
+    AboutLine(VisibleControls(Ctx.CodePage.Decode(LastLeave->Nick)), Str::PersonNowCalled, VisibleControls(m.NickText));
+  LastLeave.reset();
 }
 
 void TReceiveDispatcher::Leaving(const TChatMessage &m) {
@@ -194,6 +214,16 @@ void TReceiveDispatcher::Leaving(const TChatMessage &m) {
     return;
   Ctx.Contacts.RemoveByNick(m.Nick);
   PresenceLine(m, Str::LeavingChat);
+  LastLeave = TLeave{m.Nick, m.From, m.FromPort, Ctx.Now()};
+}
+
+void TReceiveDispatcher::Hiding(const TChatMessage &m, bool hidden) {
+  const TContactInfo *contact = Ctx.Contacts.FindContact(m.Nick);
+  if (!contact || contact->Hidden == hidden)
+    return;
+  Ctx.Contacts.SetHidden(m.Nick, hidden);
+  const QString nick = VisibleControls(m.NickText);
+  AboutLine(nick, hidden ? Str::PersonHidden : Str::PersonVisible, nick);
 }
 
 void TReceiveDispatcher::RollCallAnswer(const TChatMessage &m) {

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QDateTime>
 
+#include <optional>
+
 class TNotificationPolicy;
 class TPresence;
 struct TChatMessage;
@@ -40,6 +42,10 @@ private:
   void Leaving(const TChatMessage &m);
   void RollCallAnswer(const TChatMessage &m);
   void PresenceLine(const TChatMessage &m, int textId);
+  // A contact hid or showed again.
+  void Hiding(const TChatMessage &m, bool hidden);
+  // A line for the page of the person `nick` alone.
+  void AboutLine(const QString &nick, int textId, const QString &argument);
   bool IsOwnNick(const QByteArray &nick) const { return nick == Ctx.OwnNick(); }
   bool IsOwnNickIgnoringCase(const TChatMessage &m) const;
 
@@ -49,5 +55,13 @@ private:
   QByteArray LastText;
   QByteArray LastNick;
   QDateTime LastTime;
+  // The last leave: an enter from the same copy soon after is a new nick.
+  struct TLeave {
+    QByteArray Nick;
+    uint32_t From = 0;
+    uint16_t FromPort = 0;
+    QDateTime At;
+  };
+  std::optional<TLeave> LastLeave;
   int SliceDepth = 0;
 };

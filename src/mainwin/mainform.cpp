@@ -150,7 +150,8 @@ TConsolePage &TMainForm::CurrentConsolePage() const {
 }
 
 void TMainForm::WriteLine(const TConsoleLine &line) {
-  ConsoleWriter.Write(Page(line.Page), line);
+  if (!line.OnlyAbout)
+    ConsoleWriter.Write(Page(line.Page), line);
   PersonPages->Route(line);
 }
 

@@ -21,7 +21,7 @@ void TMainFrontEnd::WriteLine(const TConsoleLine &line) {
 }
 
 void TMainFrontEnd::Announce(const TConsoleLine &line) {
-  if (line.IsOwn || line.Kind == TLineKind::Notice || line.Text.isEmpty())
+  if (line.IsOwn || line.OnlyAbout || line.Kind == TLineKind::Notice || line.Text.isEmpty())
     return;
   if (InBatch && ++AnnouncedInBatch > AnnouncedPerBatchMax)
     return;

@@ -92,6 +92,10 @@ void TPersonPages::ShowTabText(const TPerson &person) {
 }
 
 void TPersonPages::Route(const TConsoleLine &line) {
+  if (!line.About.isEmpty()) {
+    WriteAbout(line.About, line);
+    return;
+  }
   if (line.Kind != TLineKind::Message || !line.IsPrivate)
     return;
   const QString &partner = line.IsOwn ? line.Recipient : line.Nick;

@@ -28,6 +28,9 @@ struct TChatMessage {
   bool IsItalic = false;
   bool IsNextPart = false;   // a further part of a long message
   bool IsHiddenMark = false; // a roll call answer from a hidden contact
+  // Where it came from (network order), where the receiver tells it.
+  uint32_t From = 0;
+  uint16_t FromPort = 0;
 
   bool IsMessage() const { return Type == dtPublicMsg || Type == dtPrivateMsg; }
 };

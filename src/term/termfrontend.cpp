@@ -42,6 +42,8 @@ void TTermFrontEnd::Status(const QString &text) {
 void TTermFrontEnd::Problem(const QString &text) { Write(Err, text); }
 
 void TTermFrontEnd::WriteLine(const TConsoleLine &l) {
+  if (l.OnlyAbout)
+    return; // for a window's page of one person; the stream tells it otherwise
   if (l.Kind == TLineKind::Error)
     ++Errors;
   else if (Quiet)

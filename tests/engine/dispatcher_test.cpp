@@ -270,6 +270,39 @@ TEST_F(Ready, EnteringAndLeavingWriteTheirLines) {
   EXPECT_EQ(Rig.FrontEnd.Calls, QStringList{u"system Conference <Dora> entering chat..."_s});
 }
 
+// Lines about one person name them, for a page of theirs: coming and going
+// (also on the Conference page), a new nick (a leave and an enter of the
+// same copy, moments apart) and hiding (for that page alone, once a change).
+TEST_F(Ready, LinesAboutAPersonNameThem) {
+  const auto about = [this] {
+    QStringList told;
+    for (const TConsoleLine &line : Rig.FrontEnd.Lines)
+      told.append(line.About + (line.OnlyAbout ? u" only: "_s : u": "_s) + line.Text);
+    Rig.FrontEnd.Lines.clear();
+    return told;
+  };
+  constexpr uint32_t Carls = 0x0A00000B, Doras = 0x0A00000C;
+  Rig.ReceiveFrom(MakeCommand(dtEnter, QByteArrayView("Carl"), 0), Carls, 9567);
+  Rig.ReceiveFrom(MakeCommand(dtLeave, QByteArrayView("Carl"), 0), Carls, 9567);
+  Rig.Advance(600);
+  Rig.ReceiveFrom(MakeCommand(dtEnter, QByteArrayView("Karl"), 0), Carls, 9567);
+  EXPECT_EQ(about(), (QStringList{u"Carl: <Carl> entering chat..."_s, u"Carl: <Carl> leaving chat..."_s,
+                                  u"Karl: <Karl> entering chat..."_s, u"Carl only: Now in the chat as Karl."_s}));
+  // Another copy, or the same one long after: someone else.
+  Rig.ReceiveFrom(MakeCommand(dtLeave, QByteArrayView("Karl"), 0), Carls, 9567);
+  Rig.ReceiveFrom(MakeCommand(dtEnter, QByteArrayView("Dora"), 1), Doras, 9567);
+  Rig.ReceiveFrom(MakeCommand(dtLeave, QByteArrayView("Dora"), 1), Doras, 9567);
+  Rig.Advance(60000);
+  Rig.ReceiveFrom(MakeCommand(dtEnter, QByteArrayView("Dina"), 1), Doras, 9567);
+  for (const QString &line : about())
+    EXPECT_FALSE(line.contains(u"only"_s)) << line.toStdString();
+
+  Rig.Receive(MakeCommand(dtHidden, QByteArrayView("Anna"), 1));
+  Rig.Receive(MakeCommand(dtHidden, QByteArrayView("Anna"), 1)); // hidden already
+  Rig.Receive(MakeCommand(dtVisible, QByteArrayView("Anna"), 1));
+  EXPECT_EQ(about(), (QStringList{u"Anna only: Anna is hidden now."_s, u"Anna only: Anna is visible again."_s}));
+}
+
 TEST(Dispatcher, TheOwnEnteringAddsTheOwnNickQuietly) {
   TEngineRig rig;
   QTemporaryDir dir;

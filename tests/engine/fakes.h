@@ -11,6 +11,7 @@
 #include "configtable.h"
 #include "contactlist.h"
 #include "datagramchannel.h"
+#include "dispatcher.h"
 #include "langcontrol.h"
 
 #include <QDateTime>
@@ -189,6 +190,17 @@ struct TEngineRig {
   void Receive(const TChatDatagram &d) {
     Channel.Incoming.push_back(d);
     Engine.ReceiveOne();
+  }
+  // The same, from a sender's address and port, as the socket tells them.
+  void ReceiveFrom(const TChatDatagram &d, uint32_t from, uint16_t port) {
+    TReceivedDatagram r;
+    r.Datagram = d;
+    r.From = from;
+    r.FromPort = port;
+    TReceiveDispatcher &dispatcher = Engine.Dispatcher();
+    dispatcher.BeginSlice();
+    dispatcher.Receive(r);
+    dispatcher.EndSlice();
   }
   void Advance(int ms) { Clock = Clock.addMSecs(ms); }
 };

@@ -224,6 +224,12 @@ private Q_SLOTS:
     for (const int id : AppliedIds)
       QVERIFY2(all.contains(u"«%1»"_s.arg(id)), qPrintable(u"string %1"_s.arg(id)));
 
+    // A person's page takes the language's texts, and keeps through a change.
+    program.Form().OpenConversation(u"Bob"_s);
+    TConsolePage *bob = program.Form().People().PageOf(u"Bob"_s);
+    QVERIFY(bob);
+    QCOMPARE(bob->accessibleName(), u"«250»"_s);
+
     // The same language again writes nothing.
     Named<QAction>(program.Form(), "miExit").setText(u"untouched"_s);
     program.ApplyLanguage();
@@ -241,6 +247,8 @@ private Q_SLOTS:
       QVERIFY2(!t.contains(u'«') || t == u"«0» («1»)", qPrintable(t));
     QVERIFY(english.contains(DefaultText(15)));
     QCOMPARE(Named<QAction>(program.Form(), "miExit").text(), DefaultText(15));
+    QCOMPARE(program.Form().People().PageOf(u"Bob"_s), bob);
+    QCOMPARE(bob->accessibleName(), u"Conversation with Bob"_s);
   }
 
   // A language of the user's own (where Glossmith writes) comes first in
@@ -917,7 +925,13 @@ private Q_SLOTS:
     window.Editor().setPlainText(u"are you there?"_s);
     QTest::keyClick(&window.Editor(), Qt::Key_Return, Qt::ControlModifier);
     QTRY_VERIFY(bob->toPlainText().contains(FillPlaceholder(DefaultText(Str::PersonNotInChat), u"Bob"_s)));
+    QVERIFY(bob->toPlainText().contains(u"<Bob> leaving chat..."_s));
+    QVERIFY(!anna->toPlainText().contains(u"leaving"_s));
     QCOMPARE(window.Editor().toPlainText(), u"are you there?"_s);
+    // Anna hides: her page says so, the Conference page as before does not.
+    QVERIFY(SendRaw(WirePort, MakeCommand(dtHidden, "Anna", 0)));
+    QTRY_VERIFY_WITH_TIMEOUT(anna->toPlainText().contains(u"Anna is hidden now."_s), 10000);
+    QVERIFY(!window.Page(TPage::Conference).toPlainText().contains(u"hidden"_s));
     QCOMPARE(ear.Private("tester").size(), size_t(2));
 
     // His page's menu: the history of the conversation with him.

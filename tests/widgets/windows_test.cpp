@@ -219,6 +219,43 @@ private Q_SLOTS:
     menu->hide();
   }
 
+  // What peers send cannot fill the tab bar or write on its tabs: pages
+  // that private lines open by themselves are at most MaxPages (the
+  // Private page still shows every line), and a nick is plain text on its
+  // tab, on one line, turning nothing round.
+  void privateLinesOfHostilePeers() {
+    auto &tabs = Named<QTabWidget>(*Form, "PageCtrlMessages");
+    const auto whisper = [this](const QString &nick) {
+      TConsoleLine line = MessageLine(true, 0, nick, u"Me"_s, u"hi"_s, true);
+      line.Page = TPage::Private;
+      Form->WriteLine(line);
+    };
+    const struct {
+      QString nick, tab;
+    } nicks[] = {
+        {u"A&B"_s, u"A&&B"_s},
+        {u"<b>x</b>"_s, u"<b>x</b>"_s},
+        {u"two\nlines"_s, u"two\u21B5lines"_s},
+        {u"\u202Eevil"_s, u"\u2068\u202Eevil\u2069"_s},
+    };
+    for (const auto &n : nicks) {
+      whisper(n.nick);
+      TConsolePage *page = Form->People().PageOf(n.nick);
+      QVERIFY(page);
+      QCOMPARE(tabs.tabText(tabs.indexOf(page)), n.tab + u" (1)"_s);
+      QCOMPARE(page->accessibleName(), u"Conversation with "_s + QString(n.nick).replace(u'\n', u'\u21B5'));
+    }
+    for (int i = 0; i < TPersonPages::MaxPages + 10; ++i)
+      whisper(u"peer%1"_s.arg(i));
+    QCOMPARE(tabs.count(), 2 + TPersonPages::MaxPages);
+    QCOMPARE(Form->Page(TPage::Private).toPlainText().count(u"hi"_s), 4 + TPersonPages::MaxPages + 10);
+    // The user may still open one.
+    const QString last = u"peer%1"_s.arg(TPersonPages::MaxPages + 9);
+    QVERIFY(!Form->People().PageOf(last));
+    Form->OpenConversation(last);
+    QCOMPARE(tabs.currentWidget(), Form->People().PageOf(last));
+  }
+
   // A double click on a contact, or the menu's "Private Message", opens
   // the page of the conversation with it; the double click's first click
   // leaves no address behind in the editor of the page it came from.
@@ -762,11 +799,16 @@ private Q_SLOTS:
     Config->SetInt(ChatCfg::antiboss_action, 1);
     Form->Editor().setPlainText(u"draft"_s);
     Form->Writer().Write(Form->Page(TPage::Conference), TextLine(TLineKind::Notice, u"line"_s));
+    Form->WriteLine(MessageLine(true, 0, u"Anna"_s, u"Me"_s, u"psst"_s, true));
+    TConsolePage *anna = Form->People().PageOf(u"Anna"_s);
+    QVERIFY(anna && !anna->document()->isEmpty());
     Form->Frame().Popup().ShowPopup(u"Anna"_s, u"hi"_s, 0, false, 4, false);
     Form->Frame().Popup().SlideStep();
     Form->Antiboss();
     QVERIFY(Form->Editor().document()->isEmpty());
     QVERIFY(Form->Page(TPage::Conference).document()->isEmpty());
+    QVERIFY(anna->document()->isEmpty()); // emptied, and still there
+    QVERIFY(Form->People().IsShown(u"Anna"_s));
     Form->Frame().Popup().SlideStep();
     QVERIFY(!Form->Frame().Popup().isVisible());
   }
