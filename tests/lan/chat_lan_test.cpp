@@ -241,6 +241,47 @@ TEST_F(ChatLan, TheChatProgramTalksWithTerminalPeers) {
   EXPECT_TRUE(ReadFile(History()).contains("Session finished"));
 }
 
+// Two peers write privately: each gets a page of their own in the window,
+// and an answer typed on Bob's page reaches Bob alone, as a private
+// message of the wire's own form (a peer that knows nothing of pages reads
+// it as ever).
+TEST_F(ChatLan, AnAnswerOnAPersonsPageReachesThatPersonAlone) {
+  SeedChatSettings();
+  TPeer alice = StartPeer(1, u"Alice"_s);
+  ASSERT_TRUE(alice.WaitFor(u"<Alice> entering chat..."_s)) << alice.Process->readAllStandardError().constData();
+  TPeer bob = StartPeer(2, u"Bob"_s);
+  ASSERT_TRUE(bob.WaitFor(u"<Bob> entering chat..."_s));
+  QProcess &chat = Sandbox->Start(0, Chat, {});
+  ASSERT_TRUE(chat.waitForStarted(10000));
+  ASSERT_TRUE(alice.WaitFor(u"<Quill> entering chat..."_s)) << chat.readAllStandardError().constData();
+  ASSERT_TRUE(bob.WaitFor(u"<Quill> entering chat..."_s));
+
+  // Alice's page comes first, then Bob's.
+  alice.Say("/p Quill: from alice");
+  ASSERT_TRUE(WaitForFileText(History(), "<Alice> (private) from alice\r\n", *alice.Process));
+  bob.Say("/p Quill: from bob");
+  ASSERT_TRUE(WaitForFileText(History(), "<Bob> (private) from bob\r\n", *bob.Process));
+
+  // Ctrl+Tab from the Conference page: Private, Alice, Bob.
+  TKeyboard keys(Display);
+  ASSERT_TRUE(keys.Ok());
+  keys.Click(150, 430); // inside the editor
+  for (int i = 0; i < 3; ++i)
+    keys.Chord({TKeyboard::ControlL, TKeyboard::Tab});
+  keys.Type(u"hi bob"_s);
+  bool delivered = false;
+  for (int attempt = 0; attempt < 10 && !delivered; ++attempt) {
+    keys.Chord({TKeyboard::Return});
+    delivered = bob.WaitFor(u"] <Quill> hi bob"_s, 1500);
+  }
+  ASSERT_TRUE(delivered) << bob.Out.join(u'\n').toStdString();
+  EXPECT_TRUE(WaitForFileText(History(), "<Quill> (private) Bob: hi bob\r\n", *bob.Process));
+  // Whatever Alice hears after it, she never hears it.
+  bob.Say("heard it");
+  ASSERT_TRUE(alice.WaitFor(u"<Bob> heard it"_s));
+  EXPECT_FALSE(alice.Has(u"hi bob"_s));
+}
+
 // With UTF-8 chosen everywhere, any character travels: emoji and Cyrillic
 // typed into the chat program reach a terminal peer, and a peer's text of
 // several parts reaches the chat program's history byte for byte.
