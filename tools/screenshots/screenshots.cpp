@@ -185,7 +185,40 @@ bool Chat(const QString &out, const QString &file, bool others) {
   popup.HidePopup();
 
   TFormAbout about(lang.GetString(135), &form);
-  return ShowAndSettle(about) && about.grab().save(out + u"/about.png"_s);
+  if (!ShowAndSettle(about) || !about.grab().save(out + u"/about.png"_s))
+    return false;
+  about.hide();
+
+  // A conversation with Anna on her own page, while Ben's waits unread.
+  const struct {
+    const char16_t *From, *To, *Text;
+    int32_t Color;
+  } whispers[] = {
+      {u"Anna", u"Quill", u"Could you send me the notes after the meeting? :)", 0x00800000},
+      {u"Quill", u"Anna", u"Sure, right after lunch.", 0x00000080},
+      {u"Ben", u"Quill", u"Is the coffee machine on your floor working?", 0x00008000},
+      {u"Anna", u"Quill", u"Thanks! Room 4 has the projector too.", 0x00800000},
+      {u"Ben", u"Quill", u"Ours is broken again :(", 0x00008000},
+  };
+  for (const auto &w : whispers) {
+    TConsoleLine message;
+    message.Kind = TLineKind::Message;
+    message.Page = TPage::Private;
+    message.AlwaysScroll = true;
+    message.Color = w.Color;
+    message.Nick = QString::fromUtf16(w.From);
+    message.Recipient = QString::fromUtf16(w.To);
+    message.Text = QString::fromUtf16(w.Text);
+    message.IsPrivate = true;
+    message.IsOwn = message.Nick == u"Quill";
+    if (message.Nick == u"Anna")
+      form.OpenConversation(message.Nick); // read as it comes
+    frontEnd.WriteLine(message);
+  }
+  form.OpenConversation(u"Anna"_s);
+  form.Editor().setPlainText(u"See you in room 4"_s);
+  QCoreApplication::processEvents();
+  return form.grab().save(out + u"/conversation.png"_s);
 }
 
 // Waits for the event loop to run for a while: the notification service
