@@ -32,15 +32,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const size_t available = std::min(length, size - at);
     if (length > DatagramSize) {
       rig.Channel.FailReceiveWith = EMSGSIZE;
+      rig.Engine.ReceiveOne();
     } else {
       TChatDatagram d;
       if (available > 0)
         std::memcpy(d.Bytes.data(), data + at, available);
       ClampTextToReceived(d, static_cast<int>(available));
-      rig.Channel.Incoming.push_back(d);
+      // From one of two copies, as the socket tells it, or unknown.
+      if (length % 3 == 0) {
+        rig.Channel.Incoming.push_back(d);
+        rig.Engine.ReceiveOne();
+      } else {
+        rig.ReceiveFrom(d, 0x0A000001 + (length & 1), 9567);
+      }
     }
     at += available;
-    rig.Engine.ReceiveOne();
     rig.Advance(300);
     // Let the timers of the presence protocol run now and then.
     if (length % 7 == 0)

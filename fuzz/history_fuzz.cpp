@@ -55,6 +55,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   THistoryQuery query;
   query.Text = cp.Decode(bytes.first(std::min(queryBytes, bytes.size())));
   const std::atomic_bool cancel{false};
+  // The conversation with a nick (the same text as a nick, private only):
+  // what it shows lies in the file, in order.
+  THistoryQuery conversation;
+  conversation.Nick = query.Text;
+  conversation.PrivateOnly = true;
+  const THistoryResult talk = SearchHistory(whole, bytes, conversation, cp, marks, cancel);
+  for (size_t i = 0; i < talk.Shown.size(); ++i) {
+    if (talk.Shown[i] < 0 || talk.Shown[i] >= whole.Count() || (i > 0 && talk.Shown[i] <= talk.Shown[i - 1]))
+      std::abort();
+  }
   const THistoryResult result = SearchHistory(whole, bytes, query, cp, marks, cancel);
   std::vector<int32_t> expected;
   for (qsizetype i = 0; i < whole.Count(); ++i) {

@@ -30,6 +30,12 @@ constexpr int OwnTabs = 2;
 // around it, with no "&" taken for a shortcut letter.
 QString ShownNick(const QString &nick) { return Isolated(OneLine(nick)).replace(u'&', u"&&"_s); }
 
+// The first of `list` that `match` picks, or nullptr.
+template <class TList, class TMatch> auto FindIn(TList &list, TMatch match) -> decltype(&*list.begin()) {
+  const auto it = std::find_if(list.begin(), list.end(), match);
+  return it == list.end() ? nullptr : &*it;
+}
+
 } // namespace
 
 TPersonPages::TPersonPages(const TConfig &config, QTabWidget &tabs, TConsoleWriter &writer, TChatCore &core,
@@ -48,17 +54,19 @@ TPersonPages::TPersonPages(const TConfig &config, QTabWidget &tabs, TConsoleWrit
 }
 
 TPersonPages::TPerson *TPersonPages::Find(const QString &nick) {
-  const auto it = std::find_if(People.begin(), People.end(), [&](const TPerson &p) { return p.Nick == nick; });
-  return it == People.end() ? nullptr : &*it;
+  return FindIn(People, [&](const TPerson &p) { return p.Nick == nick; });
 }
 
 const TPersonPages::TPerson *TPersonPages::Find(const QString &nick) const {
-  return const_cast<TPersonPages *>(this)->Find(nick);
+  return FindIn(People, [&](const TPerson &p) { return p.Nick == nick; });
 }
 
 TPersonPages::TPerson *TPersonPages::FindByPage(const QWidget *page) {
-  const auto it = std::find_if(People.begin(), People.end(), [&](const TPerson &p) { return p.Page == page; });
-  return it == People.end() ? nullptr : &*it;
+  return FindIn(People, [&](const TPerson &p) { return p.Page == page; });
+}
+
+const TPersonPages::TPerson *TPersonPages::FindByPage(const QWidget *page) const {
+  return FindIn(People, [&](const TPerson &p) { return p.Page == page; });
 }
 
 TPersonPages::TPerson &TPersonPages::Make(const QString &nick) {
@@ -151,8 +159,8 @@ void TPersonPages::Close(QWidget *page) {
 void TPersonPages::CloseCurrent() { Close(Tabs.currentWidget()); }
 
 QString TPersonPages::PersonOf(const QWidget *page) const {
-  const auto it = std::find_if(People.begin(), People.end(), [&](const TPerson &p) { return p.Page == page; });
-  return it == People.end() ? QString() : it->Nick;
+  const TPerson *person = FindByPage(page);
+  return person ? person->Nick : QString();
 }
 
 TConsolePage *TPersonPages::PageOf(const QString &nick) const {

@@ -79,6 +79,7 @@ private:
   TPerson *Find(const QString &nick);
   const TPerson *Find(const QString &nick) const;
   TPerson *FindByPage(const QWidget *page);
+  const TPerson *FindByPage(const QWidget *page) const;
   TPerson &Make(const QString &nick);
   void Show(const TPerson &person);
   void ShowTabText(const TPerson &person);

@@ -164,6 +164,18 @@ protected:
   }
 
   QString History() const { return Sandbox->Home(0) + u"/chat.history"_s; }
+  // Alice on host 1 and Bob on host 2, then the chat program on host 0,
+  // once each has seen the others come.
+  void StartBesideAliceAndBob(TPeer &alice, TPeer &bob, QProcess *&chat) {
+    alice = StartPeer(1, u"Alice"_s);
+    ASSERT_TRUE(alice.WaitFor(u"<Alice> entering chat..."_s)) << alice.Process->readAllStandardError().constData();
+    bob = StartPeer(2, u"Bob"_s);
+    ASSERT_TRUE(bob.WaitFor(u"<Bob> entering chat..."_s));
+    chat = &Sandbox->Start(0, Chat, {});
+    ASSERT_TRUE(chat->waitForStarted(10000));
+    ASSERT_TRUE(alice.WaitFor(u"<Quill> entering chat..."_s)) << chat->readAllStandardError().constData();
+    ASSERT_TRUE(bob.WaitFor(u"<Quill> entering chat..."_s));
+  }
 
   std::unique_ptr<TLanSandbox> Sandbox;
   TXvfbServer Server;
@@ -172,15 +184,10 @@ protected:
 
 TEST_F(ChatLan, TheChatProgramTalksWithTerminalPeers) {
   SeedChatSettings();
-  TPeer alice = StartPeer(1, u"Alice"_s);
-  ASSERT_TRUE(alice.WaitFor(u"<Alice> entering chat..."_s)) << alice.Process->readAllStandardError().constData();
-  TPeer bob = StartPeer(2, u"Bob"_s);
-  ASSERT_TRUE(bob.WaitFor(u"<Bob> entering chat..."_s));
-
-  QProcess &chat = Sandbox->Start(0, Chat, {});
-  ASSERT_TRUE(chat.waitForStarted(10000));
-  ASSERT_TRUE(alice.WaitFor(u"<Quill> entering chat..."_s)) << chat.readAllStandardError().constData();
-  ASSERT_TRUE(bob.WaitFor(u"<Quill> entering chat..."_s));
+  TPeer alice, bob;
+  QProcess *started = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartBesideAliceAndBob(alice, bob, started));
+  QProcess &chat = *started;
 
   // Typed into its editor: a conference message, then a private one from the private page.
   TKeyboard keys(Display);
@@ -247,14 +254,9 @@ TEST_F(ChatLan, TheChatProgramTalksWithTerminalPeers) {
 // it as ever).
 TEST_F(ChatLan, AnAnswerOnAPersonsPageReachesThatPersonAlone) {
   SeedChatSettings();
-  TPeer alice = StartPeer(1, u"Alice"_s);
-  ASSERT_TRUE(alice.WaitFor(u"<Alice> entering chat..."_s)) << alice.Process->readAllStandardError().constData();
-  TPeer bob = StartPeer(2, u"Bob"_s);
-  ASSERT_TRUE(bob.WaitFor(u"<Bob> entering chat..."_s));
-  QProcess &chat = Sandbox->Start(0, Chat, {});
-  ASSERT_TRUE(chat.waitForStarted(10000));
-  ASSERT_TRUE(alice.WaitFor(u"<Quill> entering chat..."_s)) << chat.readAllStandardError().constData();
-  ASSERT_TRUE(bob.WaitFor(u"<Quill> entering chat..."_s));
+  TPeer alice, bob;
+  QProcess *started = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartBesideAliceAndBob(alice, bob, started));
 
   // Alice's page comes first, then Bob's.
   alice.Say("/p Quill: from alice");

@@ -103,6 +103,23 @@ private Q_SLOTS:
     QCOMPARE(Named<QPushButton>(*Dialog, "btOK").text(), u"OK"_s);
     QCOMPARE(Named<QTreeWidget>(*Dialog, "lvSoundFiles").topLevelItem(2)->text(0), u"Incoming private message"_s);
     QCOMPARE(Named<QComboBox>(*Dialog, "cbAntibossAction").itemText(1), u"Clear all messages"_s);
+    QCOMPARE(Named<QComboBox>(*Dialog, "cbPrivatePages").itemText(1), u"a page for each person as well"_s);
+  }
+
+  // General > Private messages: a page for each person (the default), or
+  // all on one page, chosen by the keyboard.
+  void privateMessagesOnOnePage() {
+    auto &choice = Named<QComboBox>(*Dialog, "cbPrivatePages");
+    int shown = -1;
+    QTimer::singleShot(0, Dialog.get(), [this, &choice, &shown] {
+      shown = choice.currentIndex();
+      choice.setFocus();
+      QTest::keyClick(&choice, Qt::Key_Up);
+      Named<QPushButton>(*Dialog, "btOK").click();
+    });
+    QCOMPARE(Dialog->exec(), int(QDialog::Accepted));
+    QCOMPARE(shown, 1);
+    QCOMPARE(Config->GetInt(private_pages), 0);
   }
 
   void okWithoutChangesStoresTheSameValues() {
@@ -116,6 +133,7 @@ private Q_SLOTS:
     Config->SetInt(udp_port, 12000);
     Config->SetStr(history_file_name, u"/ok/h.txt"_s);
     Config->SetInt(antiboss_hotkey, 2);
+    Config->SetInt(private_pages, 0);
     QList<TConfigValue> before;
     for (uint8_t id = 0; id < Config->Count(); ++id)
       before.append(Config->Entry(id));

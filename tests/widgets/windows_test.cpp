@@ -36,6 +36,7 @@
 #include "stickywindow.h"
 #include "translatorform.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
 #include <QCursor>
@@ -52,6 +53,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -285,6 +287,24 @@ private Q_SLOTS:
     QCOMPARE(tabs.currentWidget(), Form->People().PageOf(u"Dora"_s));
     QCOMPARE(tabs.count(), 4);
     Form->findChild<QMenu *>(u"ContactMenu"_s)->hide();
+
+    // Only a person's tab has a close button; a click on it hides the page.
+    QTabBar *bar = tabs.tabBar();
+    const auto closeButton = [bar](int index) {
+      QWidget *left = bar->tabButton(index, QTabBar::LeftSide);
+      return left ? left : bar->tabButton(index, QTabBar::RightSide);
+    };
+    QVERIFY(!closeButton(0) && !closeButton(1));
+    auto *close = qobject_cast<QAbstractButton *>(closeButton(tabs.indexOf(Form->People().PageOf(u"Dora"_s))));
+    QVERIFY(close);
+    QTest::mouseClick(close, Qt::LeftButton);
+    QVERIFY(!Form->People().IsShown(u"Dora"_s));
+    QCOMPARE(tabs.currentIndex(), 1);
+    QVERIFY(Form->People().IsShown(u"Carl"_s));
+    // A person's page in front is the Private page for the next start.
+    Form->OpenConversation(u"Carl"_s);
+    Form->SavePosition();
+    QCOMPARE(Config->GetInt(ChatCfg::active_page), 1);
   }
 
   // The sort commands are in no menu, but their keys work: the mark moves
