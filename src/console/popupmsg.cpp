@@ -108,6 +108,7 @@ void TFormPopupMsg::ShowPopup(const QString &nick, const QString &text, int32_t 
     hide();
   }
   IsPrivate = isPrivate;
+  Nick = nick;
   const QString shown = Isolated(OneLine(nick));
   lblCapt->setText(isPrivate ? shown + u' ' + Strings(Str::PrivateMark) : shown);
   Text = text;

@@ -50,6 +50,7 @@ public:
   int FitHeight(const QString &text) const;
   bool SlidingIn() const { return IsSlidingIn; }
   bool PopupIsPrivate() const { return IsPrivate; }
+  const QString &PopupNick() const { return Nick; }
   QString Caption() const;
   const QString &PopupText() const { return Text; }
   int32_t PopupTextColor() const { return TextColor; }
@@ -72,6 +73,7 @@ private:
   QToolButton *CloseButton = nullptr;
   QTimer TimerClose;
   QTimer TimerMove;
+  QString Nick;
   QString Text;
   int32_t TextColor = 0;
   bool IsPrivate = false;

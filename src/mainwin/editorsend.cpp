@@ -130,10 +130,8 @@ void TEditorSend::Reply(const QString &nick, const QString &text) {
       Session.SendPrivate(nick, text, Style()) == TSendOutcome::Sent)
     return;
   // The page first: each page keeps the editor's text of its own.
-  Form.Frame().ShowOnPage(TPage::Private);
   const bool ownPage = Form.People().PageOf(nick) != nullptr;
-  if (ownPage)
-    Form.OpenConversation(nick);
+  Form.Frame().ShowConversation(nick);
   const QString held = Form.Editor().toPlainText();
   SetEditorText((held.isEmpty() ? QString() : held + u'\n') + (ownPage ? QString() : nick + u": "_s) + text);
   Form.Editor().setFocus();

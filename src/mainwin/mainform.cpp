@@ -70,14 +70,7 @@ TMainForm::TMainForm(TConfig &config, const TLangControl &lang, const TContactLi
   resize(Config.GetInt(ChatCfg::window_width), Config.GetInt(ChatCfg::window_height));
   new TFitOnShow(*this);
   WindowFrame = new TMainFrame(*this, Config, Lang);
-  connect(WindowFrame, &TMainFrame::PageRequested, this, [this](TPage page) {
-    // A click on a private message's notification or popup: the page of
-    // the person who wrote it, where there is one.
-    if (page == TPage::Private && PersonPages->PageOf(PersonPages->LastWriter()))
-      PersonPages->Open(PersonPages->LastWriter());
-    else
-      ChatCore.ShowPage(page);
-  });
+  connect(WindowFrame, &TMainFrame::PageRequested, this, [this](TPage page) { ChatCore.ShowPage(page); });
   MessageNotifier = new TMessageNotifier(Config, Lang, *WindowFrame, [this](const QString &nick) {
     const TContactInfo *contact = Contacts.FindByDisplayName(nick);
     return ContactIcon(contact ? IconIndex(*contact) : 0);
@@ -275,6 +268,12 @@ void TMainForm::ConnectCommands() {
 }
 
 void TMainForm::ConnectPersonPages() {
+  // A click on a private message's notification or popup: the page of the
+  // person who wrote it, where there is one.
+  connect(WindowFrame, &TMainFrame::ConversationRequested, this, [this](const QString &nick) {
+    if (PersonPages->PageOf(nick))
+      PersonPages->Open(nick);
+  });
   connect(PersonPages, &TPersonPages::PageMade, this, &TMainForm::ConnectPage);
   connect(&ChatCore, &TChatCore::SendOnPageRequested, this, [this](QWidget *page) {
     const QString nick = PersonPages->PersonOf(page);

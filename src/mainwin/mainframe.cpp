@@ -57,7 +57,10 @@ TPortalShortcut &TMainFrame::Portal() {
 TFormPopupMsg &TMainFrame::Popup() {
   if (!PopupWindow) {
     PopupWindow = std::make_unique<TFormPopupMsg>([this](int id) { return Lang.GetString(id); });
-    connect(PopupWindow.get(), &TFormPopupMsg::Clicked, this, [this](int x) { ToggleFromTray(x); });
+    connect(PopupWindow.get(), &TFormPopupMsg::Clicked, this, [this](int x) {
+      if (ToggleFromTray(x) && x == 10000)
+        Q_EMIT ConversationRequested(PopupWindow->PopupNick());
+    });
   }
   return *PopupWindow;
 }
@@ -164,6 +167,12 @@ void TMainFrame::RestoreWindow() {
 
 void TMainFrame::ShowOnPage(TPage page) {
   Q_EMIT PageRequested(page);
+  RestoreWindow();
+}
+
+void TMainFrame::ShowConversation(const QString &nick) {
+  Q_EMIT PageRequested(TPage::Private);
+  Q_EMIT ConversationRequested(nick);
   RestoreWindow();
 }
 

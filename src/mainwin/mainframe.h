@@ -63,6 +63,9 @@ public:
   void RestoreWindow();
   // A click on a notification: the window comes up with `page` in front.
   void ShowOnPage(TPage page);
+  // A click on a private message's notification: the window comes up on
+  // the Private page, or the conversation with `nick` where it has one.
+  void ShowConversation(const QString &nick);
   // A second start of the program: the window comes back, whatever its state.
   void ShowFromElsewhere();
   // Gives the window the focus with a token the desktop issued for the
@@ -78,6 +81,9 @@ public:
 Q_SIGNALS:
   // The window comes back with this page in front.
   void PageRequested(TPage page);
+  // After PageRequested(TPage::Private): the conversation with `nick` in
+  // front, where there is a page of it.
+  void ConversationRequested(const QString &nick);
   // The window became the active one: the user sees what came.
   void Seen();
 

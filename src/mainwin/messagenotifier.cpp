@@ -47,7 +47,12 @@ TDesktopNotifications &TMessageNotifier::Desktop() {
   if (!Notifications) {
     Notifications = new TDesktopNotifications(u"Quillo Chat"_s, QGuiApplication::desktopFileName(), this);
     connect(Notifications, &TDesktopNotifications::Activated, this, [this](const QString &kind) {
-      Frame.ShowOnPage(kind == PrivateKind ? TPage::Private : TPage::Conference);
+      // The notification on screen is the one of the last request of its kind.
+      const auto asked = Asked.find(kind);
+      if (kind == PrivateKind && asked != Asked.end())
+        Frame.ShowConversation(asked->second.Nick);
+      else
+        Frame.ShowOnPage(kind == PrivateKind ? TPage::Private : TPage::Conference);
     });
     connect(Notifications, &TDesktopNotifications::Replied, this, [this](const QString &kind, const QString &text) {
       // The notification on screen is the one of the last request of its kind.

@@ -118,10 +118,7 @@ void TPersonPages::Route(const TConsoleLine &line) {
   }
   Show(*person);
   Writer.Write(*person->Page, line);
-  if (line.IsOwn)
-    return;
-  LastFrom = partner;
-  if (Tabs.currentWidget() == person->Page)
+  if (line.IsOwn || Tabs.currentWidget() == person->Page)
     return;
   // A message in parts counts once.
   if (!line.IsContinuation) {

@@ -53,8 +53,6 @@ public:
   TConsolePage *PageOf(const QString &nick) const;
   bool IsShown(const QString &nick) const;
   int Unread(const QString &nick) const;
-  // The person whose message came last (what a notification shows).
-  const QString &LastWriter() const { return LastFrom; }
   int Count() const { return static_cast<int>(People.size()); }
 
   // The texts of the current language: the pages' names and the menu.
@@ -94,5 +92,4 @@ private:
   std::function<QString(int)> Strings;
   std::vector<TPerson> People;
   QMenu *Menu = nullptr; // made when first shown
-  QString LastFrom;
 };

@@ -987,9 +987,20 @@ private Q_SLOTS:
     QTRY_COMPARE_WITH_TIMEOUT(window.Status().Panel(TStatusPanels::State), DefaultText(Str::Ready), 10000);
     QVERIFY(SendRaw(WirePort, MakeCommand(dtEnter, "Bob", 0)));
     QTRY_VERIFY_WITH_TIMEOUT(window.Page(TPage::Conference).toPlainText().contains(u"<Bob> entering chat..."_s), 10000);
+    if (pages == 0) {
+      // A page the user opened for Carol, who wrote on it: Bob's answer
+      // never goes there.
+      QVERIFY(SendRaw(WirePort, MakeCommand(dtEnter, "Carol", 1)));
+      QTRY_VERIFY_WITH_TIMEOUT(window.Page(TPage::Conference).toPlainText().contains(u"<Carol> entering"_s), 10000);
+      window.OpenConversation(u"Carol"_s);
+    }
     window.hide(); // as in the tray
     QApplication::setActiveWindow(nullptr);
     Notifications.Notes.clear();
+    if (pages == 0) {
+      QVERIFY(SendRaw(WirePort, MakeMessage(dtPrivateMsg, {"Carol", 1, 0, false, false, "tester"}, "hi", false)));
+      QTRY_VERIFY_WITH_TIMEOUT(window.People().PageOf(u"Carol"_s)->toPlainText().contains(u"hi"_s), 10000);
+    }
     // The note of this message: a notification that the last test's
     // program sent just before it ended may reach the service only now.
     const auto noteOf = [&](const QByteArray &text) -> const TFakeNotifications::TNote * {
@@ -1026,7 +1037,7 @@ private Q_SLOTS:
     QTabWidget &tabs = Named<QTabWidget>(window, "PageCtrlMessages");
     if (pages == 0) {
       QCOMPARE(tabs.currentIndex(), 1);
-      QCOMPARE(tabs.count(), 2);
+      QCOMPARE(tabs.count(), 3); // Carol's page, and none of Bob's
     } else {
       QCOMPARE(tabs.currentWidget(), window.People().PageOf(u"Bob"_s));
       QCOMPARE(window.Core().StoredInput(TPage::Private).InputText, u"half typed"_s); // kept on its page
