@@ -129,6 +129,8 @@ TMainForm::~TMainForm() {
   // The edit commands follow the application's focus: they go before the
   // pages, whose destruction moves the focus while they are half gone.
   delete std::exchange(Edit, nullptr);
+  // The person pages watch the tabs, which go with the layout before them.
+  delete std::exchange(PersonPages, nullptr);
 }
 
 TConsolePage &TMainForm::Page(TPage page) const { return Layout->Page(page); }
@@ -145,7 +147,8 @@ TConsolePage &TMainForm::CurrentConsolePage() const {
 void TMainForm::WriteLine(const TConsoleLine &line) {
   if (!line.OnlyAbout)
     ConsoleWriter.Write(Page(line.Page), line);
-  PersonPages->Route(line);
+  if (PersonPages) // gone while the window is destroyed
+    PersonPages->Route(line);
 }
 
 void TMainForm::OpenConversation(const QString &nick) { PersonPages->Open(nick); }

@@ -40,9 +40,10 @@ template <class TList, class TMatch> auto FindIn(TList &list, TMatch match) -> d
 
 TPersonPages::TPersonPages(const TConfig &config, QTabWidget &tabs, TConsoleWriter &writer, TChatCore &core,
                            std::function<QString(int)> strings, QObject *parent)
-    : QObject(parent), Config(config), Tabs(tabs), Writer(writer), Core(core), Strings(std::move(strings)) {
+    : QObject(parent), Config(config), Tabs(tabs), Bar(tabs.tabBar()), Writer(writer), Core(core),
+      Strings(std::move(strings)) {
   // Only a person's tab can be closed: the first two lose their button.
-  QTabBar *bar = Tabs.tabBar();
+  QTabBar *bar = Bar;
   Tabs.setTabsClosable(true);
   const auto side = static_cast<QTabBar::ButtonPosition>(
       bar->style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, bar));
@@ -191,16 +192,17 @@ void TPersonPages::ApplyTexts() {
 }
 
 bool TPersonPages::eventFilter(QObject *watched, QEvent *event) {
-  QTabBar *bar = Tabs.tabBar();
-  if (watched != bar)
+  const QEvent::Type type = event->type();
+  if (watched != Bar || (type != QEvent::MouseButtonRelease && type != QEvent::ContextMenu))
     return QObject::eventFilter(watched, event);
-  if (event->type() == QEvent::MouseButtonRelease) {
+  const QTabBar *bar = Bar;
+  if (type == QEvent::MouseButtonRelease) {
     const auto *mouse = static_cast<QMouseEvent *>(event);
     if (mouse->button() == Qt::MiddleButton) {
       Close(Tabs.widget(bar->tabAt(mouse->position().toPoint())));
       return true;
     }
-  } else if (event->type() == QEvent::ContextMenu) {
+  } else {
     const auto *menu = static_cast<QContextMenuEvent *>(event);
     const bool byKey = menu->reason() == QContextMenuEvent::Keyboard;
     const int tab = byKey ? bar->currentIndex() : bar->tabAt(menu->pos());

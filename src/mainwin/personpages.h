@@ -10,6 +10,7 @@
 #include <vector>
 
 class QMenu;
+class QTabBar;
 class QTabWidget;
 class TChatCore;
 class TConfig;
@@ -87,6 +88,7 @@ private:
 
   const TConfig &Config;
   QTabWidget &Tabs;
+  QTabBar *const Bar; // the tabs' own, watched for the middle button and the menu
   TConsoleWriter &Writer;
   TChatCore &Core;
   std::function<QString(int)> Strings;

@@ -29,6 +29,7 @@ namespace {
 
 const QString Term = BuiltFile(u"quillo-term"_s);
 const QString Chat = BuiltFile(u"QuilloChat"_s);
+const QString RawPeer = BuiltFile(u"lan_peer"_s);
 
 // Keyboard and mouse of the X server, as a user at the machine.
 class TKeyboard {
@@ -282,6 +283,43 @@ TEST_F(ChatLan, AnAnswerOnAPersonsPageReachesThatPersonAlone) {
   bob.Say("heard it");
   ASSERT_TRUE(alice.WaitFor(u"<Bob> heard it"_s));
   EXPECT_FALSE(alice.Has(u"hi bob"_s));
+}
+
+// A peer that speaks the wire's records itself (as the Windows copies do)
+// whispers; the answer typed on its page reaches it as the very record,
+// byte for byte, that the answer addressed on the Private page makes.
+TEST_F(ChatLan, APersonsPageSendsWhatThePrivatePageSends) {
+  SeedChatSettings();
+  TPeer bob{
+      &Sandbox->Start(1, RawPeer,
+                      {u"--run-port"_s, u"9567"_s, u"--broadcast"_s, Sandbox->Broadcast(), u"--nick"_s, u"Bob"_s}),
+      {}};
+  ASSERT_TRUE(bob.WaitFor(u"READY"_s)) << bob.Process->readAllStandardError().constData();
+  QProcess &chat = Sandbox->Start(0, Chat, {});
+  ASSERT_TRUE(chat.waitForStarted(10000));
+  ASSERT_TRUE(bob.WaitFor(u"RECV 9 Bob"_s)) << bob.Out.join(u'\n').toStdString(); // its answer to the roll call
+  bob.Say("whisper Quill lunch?");
+  ASSERT_TRUE(WaitForFileText(History(), "<Bob> (private) lunch?\r\n", chat));
+
+  // Bob's page is the third: the answer there, then the same addressed
+  // on the Private page.
+  TKeyboard keys(Display);
+  ASSERT_TRUE(keys.Ok());
+  keys.Click(150, 430); // inside the editor
+  keys.Chord({TKeyboard::ControlL, TKeyboard::Tab});
+  keys.Chord({TKeyboard::ControlL, TKeyboard::Tab});
+  QStringList records;
+  for (const QString &typed : {u"yes at noon"_s, u"Bob: yes at noon"_s}) {
+    keys.Type(typed);
+    keys.Chord({TKeyboard::Return});
+    TPeer heard{bob.Process, {}}; // what comes from now on
+    ASSERT_TRUE(heard.WaitFor(u"MSG 1 Quill Bob "_s)) << typed.toStdString();
+    records.append(heard.Out.filter(u"MSG 1 Quill Bob "_s).constFirst());
+    keys.Chord({TKeyboard::ControlL, TKeyboard::Tab}); // Conference,
+    keys.Chord({TKeyboard::ControlL, TKeyboard::Tab}); // Private
+  }
+  EXPECT_EQ(records[0], records[1]);
+  EXPECT_TRUE(WaitForFileText(History(), "<Quill> (private) Bob: yes at noon\r\n", chat));
 }
 
 // With UTF-8 chosen everywhere, any character travels: emoji and Cyrillic

@@ -4,9 +4,12 @@
 //   READY <wire port>        the socket is open
 //   RECV <type> <nick> <len> a datagram was handled
 //   ERROR <errno>            a receive failed
+//   MSG <type> <nick> <recipient> <hex> a message, its whole record
 // Commands on stdin: "send <nick>" broadcasts an entering datagram,
-// "quit" ends. With --raw <size> it instead sends one datagram of that
-// many zero bytes to the chat port and exits.
+// "whisper <to> <text>" a private message from --nick, "quit" ends. With
+// --nick it answers roll calls, as a chat's copy does. With --raw <size>
+// it instead sends one datagram of that many zero bytes to the chat port
+// and exits.
 #include "netinterfaces.h"
 #include "receivenotifier.h"
 #include "udptransport.h"
@@ -54,7 +57,8 @@ int main(int argc, char *argv[]) {
   QCommandLineParser parser;
   parser.addOptions({{u"run-port"_s, u"udp_port setting"_s, u"n"_s},
                      {u"broadcast"_s, u"broadcast_ip setting"_s, u"ip"_s},
-                     {u"raw"_s, u"send one datagram of this size and exit"_s, u"bytes"_s}});
+                     {u"raw"_s, u"send one datagram of this size and exit"_s, u"bytes"_s},
+                     {u"nick"_s, u"the nick that answers roll calls and whispers"_s, u"nick"_s}});
   parser.process(app);
 
   const int32_t runPort = parser.value(u"run-port"_s).toInt();
@@ -65,15 +69,29 @@ int main(int argc, char *argv[]) {
   if (parser.isSet(u"raw"_s))
     return SendRaw(destination, TUdpTransport::WirePort(runPort), parser.value(u"raw"_s).toInt());
 
+  const QByteArray nick = parser.value(u"nick"_s).toLatin1();
   TUdpTransport transport;
   transport.SetRunPort(runPort);
   transport.SetDestination(destination);
+  const auto send = [&transport](const TChatDatagram &d) {
+    int sendError = 0;
+    if (!transport.SendDatagram(d, sendError))
+      Say("SENDFAIL " + QByteArray::number(sendError));
+  };
   TReceiveNotifier receiver(transport, [&](const TReceivedDatagram &r) {
-    if (r.Error == 0)
-      Say("RECV " + QByteArray::number(GetMsgType(r.Datagram)) + ' ' + GetNick(r.Datagram) + ' ' +
-          QByteArray::number(r.Length));
-    else
+    if (r.Error != 0) {
       Say("ERROR " + QByteArray::number(r.Error));
+      return;
+    }
+    const uint8_t type = GetMsgType(r.Datagram);
+    Say("RECV " + QByteArray::number(type) + ' ' + GetNick(r.Datagram) + ' ' + QByteArray::number(r.Length));
+    if (type == dtPublicMsg || type == dtPrivateMsg) {
+      const QByteArray record(reinterpret_cast<const char *>(r.Datagram.Bytes.data()), r.Length);
+      Say("MSG " + QByteArray::number(type) + ' ' + GetNick(r.Datagram) + ' ' + GetRecipient(r.Datagram) + ' ' +
+          record.toHex());
+    }
+    if (type == dtQueryUpdate && !nick.isEmpty())
+      send(MakeCommand(dtUpdateReply, nick, 0));
   });
   int error = 0;
   if (!transport.OpenSocket(error)) {
@@ -93,9 +111,11 @@ int main(int argc, char *argv[]) {
     }
     for (const QByteArray &command : QByteArray(line, n).split('\n')) {
       if (command.startsWith("send ")) {
-        int sendError = 0;
-        if (!transport.SendDatagram(MakeCommand(dtEnter, command.mid(5), 0), sendError))
-          Say("SENDFAIL " + QByteArray::number(sendError));
+        send(MakeCommand(dtEnter, command.mid(5), 0));
+      } else if (command.startsWith("whisper ")) {
+        const QList<QByteArray> words = command.mid(8).split(' ');
+        const QByteArray text = command.mid(8 + words.value(0).size() + 1);
+        send(MakeMessage(dtPrivateMsg, {nick, 0, 0, false, false, words.value(0)}, text, false));
       } else if (command == "quit") {
         QCoreApplication::quit();
       }
