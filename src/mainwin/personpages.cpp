@@ -43,15 +43,14 @@ TPersonPages::TPersonPages(const TConfig &config, QTabWidget &tabs, TConsoleWrit
     : QObject(parent), Config(config), Tabs(tabs), Bar(tabs.tabBar()), Writer(writer), Core(core),
       Strings(std::move(strings)) {
   // Only a person's tab can be closed: the first two lose their button.
-  QTabBar *bar = Bar;
   Tabs.setTabsClosable(true);
   const auto side = static_cast<QTabBar::ButtonPosition>(
-      bar->style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, bar));
+      Bar->style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, Bar));
   for (int i = 0; i < std::min(OwnTabs, Tabs.count()); ++i)
-    bar->setTabButton(i, side, nullptr);
+    Bar->setTabButton(i, side, nullptr);
   connect(&Tabs, &QTabWidget::tabCloseRequested, this, [this](int index) { Close(Tabs.widget(index)); });
   connect(&Tabs, &QTabWidget::currentChanged, this, &TPersonPages::Seen);
-  bar->installEventFilter(this);
+  Bar->installEventFilter(this);
 }
 
 TPersonPages::TPerson *TPersonPages::Find(const QString &nick) {
@@ -76,8 +75,7 @@ TPersonPages::TPerson &TPersonPages::Make(const QString &nick) {
   People.push_back({nick, page, 0});
   const TPerson &person = People.back();
   Tabs.addTab(page, QString());
-  ShowTabText(person);
-  page->setAccessibleName(FillPlaceholder(Strings(Str::A11yConversationWith), OneLine(nick)));
+  ShowNames(person);
   Writer.Attach(*page);
   Q_EMIT PageMade(*page);
   return People.back();
@@ -89,7 +87,7 @@ void TPersonPages::Show(const TPerson &person) {
     Tabs.setTabVisible(index, true);
 }
 
-void TPersonPages::ShowTabText(const TPerson &person) {
+void TPersonPages::ShowNames(const TPerson &person) {
   const int index = Tabs.indexOf(person.Page);
   if (index < 0)
     return;
@@ -97,7 +95,9 @@ void TPersonPages::ShowTabText(const TPerson &person) {
   if (person.Unread > 0)
     text += u" ("_s + QString::number(person.Unread) + u')';
   Tabs.setTabText(index, text);
-  Tabs.setTabToolTip(index, FillPlaceholder(Strings(Str::A11yConversationWith), OneLine(person.Nick)));
+  const QString name = FillPlaceholder(Strings(Str::A11yConversationWith), OneLine(person.Nick));
+  Tabs.setTabToolTip(index, name);
+  person.Page->setAccessibleName(name);
 }
 
 void TPersonPages::Route(const TConsoleLine &line) {
@@ -124,7 +124,7 @@ void TPersonPages::Route(const TConsoleLine &line) {
   // A message in parts counts once.
   if (!line.IsContinuation) {
     ++person->Unread;
-    ShowTabText(*person);
+    ShowNames(*person);
   }
   Core.BlinkTab(person->Page);
 }
@@ -181,14 +181,12 @@ void TPersonPages::Seen() {
   if (!person || person->Unread == 0)
     return;
   person->Unread = 0;
-  ShowTabText(*person);
+  ShowNames(*person);
 }
 
 void TPersonPages::ApplyTexts() {
-  for (const TPerson &person : People) {
-    ShowTabText(person);
-    person.Page->setAccessibleName(FillPlaceholder(Strings(Str::A11yConversationWith), OneLine(person.Nick)));
-  }
+  for (const TPerson &person : People)
+    ShowNames(person);
 }
 
 bool TPersonPages::eventFilter(QObject *watched, QEvent *event) {

@@ -81,7 +81,9 @@ private:
   const TPerson *FindByPage(const QWidget *page) const;
   TPerson &Make(const QString &nick);
   void Show(const TPerson &person);
-  void ShowTabText(const TPerson &person);
+  // The tab's text (the nick and the unread count), its tooltip and the
+  // page's name for a screen reader.
+  void ShowNames(const TPerson &person);
   void ShowMenu(int tab, const QPoint &globalPos);
   // The page in front is read.
   void Seen();
