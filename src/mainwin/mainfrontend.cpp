@@ -64,6 +64,12 @@ void TMainFrontEnd::DrawAttention(const TAttention &attention) {
 }
 
 bool TMainFrontEnd::IsChatObscured() const {
+  // Put away or in front is known at once; only whether other windows
+  // cover it is asked of the display server, and kept for a while.
+  if (IsMinimizedOrHidden())
+    return true;
+  if (Form.isActiveWindow())
+    return false;
   if (!ObscuredAsked.isValid() || ObscuredAsked.elapsed() >= ObscuredCacheMs) {
     Obscured = Form.Frame().IsChatObscured();
     ObscuredAsked.start();

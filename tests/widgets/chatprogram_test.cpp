@@ -1084,6 +1084,30 @@ private Q_SLOTS:
     QTRY_VERIFY(Notifications.Closed.contains(message->Id));
   }
 
+  // The window put away just after a message came while it was in front:
+  // the next message has its notification (whether other windows cover
+  // the chat is asked of the display server now and then, but a hidden
+  // window is out of view at once).
+  void aMessageRightAfterHidingIsNotified() {
+    Seed([](TConfig &c) { c.SetInt(notification_style, 2); });
+    TChatProgram program(Program);
+    program.Start(false);
+    TMainForm &window = program.Form();
+    QTRY_COMPARE_WITH_TIMEOUT(window.Status().Panel(TStatusPanels::State), DefaultText(Str::Ready), 10000);
+    QVERIFY(SendRaw(WirePort, MakeCommand(dtEnter, "Anna", 1)));
+    QTRY_VERIFY_WITH_TIMEOUT(window.Page(TPage::Conference).toPlainText().contains(u"<Anna>"_s), 10000);
+    QApplication::setActiveWindow(&window);
+    QTRY_VERIFY(window.isActiveWindow());
+    QVERIFY(SendRaw(WirePort, MakeMessage(dtPublicMsg, {"Anna", 1, 0, false, false, {}}, "in view", false)));
+    QTRY_VERIFY_WITH_TIMEOUT(window.Page(TPage::Conference).toPlainText().contains(u"in view"_s), 10000);
+    window.hide();
+    QApplication::setActiveWindow(nullptr);
+    QVERIFY(SendRaw(WirePort, MakeMessage(dtPublicMsg, {"Anna", 1, 0, false, false, {}}, "put away", false)));
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(Notifications.Notes.cbegin(), Notifications.Notes.cend(),
+                                         [](const auto &n) { return n.Body == u"put away"_s; }),
+                             10000);
+  }
+
   // Where no notification service answers, the sliding popup shows the message.
   void withoutANotificationServiceThePopupShows() {
     Seed([](TConfig &c) { c.SetInt(notification_style, 2); });
