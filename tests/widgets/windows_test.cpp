@@ -258,6 +258,28 @@ private Q_SLOTS:
     QCOMPARE(tabs.currentWidget(), Form->People().PageOf(last));
   }
 
+  // A click on the popup of a private message brings the window up on the
+  // page of its sender; of one without a page, on the Private page.
+  void aPopupsClickOpensItsSendersPage() {
+    auto &tabs = Named<QTabWidget>(*Form, "PageCtrlMessages");
+    TConsoleLine line = MessageLine(true, 0, u"Carl"_s, u"Me"_s, u"psst"_s, true);
+    line.Page = TPage::Private;
+    Form->WriteLine(line);
+    const struct {
+      QString nick;
+      QWidget *page;
+    } cases[] = {{u"Carl"_s, Form->People().PageOf(u"Carl"_s)}, {u"Nobody"_s, &Form->Page(TPage::Private)}};
+    for (const auto &c : cases) {
+      tabs.setCurrentIndex(0);
+      Form->hide();
+      TFormPopupMsg &popup = Form->Frame().Popup();
+      popup.ShowPopup(c.nick, u"psst"_s, 0, true, 5, false);
+      QTest::mouseClick(&popup, Qt::LeftButton);
+      QTRY_VERIFY(Form->isVisible());
+      QCOMPARE(tabs.currentWidget(), c.page);
+    }
+  }
+
   // A double click on a contact, or the menu's "Private Message", opens
   // the page of the conversation with it; the double click's first click
   // leaves no address behind in the editor of the page it came from.
