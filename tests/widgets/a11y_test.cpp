@@ -168,12 +168,14 @@ private Q_SLOTS:
     TMainForm &form = *chat.Form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.OpenConversation(u"Anna"_s); // a person's page, its tab with a close button
     const QList<TNode> nodes = ReadTree();
     QVERIFY(!nodes.isEmpty());
     QCOMPARE(nodes.constFirst().Role, u"frame"_s);
     const QStringList unnamed = Unnamed(nodes);
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u'\n')));
-    QVERIFY(Find(nodes, u"text"_s, u"Conference messages"_s));
+    QVERIFY(Find(nodes, u"page tab"_s, u"Conference"_s));
+    QVERIFY(Find(nodes, u"text"_s, u"Conversation with Anna"_s));
     QVERIFY(Find(nodes, u"list"_s, u"Contacts"_s));
   }
 
