@@ -12,11 +12,14 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 // A headless Wayland compositor of a test's own, on a socket in a folder
 // of the test's: weston, or sway, which also tells its windows' events
-// (focus, urgency) over its IPC socket. It is ended when the object goes.
+// (focus, urgency) over its IPC socket. It is ended when the object goes,
+// and with the test when the test is killed or aborts.
 class TCompositor {
 public:
   bool StartWeston(const QString &folder) {
@@ -24,6 +27,7 @@ public:
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
     Process.setProcessEnvironment(env);
     Process.setProcessChannelMode(QProcess::MergedChannels);
+    Process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     Process.start(QStringLiteral("weston"),
                   {QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--socket=wayland-quillo"),
                    QStringLiteral("--width=1280"), QStringLiteral("--height=800"), QStringLiteral("--idle-time=0")});
@@ -53,10 +57,13 @@ public:
     if (::geteuid() == 0) {
       if (::chown(QFile::encodeName(folder).constData(), Nobody, Nobody) != 0)
         return false;
+      // A change of user clears the end-with-the-test signal: setpriv sets
+      // it again after the change.
       command = QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                            QStringLiteral("--clear-groups"), QStringLiteral("--")} +
+                            QStringLiteral("--clear-groups"), QStringLiteral("--pdeathsig=TERM"), QStringLiteral("--")} +
                 command;
     }
+    Process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     Process.start(command.takeFirst(), command);
     if (!Started(folder, QStringLiteral("wayland-1")))
       return false;
