@@ -59,8 +59,9 @@ public:
         return false;
       // A change of user clears the end-with-the-test signal: setpriv sets
       // it again after the change.
-      command = QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                            QStringLiteral("--clear-groups"), QStringLiteral("--pdeathsig=TERM"), QStringLiteral("--")} +
+      command = QStringList{QStringLiteral("setpriv"),          QStringLiteral("--reuid=65534"),
+                            QStringLiteral("--regid=65534"),    QStringLiteral("--clear-groups"),
+                            QStringLiteral("--pdeathsig=TERM"), QStringLiteral("--")} +
                 command;
     }
     Process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
